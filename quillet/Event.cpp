@@ -141,6 +141,7 @@ bool Event::AddOccurrence(Secs start, std::shared_ptr<quillet::Duration> length)
 }
 
 void Event::ComputePeriods(DateValue from, DateValue to) {
+    HostZoneScope hostZone;
     periods_.ClearPeriods();
     const bool allDay = IsAllDay();
     const Secs s = allDay ? dtstart_->ValueSeconds() : dtstart_->LocalSeconds();

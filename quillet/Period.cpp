@@ -21,6 +21,17 @@ bool PeriodCollection::AddPeriodSeconds(std::shared_ptr<Duration> duration, Secs
         }
     }
     if (!ascending_ && !keys_.insert(start).second) return false;
+    while (!spare_.empty()) {
+        std::shared_ptr<Period> p = std::move(spare_.back());
+        spare_.pop_back();
+        // One a client still holds, or whose start it holds, is left to it unchanged.
+        if (p.use_count() != 1 || p->start_.use_count() != 1) continue;
+        *p->start_ = Date_Time();
+        p->start_->SetValueSeconds(start);
+        p->duration_ = std::move(duration);
+        Add(std::move(p));
+        return true;
+    }
     auto dt = std::make_shared<Date_Time>();
     dt->SetValueSeconds(start);
     Add(std::make_shared<Period>(std::move(dt), std::move(duration)));
@@ -33,15 +44,21 @@ void PeriodCollection::RemoveAt(int index) {
 }
 
 void PeriodCollection::ClearPeriods() {
+    // Never more kept than the last computation made; reused from the back, so in their order.
+    spare_.clear();
+    spare_.insert(spare_.end(), std::make_move_iterator(Items().rbegin()), std::make_move_iterator(Items().rend()));
     Clear();
     if (!ascending_) keys_ = {};
     ascending_ = true;
 }
 
 void PeriodCollection::SortByStart() {
-    std::stable_sort(Items().begin(), Items().end(), [](const auto& a, const auto& b) {
+    auto earlier = [](const auto& a, const auto& b) {
         return a->StartTime()->ValueSeconds() < b->StartTime()->ValueSeconds();
-    });
+    };
+    // Starts nearly always arrive in order: a look over them is cheaper than sorting's buffer.
+    if (!std::is_sorted(Items().begin(), Items().end(), earlier))
+        std::stable_sort(Items().begin(), Items().end(), earlier);
     // Starts are unique, so sorted they are strictly ascending again.
     ascending_ = true;
     keys_ = {};

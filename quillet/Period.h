@@ -19,6 +19,7 @@ public:
     Date_TimePtr EndTime() const { return start_->Add(*duration_, true); }
 
 private:
+    friend class PeriodCollection;
     Date_TimePtr start_;
     std::shared_ptr<Duration> duration_;
 };
@@ -34,6 +35,10 @@ public:
     void SortByStart();
 
 private:
+    // Periods of the previous computation that nobody else holds any more: a calendar is queried
+    // again and again as its windows are paged and refreshed, and each query would otherwise make
+    // two objects per occurrence and free them at the next.
+    std::vector<std::shared_ptr<Period>> spare_;
     // Starts almost always arrive in ascending order, where comparing with the last one is enough;
     // the set of starts is built only once one arrives out of order.
     bool ascending_ = true;

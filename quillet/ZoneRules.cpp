@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "quillet/HostZone.h"
 #include "quillet/TimeZone.h"
 #include "quillet/WindowsZones.h"
 
@@ -241,14 +242,23 @@ ZoneRulesPtr ZoneFromDefinition(const TimeZone& zone) {
     return std::make_shared<DefinitionRules>(std::move(changes), initial);
 }
 
-ZoneRulesPtr HostZoneRules() {
-    struct Cache {
-        bool valid = false;
-        bool set = false;
-        std::string tz;
-        ZoneRulesPtr rules;
-    };
-    thread_local Cache cache;
+namespace {
+
+struct HostCache {
+    bool valid = false;
+    bool set = false;
+    std::string tz;
+    ZoneRulesPtr rules;
+    int scopes = 0;  // HostZoneScope objects alive on this thread
+};
+thread_local HostCache tHost;
+
+}  // namespace
+
+const ZoneRulesPtr& HostZoneRules() {
+    HostCache& cache = tHost;
+    // Inside a scope the zone read at its start holds: no looking TZ up for every conversion.
+    if (cache.scopes > 0 && cache.valid) return cache.rules;
     const char* tz = std::getenv("TZ");
     if (!cache.valid || cache.set != (tz != nullptr) || (tz && cache.tz != tz)) {
         tzset();  // the C library fall-back must read the same TZ
@@ -259,6 +269,12 @@ ZoneRulesPtr HostZoneRules() {
     }
     return cache.rules;
 }
+
+HostZoneScope::HostZoneScope() {
+    if (tHost.scopes == 0) HostZoneRules();
+    ++tHost.scopes;
+}
+HostZoneScope::~HostZoneScope() { --tHost.scopes; }
 
 ZoneParseScope::ZoneParseScope(iCalendar* cal) : previous_(tCurrentCalendar) { tCurrentCalendar = cal; }
 ZoneParseScope::~ZoneParseScope() { tCurrentCalendar = previous_; }

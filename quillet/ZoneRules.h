@@ -42,7 +42,7 @@ ZoneRulesPtr ZoneFromDefinition(const TimeZone& zone);
 
 // The host's zone: TZ when set (an IANA name, ":name", a zoneinfo path or a POSIX rule),
 // else the system's configured zone. Never null.
-ZoneRulesPtr HostZoneRules();
+const ZoneRulesPtr& HostZoneRules();
 
 // While alive, date-times parsed on this thread resolve their TZID in this calendar first.
 class ZoneParseScope {

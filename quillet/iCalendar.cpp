@@ -50,6 +50,7 @@ void iCalendar::LoadFromFile(const std::string& vFileName) {
 
 void iCalendar::TryParse(std::string_view vData) {
     CheckAlive();
+    HostZoneScope hostZone;
     std::vector<PropertyEntry> entries = ParseContentLines(vData);
     ReadEntries(entries);
 }
@@ -108,6 +109,7 @@ void iCalendar::ReadEntries(std::vector<PropertyEntry>& entries) {
 
 std::string iCalendar::ToString() const {
     CheckAlive();
+    HostZoneScope hostZone;
     std::vector<std::string> blocks;
     blocks.reserve(4 + xprop_.Count() + events_->Count());
     auto head = [&](const char* name, const Text& t) {
@@ -186,6 +188,7 @@ TodoPtr iCalendar::CreateTodo() {
 
 AlarmCollection iCalendar::QueryAlarm(DateValue vFromDate, DateValue vToDate) {
     CheckAlive();
+    HostZoneScope hostZone;
     AlarmCollection result;
     const Secs from = ToSeconds(vFromDate), to = ToSeconds(vToDate);
     // Occurrences replaced by an instance of their own ring with the instance's alarms only.
@@ -234,6 +237,7 @@ AlarmCollection iCalendar::QueryAlarm(DateValue vFromDate, DateValue vToDate) {
 
 void iCalendar::QueryEventInto(EventCollection& result, DateValue vFromDate, DateValue vToDate) {
     CheckAlive();
+    HostZoneScope hostZone;
     // Masters first, so that an overriding instance can take its occurrence out of its master.
     for (int pass = 0; pass < 2; ++pass) {
         for (const auto& ev : *events_) {

@@ -160,15 +160,15 @@ void TQuilletManager::Rebuild() {
     if (OnChange) OnChange(*this);
 }
 
-const TQuilletManager::TBounds& TQuilletManager::Bounds(Event& ev) {
-    const Secs rawStart = ev.DTStart()->ValueSeconds(), rawEnd = ev.DTEnd()->ValueSeconds();
+const TQuilletManager::TBounds& TQuilletManager::Bounds(TBounds& memo, Event& ev) {
+    const Date_TimePtr& start = ev.DTStart();
+    const Date_TimePtr& end = ev.DTEnd();
+    const Secs rawStart = start->ValueSeconds(), rawEnd = end->ValueSeconds();
     const bool allDay = ev.IsAllDay();
-    TBounds& b = FBounds[&ev];
-    if (!b.Known || b.RawStart != rawStart || b.RawEnd != rawEnd || b.AllDay != allDay) {
-        b = {true, allDay, rawStart, rawEnd, allDay ? rawStart : ev.DTStart()->LocalSeconds(),
-             allDay ? rawEnd : ev.DTEnd()->LocalSeconds()};
-    }
-    return b;
+    if (memo.Ev != &ev || memo.RawStart != rawStart || memo.RawEnd != rawEnd || memo.AllDay != allDay)
+        memo = {&ev, allDay, rawStart, rawEnd, allDay ? rawStart : start->LocalSeconds(),
+                allDay ? rawEnd : end->LocalSeconds()};
+    return memo;
 }
 
 void TQuilletManager::ClearLists() {
@@ -223,40 +223,69 @@ std::vector<TEventDay> TQuilletManager::QueryDays(DateValue vFrom, DateValue vTo
     const Secs from = ToSeconds(vFrom), to = ToSeconds(vTo);
     // The last day is listed too, so the query must cover it whole, not end at its midnight.
     const Secs queryTo = to + kSecondsPerDay;
+    HostZoneScope hostZone;
     // What iCalendarCollection::QueryEvent does, calendar by calendar and masters before the
     // instances that override them, except that a single event is tested against the range from
     // its remembered bounds first: working out its local times again for every month paged is
-    // most of the cost of a large calendar.
-    EventCollection events;
-    for (const auto& cal : FCalendars) {
+    // most of the cost of a large calendar. One walk over each calendar's events: they are many
+    // and scattered in memory, the overriding instances few.
+    // Each event found, with the start time of day it is sorted by, worked out once.
+    struct TFound {
+        const EventPtr* Ev;
+        bool AllDay;
+        Secs TimeOfDay;
+    };
+    std::vector<TFound> found;
+    std::vector<size_t> overrides;
+    FBounds.resize(FCalendars.size());
+    for (size_t c = 0; c < FCalendars.size(); ++c) {
+        const auto& cal = FCalendars[c];
         if (!cal->IsActive()) continue;
-        for (int pass = 0; pass < 2; ++pass)
-            for (const auto& ev : cal->Events()) {
-                if (ev->RecurID()->IsSet() != (pass == 1)) continue;
-                if (ev->RRule().Empty() && ev->RDate().Empty()) {
-                    const TBounds& b = Bounds(*ev);
-                    if (!(b.Start < queryTo && b.End > from)) {
-                        ev->Periods().ClearPeriods();
-                        continue;
-                    }
-                }
-                ev->ComputePeriods(vFrom, FromSeconds(queryTo));
-                if (ev->Periods().Count() != 0) events.AddRaw(ev);
+        const auto& items = cal->Events().Items();
+        std::vector<TBounds>& memo = FBounds[c];
+        memo.resize(items.size());
+        overrides.clear();
+        auto query = [&](const EventPtr& ev, const TBounds* single) {
+            ev->ComputePeriods(vFrom, FromSeconds(queryTo));
+            if (ev->Periods().Count() == 0) return;
+            const Secs start = single ? single->Start : LocalSecs(ev->DTStart());
+            found.push_back({&ev, ev->IsAllDay(), ((start % kSecondsPerDay) + kSecondsPerDay) % kSecondsPerDay});
+        };
+        for (size_t i = 0; i < items.size(); ++i) {
+            Event& ev = *items[i];
+            if (ev.RecurID()->IsSet()) {
+                overrides.push_back(i);
+                continue;
             }
+            const TBounds* single = nullptr;
+            if (ev.RRule().Empty() && ev.RDate().Empty()) {
+                single = &Bounds(memo[i], ev);
+                if (!(single->Start < queryTo && single->End > from)) {
+                    if (ev.Periods().Count() != 0) ev.Periods().ClearPeriods();
+                    continue;
+                }
+            }
+            query(items[i], single);
+        }
+        for (size_t i : overrides) query(items[i], nullptr);
     }
-    // Start times of day, worked out once per event rather than once per comparison.
-    std::vector<std::pair<bool, Secs>> keys;
-    keys.reserve(events.Count());
-    for (const auto& ev : events)
-        keys.emplace_back(ev->IsAllDay(), ((LocalSecs(ev->DTStart()) % kSecondsPerDay) + kSecondsPerDay) % kSecondsPerDay);
+    // A day lists all-day events first in query order, then timed events by start time, equal
+    // times in query order: the order of one stable sort of the events found, which every day
+    // then keeps.
+    std::vector<size_t> order(found.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const TFound &x = found[a], &y = found[b];
+        if (x.AllDay != y.AllDay) return x.AllDay;
+        return !x.AllDay && x.TimeOfDay < y.TimeOfDay;
+    });
     const std::int64_t dayCount = to < from ? 0 : (to - from) / kSecondsPerDay + 1;
     std::vector<TEventDay> result(dayCount);
-    std::vector<std::vector<std::pair<bool, Secs>>> dayKeys(dayCount);
     for (std::int64_t d = 0; d < dayCount; ++d) result[d].Day = FromSeconds(from + d * kSecondsPerDay);
     // Each event is placed on the days its occurrences touch, as WillOccureInDay decides, from the
     // periods the query has just worked out: one pass over the events instead of one per day.
-    for (int i = 0; i < events.Count(); ++i) {
-        const auto& ev = events.Items()[i];
+    for (size_t i : order) {
+        const EventPtr& ev = *found[i].Ev;
         std::int64_t lastDay = -1;
         for (const auto& p : ev->Periods()) {
             const Secs ps = p->StartTime()->ValueSeconds(), pe = ps + p->GetDuration()->Span();
@@ -268,26 +297,9 @@ std::vector<TEventDay> TQuilletManager::QueryDays(DateValue vFrom, DateValue vTo
             for (std::int64_t d = std::max<std::int64_t>(first, 0);
                  d < dayCount && from + d * kSecondsPerDay < pe; ++d) {
                 result[d].Events.push_back(ev);
-                dayKeys[d].push_back(keys[i]);
                 lastDay = d;
             }
         }
-    }
-    for (std::int64_t day = 0; day < dayCount; ++day) {
-        TEventDay& d = result[day];
-        const auto& k = dayKeys[day];
-        // Stable: all-day events keep their query order in front, equal times keep theirs.
-        std::vector<size_t> order(d.Events.size());
-        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            if (k[a].first != k[b].first) return k[a].first;
-            if (k[a].first) return false;
-            return k[a].second < k[b].second;
-        });
-        std::vector<EventPtr> sorted;
-        sorted.reserve(order.size());
-        for (size_t i : order) sorted.push_back(d.Events[i]);
-        d.Events = std::move(sorted);
     }
     return result;
 }

@@ -117,13 +117,17 @@ public:
 
 private:
     TXMLCalListType List() const;
-    // A single event's start and end on its own clock, kept until its times or the lists change.
+    // What a query remembers of an event between queries, in its calendar's collection order: its
+    // raw times and, for an event that happens once, its start and end on its own clock. An entry is
+    // trusted only while it describes the same object with the same raw times, so an event edited in
+    // place is seen at the next query.
     struct TBounds {
-        bool Known = false, AllDay = false;
+        const quillet::Event* Ev = nullptr;
+        bool AllDay = false;
         quillet::Secs RawStart = 0, RawEnd = 0, Start = 0, End = 0;
     };
-    const TBounds& Bounds(quillet::Event& ev);
-    std::unordered_map<const quillet::Event*, TBounds> FBounds;
+    static const TBounds& Bounds(TBounds& memo, quillet::Event& ev);
+    std::vector<std::vector<TBounds>> FBounds;  // by calendar index
     std::string SortFile() const;
 
     TClock FNow;

@@ -282,3 +282,22 @@ TEST(Event, CloneCopiesWhatIsWrittenOnly) {
     copy->SetXPropValue("X-VOD-ISMODIFIED", "0");
     EXPECT_EQ(ev->GetXPropValue("X-VOD-ISMODIFIED"), "1");
 }
+
+TEST(Event, PeriodsHeldFromAnEarlierQueryKeepTheirValues) {
+    ScopedTZ tz("UTC");
+    auto cal = OneEvent("UID:w\r\nDTSTART:20070101T090000Z\r\nDURATION:PT1H\r\nRRULE:FREQ=WEEKLY;COUNT=10\r\n");
+    auto ev = cal->Events().Item(1);
+    cal->QueryEvent(DV(2007, 1, 1), DV(2007, 1, 20));
+    ASSERT_EQ(Starts(*ev), (S{"2007-01-01T09:00:00", "2007-01-08T09:00:00", "2007-01-15T09:00:00"}));
+    auto heldPeriod = ev->Periods().Item(1);
+    auto heldStart = ev->Periods().Item(2)->StartTime();
+    // A later query of other weeks works with objects nobody holds; what a caller kept stays as it was.
+    cal->QueryEvent(DV(2007, 2, 1), DV(2007, 2, 20));
+    EXPECT_EQ(Starts(*ev), (S{"2007-02-05T09:00:00", "2007-02-12T09:00:00", "2007-02-19T09:00:00"}));
+    EXPECT_EQ(Iso(heldPeriod->StartTime()->Value()), "2007-01-01T09:00:00");
+    EXPECT_EQ(Iso(heldStart->Value()), "2007-01-08T09:00:00");
+    for (const auto& p : ev->Periods()) {
+        EXPECT_NE(p, heldPeriod);
+        EXPECT_NE(p->StartTime(), heldStart);
+    }
+}

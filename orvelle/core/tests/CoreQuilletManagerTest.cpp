@@ -193,6 +193,38 @@ TEST_F(ManagerTest, QueryDaysPutsAllDayFirstThenTimedByStart) {
     EXPECT_EQ(Summaries(one[0].Events), (std::vector<std::string>{"Holiday", "Daily", "Eight", "Nine"}));
 }
 
+TEST_F(ManagerTest, QueryDaysFollowsEditsAndMovedOccurrences) {
+    AddCal("A", Write("a.ics", Cal(Ev("s", ":20260302T090000", ":20260302T100000", "Single") +
+                                   Ev("w", ":20260302T070000", ":20260302T073000", "Weekly",
+                                      "RRULE:FREQ=WEEKLY;COUNT=3\r\n") +
+                                   // The second week's occurrence moved to the Wednesday, earlier.
+                                   Ev("w", ":20260311T060000", ":20260311T063000", "Moved",
+                                      "RECURRENCE-ID:20260309T070000\r\n"))),
+           true);
+    auto& m = Manager();
+    m.LoadAll();
+    auto days = m.QueryDays(At(2026, 3, 2), At(2026, 3, 16));
+    ASSERT_EQ(days.size(), 15u);
+    EXPECT_EQ(Summaries(days[0].Events), (std::vector<std::string>{"Weekly", "Single"}));
+    EXPECT_TRUE(days[7].Events.empty());
+    EXPECT_EQ(Summaries(days[9].Events), std::vector<std::string>{"Moved"});
+    EXPECT_EQ(Summaries(days[14].Events), std::vector<std::string>{"Weekly"});
+    // An event changed in place, as the editor does, is found where it is now on the next query.
+    auto single = m.Calendar(0)->Events().Item(1);
+    single->SetDTStartValue(At(2026, 3, 4, 5));
+    single->SetDTEndValue(At(2026, 3, 4, 6));
+    days = m.QueryDays(At(2026, 3, 2), At(2026, 3, 16));
+    EXPECT_EQ(Summaries(days[0].Events), std::vector<std::string>{"Weekly"});
+    EXPECT_EQ(Summaries(days[2].Events), std::vector<std::string>{"Single"});
+    // And once it is given a rule, on every day the rule makes.
+    quillet::RecurPtr rule = std::make_shared<quillet::Recur>();
+    ASSERT_TRUE(rule->TryParse("FREQ=DAILY;COUNT=3"));
+    single->RRule().Add(rule);
+    days = m.QueryDays(At(2026, 3, 2), At(2026, 3, 16));
+    for (int d : {2, 3, 4}) EXPECT_EQ(Summaries(days[d].Events), std::vector<std::string>{"Single"}) << d;
+    EXPECT_TRUE(days[5].Events.empty());
+}
+
 TEST_F(ManagerTest, Texts) {
     AddCal("A", Write("a.ics", Cal(Ev("1", ":20260302T090500", ":20260302T100000", "Morning") +
                                    Ev("2", ":20260302T000000", ":20260302T001500", "Midnight") +
