@@ -140,7 +140,7 @@ bool Event::AddOccurrence(Secs start, std::shared_ptr<quillet::Duration> length)
     return periods_.AddPeriodSeconds(length ? std::move(length) : Duration(), start);
 }
 
-void Event::ComputeOwnPeriods(DateValue from, DateValue to) {
+void Event::ComputePeriods(DateValue from, DateValue to) {
     HostZoneScope hostZone;
     periods_.ClearPeriods();
     const bool allDay = IsAllDay();
@@ -216,23 +216,13 @@ void Event::ComputeOwnPeriods(DateValue from, DateValue to) {
         if (ds + dspan > f && ds < t) add(ds, own);
     }
     periods_.SortByStart();
-}
-
-void Event::ComputePeriods(DateValue from, DateValue to) {
-    if (!recurId_->IsSet()) return ComputeOwnPeriods(from, to);
-    auto cal = Quillet();
-    if (!cal) throw LibraryError(kErrWeakReference, "WeakReference", "Object variable not set");
-    std::vector<Event*> masters;
-    for (const auto& m : cal->Events())
-        if (m.get() != this && !m->RecurID()->IsSet() && m->UID()->Value() == uid_->Value()) masters.push_back(m.get());
-    ComputePeriods(from, to, masters);
-}
-
-void Event::ComputePeriods(DateValue from, DateValue to, const std::vector<Event*>& masters) {
-    ComputeOwnPeriods(from, to);
-    if (!recurId_->IsSet()) return;
-    for (Event* m : masters)
-        if (m != this) RemoveOverridden(*m, *this);
+    if (recurId_->IsSet()) {
+        auto cal = Quillet();
+        if (!cal) throw LibraryError(kErrWeakReference, "WeakReference", "Object variable not set");
+        for (const auto& m : cal->Events())
+            if (m.get() != this && !m->RecurID()->IsSet() && m->UID()->Value() == uid_->Value())
+                RemoveOverridden(*m, *this);
+    }
 }
 
 void Event::RemoveOverridden(Event& master, const Event& instance) {

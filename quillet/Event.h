@@ -39,12 +39,8 @@ public:
     bool WillOccureInDay(DateValue vDate) const;
     EventPtr Clone();
 
-    // Rebuilds Periods with the occurrences that overlap [from, to) on the event's clock. An
-    // overriding instance (RECURRENCE-ID) also takes the occurrence it replaces out of its masters'
-    // Periods: the events of its calendar with its UID and no RECURRENCE-ID, or those given by a
-    // query that computes many instances and has looked their masters up once (MasterIndex).
+    // Rebuilds Periods with the occurrences that overlap [from, to) on the event's clock.
     void ComputePeriods(DateValue from, DateValue to);
-    void ComputePeriods(DateValue from, DateValue to, const std::vector<Event*>& masters);
 
     void Reset();
 
@@ -54,7 +50,6 @@ protected:
     const char* LogName() const override { return "Event"; }
 
 private:
-    void ComputeOwnPeriods(DateValue from, DateValue to);
     bool AddOccurrence(Secs start, std::shared_ptr<quillet::Duration> length = nullptr);
     static void RemoveOverridden(Event& master, const Event& instance);
 

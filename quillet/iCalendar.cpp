@@ -1,13 +1,11 @@
 #include "quillet/iCalendar.h"
 
-#include <optional>
 #include <set>
 
 #include "quillet/ContentLines.h"
 #include "quillet/FileIO.h"
 #include "quillet/HostZone.h"
 #include "quillet/LibraryError.h"
-#include "quillet/MasterIndex.h"
 #include "quillet/PropertyText.h"
 #include "quillet/TextCodec.h"
 #include "quillet/XProps.h"
@@ -241,16 +239,10 @@ void iCalendar::QueryEventInto(EventCollection& result, DateValue vFromDate, Dat
     CheckAlive();
     HostZoneScope hostZone;
     // Masters first, so that an overriding instance can take its occurrence out of its master.
-    std::optional<MasterIndex> masters;
     for (int pass = 0; pass < 2; ++pass) {
         for (const auto& ev : *events_) {
             if (ev->RecurID()->IsSet() != (pass == 1)) continue;
-            if (pass == 0) {
-                ev->ComputePeriods(vFromDate, vToDate);
-            } else {
-                if (!masters) masters.emplace(*events_);
-                ev->ComputePeriods(vFromDate, vToDate, masters->Masters(*ev));
-            }
+            ev->ComputePeriods(vFromDate, vToDate);
             if (ev->Periods().Count() != 0) result.AddRaw(ev);
         }
     }

@@ -4,7 +4,6 @@
 #include "orvelle/core/callist.h"
 #include "platform/IniFile.h"
 #include "quillet/HostZone.h"
-#include "quillet/MasterIndex.h"
 #include "quillet/iCalendarCollection.h"
 
 #include <algorithm>
@@ -246,7 +245,8 @@ std::vector<TEventDay> TQuilletManager::QueryDays(DateValue vFrom, DateValue vTo
         std::vector<TBounds>& memo = FBounds[c];
         memo.resize(items.size());
         overrides.clear();
-        auto keep = [&](const EventPtr& ev, const TBounds* single) {
+        auto query = [&](const EventPtr& ev, const TBounds* single) {
+            ev->ComputePeriods(vFrom, FromSeconds(queryTo));
             if (ev->Periods().Count() == 0) return;
             const Secs start = single ? single->Start : LocalSecs(ev->DTStart());
             found.push_back({&ev, ev->IsAllDay(), ((start % kSecondsPerDay) + kSecondsPerDay) % kSecondsPerDay});
@@ -265,17 +265,9 @@ std::vector<TEventDay> TQuilletManager::QueryDays(DateValue vFrom, DateValue vTo
                     continue;
                 }
             }
-            items[i]->ComputePeriods(vFrom, FromSeconds(queryTo));
-            keep(items[i], single);
+            query(items[i], single);
         }
-        if (!overrides.empty()) {
-            const MasterIndex masters(cal->Events());
-            for (size_t i : overrides) {
-                const EventPtr& ev = items[i];
-                ev->ComputePeriods(vFrom, FromSeconds(queryTo), masters.Masters(*ev));
-                keep(ev, nullptr);
-            }
-        }
+        for (size_t i : overrides) query(items[i], nullptr);
     }
     // A day lists all-day events first in query order, then timed events by start time, equal
     // times in query order: the order of one stable sort of the events found, which every day
