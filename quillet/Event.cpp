@@ -125,21 +125,6 @@ std::shared_ptr<const Recur> OnZoneClock(const RecurPtr& rule, const ZoneRules& 
 
 }  // namespace
 
-bool Event::AddOccurrence(Secs start, std::shared_ptr<quillet::Duration> length) {
-    bool allDay = IsAllDay();
-    for (const auto& x : exdate_) {
-        if (!allDay && x->IsDate()) {
-            // A date excludes the occurrence on that date of a timed event.
-            if (start - ((start % kSecondsPerDay) + kSecondsPerDay) % kSecondsPerDay == x->ValueSeconds())
-                return false;
-            continue;
-        }
-        Secs xs = allDay ? x->ValueSeconds() : x->LocalSeconds();
-        if (xs == start) return false;
-    }
-    return periods_.AddPeriodSeconds(length ? std::move(length) : Duration(), start);
-}
-
 void Event::ComputePeriods(DateValue from, DateValue to) {
     periods_.ClearPeriods();
     const bool allDay = IsAllDay();
@@ -162,8 +147,22 @@ void Event::ComputePeriods(DateValue from, DateValue to) {
         }
         std::sort(excluded.begin(), excluded.end());
     }
+    // EXDATE values sorted once, so that each occurrence is looked up instead of compared with every one.
+    // A date excludes the occurrence on that date of a timed event.
+    std::vector<Secs> exStarts, exDays;
+    for (const auto& x : exdate_) {
+        if (!allDay && x->IsDate()) exDays.push_back(x->ValueSeconds());
+        else exStarts.push_back(allDay ? x->ValueSeconds() : x->LocalSeconds());
+    }
+    std::sort(exStarts.begin(), exStarts.end());
+    std::sort(exDays.begin(), exDays.end());
     auto add = [&](Secs start, std::shared_ptr<quillet::Duration> own = nullptr) {
-        if (!std::binary_search(excluded.begin(), excluded.end(), start)) AddOccurrence(start, std::move(own));
+        if (std::binary_search(excluded.begin(), excluded.end(), start) ||
+            std::binary_search(exStarts.begin(), exStarts.end(), start))
+            return;
+        const Secs day = start - ((start % kSecondsPerDay) + kSecondsPerDay) % kSecondsPerDay;
+        if (std::binary_search(exDays.begin(), exDays.end(), day)) return;
+        periods_.AddPeriodSeconds(own ? std::move(own) : length, start);
     };
 
     // A timed recurring event in a zone of its own recurs on that zone's wall clock, one that

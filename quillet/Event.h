@@ -50,7 +50,6 @@ protected:
     const char* LogName() const override { return "Event"; }
 
 private:
-    bool AddOccurrence(Secs start, std::shared_ptr<quillet::Duration> length = nullptr);
     static void RemoveOverridden(Event& master, const Event& instance);
 
     Date_TimePtr dtend_;

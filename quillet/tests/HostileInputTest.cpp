@@ -81,3 +81,61 @@ TEST(HostileInput, ANestedComponentOfTheSameKindStaysInsideItsParent) {
     EXPECT_EQ(ev->XProp().Item(1)->Value, "UID:inner");
     EXPECT_EQ(cal->XProp().Count(), 0);
 }
+
+// ---- many properties -------------------------------------------------------------------------
+
+TEST(HostileInput, ManyPropertiesInOneEventReadAndWriteBack) {
+    // 100,000 lines of one kind: linear reading and writing takes well under a second; a search of
+    // the list built so far for every line would take 10^10 steps.
+    ScopedTZ tz("UTC");
+    const int n = 100000;
+    struct Case {
+        const char* name;
+        std::string (*line)(int);
+        int (*count)(Event&);
+    } cases[] = {
+        {"X-props", [](int i) { return "X-P" + std::to_string(i % 7) + ";X-N=" + std::to_string(i) + ":v\r\n"; },
+         [](Event& e) { return e.XProp().Count(); }},
+        {"attendees", [](int i) { return "ATTENDEE;CN=A" + std::to_string(i) + ":mailto:a" + std::to_string(i) + "@x\r\n"; },
+         [](Event& e) { return e.Attendee().Count(); }},
+        {"categories", [](int i) { return "CATEGORIES:c" + std::to_string(i) + "\r\n"; },
+         [](Event& e) { return e.Categories().Count(); }},
+        {"rdates", [](int i) { return "RDATE:" + FormatBasicDateTime(SecondsToFields(FieldsToSeconds({2021, 1, 1}) + 60LL * i)) + "Z\r\n"; },
+         [](Event& e) { return e.RDate().Count(); }},
+    };
+    for (const auto& c : cases) {
+        std::string lines;
+        for (int i = 0; i < n; ++i) lines += c.line(i);
+        auto cal = iCalendar::Create();
+        cal->TryParse(OneEventText(lines));
+        ASSERT_EQ(cal->Events().Count(), 1) << c.name;
+        EXPECT_EQ(c.count(*cal->Events().Item(1)), n) << c.name;
+        const std::string text = cal->ToString();
+        auto again = Reread(cal);
+        EXPECT_EQ(c.count(*again->Events().Item(1)), n) << c.name;
+        EXPECT_EQ(again->ToString(), text) << c.name;
+    }
+}
+
+TEST(HostileInput, ManyExcludedDatesAreLookedUpNotScanned) {
+    // An hourly series (100,000 starts at the bound) against 200,000 EXDATE lines, every other hour:
+    // comparing each start with every excluded date would take 2 * 10^10 steps.
+    ScopedTZ tz("UTC");
+    const Secs first = FieldsToSeconds({2020, 1, 1, 10, 0, 0});
+    std::string lines = "RRULE:FREQ=HOURLY\r\n";
+    for (int i = 0; i < 200000; ++i)
+        lines += "EXDATE:" + FormatBasicDateTime(SecondsToFields(first + 3600LL * (2 * i + 1))) + "Z\r\n";
+    // A date excludes every start of that day of a timed event.
+    lines += "EXDATE;VALUE=DATE:20200102\r\n";
+    auto cal = iCalendar::Create();
+    cal->TryParse(OneEventText(lines));
+    auto ev = cal->Events().Item(1);
+    EXPECT_EQ(ev->ExDate().Count(), 200001);
+    auto found = cal->QueryEvent(DV(2020, 1, 1), DV(2040, 1, 1));
+    ASSERT_EQ(found.Count(), 1);
+    // Of the first 100,000 hourly starts, the even hours remain, less the 12 on 2 January.
+    EXPECT_EQ(ev->Periods().Count(), RecurExpansion::kMaxOccurrences / 2 - 12);
+    EXPECT_EQ(Iso(ev->Periods().Item(1)->StartTime()->Value()), "2020-01-01T10:00:00");
+    EXPECT_EQ(Iso(ev->Periods().Item(8)->StartTime()->Value()), "2020-01-03T00:00:00");
+    EXPECT_EQ(Reread(cal)->Events().Item(1)->ExDate().Count(), 200001);
+}
