@@ -145,6 +145,14 @@ RecurExpansion::RecurExpansion(const Recur& rule, Secs start, bool startIsOccurr
                     periodTods_.push_back(tod);
                     periodAllowed_[static_cast<size_t>(tod / unit)] = true;
                 }
+        if (dates) {
+            // Whole days keep only the starts at midnight, and only a period that begins at midnight
+            // holds one (the offsets inside a period are shorter than it): the walk visits no other.
+            const bool midnight = periodAllowed_[0];
+            periodAllowed_.assign(periodAllowed_.size(), false);
+            periodAllowed_[0] = midnight;
+            periodTods_.assign(midnight ? 1 : 0, 0);
+        }
     }
 }
 

@@ -139,3 +139,31 @@ TEST(HostileInput, ManyExcludedDatesAreLookedUpNotScanned) {
     EXPECT_EQ(Iso(ev->Periods().Item(8)->StartTime()->Value()), "2020-01-03T00:00:00");
     EXPECT_EQ(Reread(cal)->Events().Item(1)->ExDate().Count(), 200001);
 }
+
+// ---- recurrence ------------------------------------------------------------------------------
+
+TEST(HostileInput, AllDaySubDailyRulesVisitOnlyMidnights) {
+    // A whole-day item keeps the midnight starts of a sub-daily rule. Every 13 seconds meets
+    // midnight every 13th day; 100,000 such days (the bound) span 3,560 years, which walked second
+    // by second would be 10^11 steps.
+    struct Case {
+        const char* rule;
+        int toYear;
+        int expect;
+        int daysApart;
+    } cases[] = {
+        {"FREQ=SECONDLY;INTERVAL=13", 9999, static_cast<int>(RecurExpansion::kMaxOccurrences), 13},
+        {"FREQ=MINUTELY;COUNT=2147483647", 2030, 3653, 1},
+        {"FREQ=HOURLY;BYMINUTE=0,30;BYSETPOS=-1", 2030, 3653, 1},  // minutes do not apply to days
+    };
+    for (const auto& c : cases) {
+        auto cal = Parse(std::string("BEGIN:VEVENT\r\nUID:d\r\nDTSTART;VALUE=DATE:20200101\r\nDTEND;VALUE=DATE:20200102\r\nRRULE:") + c.rule +
+                         "\r\nEND:VEVENT\r\n");
+        auto ev = cal->Events().Item(1);
+        ev->ComputePeriods(DV(2020, 1, 1), DV(c.toYear, 1, 1));
+        ASSERT_EQ(ev->Periods().Count(), c.expect) << c.rule;
+        EXPECT_EQ(ev->Periods().Item(2)->StartTime()->Value() - ev->Periods().Item(1)->StartTime()->Value(),
+                  c.daysApart)
+            << c.rule;
+    }
+}
