@@ -167,3 +167,69 @@ TEST(HostileInput, AllDaySubDailyRulesVisitOnlyMidnights) {
             << c.rule;
     }
 }
+
+namespace {
+
+// Starts a rule generates from 2020-01-01 09:00 up to the year `toYear`, the first start only when
+// the rule itself yields it.
+std::vector<Secs> Generated(const std::string& rule, int toYear = 2030) {
+    Recur r;
+    r.TryParse(rule);
+    const Secs s = FieldsToSeconds({2020, 1, 1, 9, 0, 0});
+    std::vector<Secs> out;
+    r.ExpandSeconds(s, 0, s - 1, FieldsToSeconds({toYear, 1, 1, 0, 0, 0}), false, out);
+    return out;
+}
+
+std::string Numbers(int from, int to) {
+    std::string out;
+    for (int i = from; i <= to; ++i) out += (out.empty() ? "" : ",") + std::to_string(i);
+    return out;
+}
+
+}  // namespace
+
+TEST(HostileInput, ThousandsOfSetPositionsSelectByIndex) {
+    // 5,000 positions from each end; positions naming every member keep the whole set.
+    const std::string all = ";BYSETPOS=" + Numbers(1, 5000) + "," + Numbers(-5000, -1);
+    const std::string monthly = "FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYMONTHDAY=1,2,3,4,5,6,7,8,9,10,-1,-2";
+    const std::vector<Secs> plain = Generated(monthly);
+    ASSERT_GT(plain.size(), 1000u);
+    EXPECT_EQ(Generated(monthly + all), plain);
+    // From the second on: every month less its first member.
+    std::vector<Secs> tail;
+    for (size_t i = 1; i < plain.size(); ++i)
+        if (SecondsToFields(plain[i]).month == SecondsToFields(plain[i - 1]).month) tail.push_back(plain[i]);
+    EXPECT_EQ(Generated(monthly + ";BYSETPOS=" + Numbers(2, 5000)), tail);
+    const std::string yearly = "FREQ=YEARLY;BYDAY=MO,TU,WE,TH,FR,SA,SU";
+    EXPECT_EQ(Generated(yearly + all).size(), 3653u);  // every day
+    EXPECT_EQ(Generated(yearly + all), Generated(yearly));
+    // A position named from both ends is taken once.
+    EXPECT_EQ(Generated("FREQ=MONTHLY;BYMONTHDAY=1;BYSETPOS=1,-1").size(), 120u);
+
+    Recur r;
+    r.TryParse(monthly + all);
+    ASSERT_EQ(r.BySetPos().Count(), 10000);
+    Recur again;
+    again.TryParse(r.ToString());
+    EXPECT_EQ(again.BySetPos(), r.BySetPos());
+    EXPECT_EQ(again.ByDay().Count(), 5);
+}
+
+TEST(HostileInput, SetPositionsNeverBuildOrWalkWhatTheyDoNotSelect) {
+    const std::string h = Numbers(0, 23), m = Numbers(0, 59);
+    // Every second of every day of the year is one set of 31.6 million starts (a quarter GB built);
+    // the last of each until 9999 is 8,000 such sets.
+    auto last = Generated("FREQ=YEARLY;BYDAY=MO,TU,WE,TH,FR,SA,SU;BYHOUR=" + h + ";BYMINUTE=" + m +
+                              ";BYSECOND=" + m + ";BYSETPOS=-1",
+                          9999);
+    ASSERT_EQ(last.size(), 7979u);  // 2020 to 9998
+    EXPECT_EQ(FormatIsoDateTime(SecondsToFields(last.back())), "9998-12-31T23:59:59");
+    // A second's set has one member, so a second position never selects: the walk ends at the
+    // bound on starts examined instead of visiting 2.5 * 10^11 seconds.
+    EXPECT_TRUE(Generated("FREQ=SECONDLY;BYSETPOS=2", 9999).empty());
+    // A list of month days thousands long is the set of its values.
+    std::string repeated = Numbers(1, 31);
+    for (int i = 0; i < 100; ++i) repeated += "," + Numbers(1, 31);
+    EXPECT_EQ(Generated("FREQ=MONTHLY;BYMONTHDAY=" + repeated), Generated("FREQ=DAILY"));
+}
