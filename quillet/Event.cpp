@@ -6,6 +6,7 @@
 #include "quillet/HostZone.h"
 #include "quillet/LibraryError.h"
 #include "quillet/PropertyText.h"
+#include "quillet/RecurExpansion.h"
 #include "quillet/XProps.h"
 #include "quillet/ZoneRules.h"
 #include "quillet/iCalendar.h"
@@ -176,9 +177,26 @@ void Event::ComputePeriods(DateValue from, DateValue to) {
         // Zone and host clocks differ by less than two days.
         const Secs zf = f - 2 * kSecondsPerDay, zt = t + 2 * kSecondsPerDay;
         auto onHost = [&](const RecurPtr& rule, bool startIsOccurrence, Secs length, std::vector<Secs>& out) {
+            const auto onZone = OnZoneClock(rule, *zone);
             std::vector<Secs> walls;
-            OnZoneClock(rule, *zone)->ExpandSeconds(zs, length, zf, zt, startIsOccurrence, walls);
-            for (Secs w : walls) out.push_back(UTCToLocalSeconds(zone->ToUTC(w)));
+            // The bound on starts returned counts those in the margins too, which a dense rule can
+            // fill on its own: while it cuts a walk before the range has its share, the walk goes on
+            // after the last start returned (each round starts later, and all end at zt). The range
+            // keeps the bound's number of starts, as without margins.
+            size_t inRange = 0;
+            for (Secs lower = zf;;) {
+                walls.clear();
+                onZone->ExpandSeconds(zs, length, lower, zt, startIsOccurrence, walls);
+                for (Secs w : walls) {
+                    const Secs occ = UTCToLocalSeconds(zone->ToUTC(w));
+                    if (occ >= t || occ + length <= f) continue;
+                    if (inRange == RecurExpansion::kMaxOccurrences) return;
+                    out.push_back(occ);
+                    ++inRange;
+                }
+                if (walls.size() < RecurExpansion::kMaxOccurrences) return;
+                lower = walls.back() + length;  // the next round returns only starts after it
+            }
         };
         excluded.clear();
         for (const auto& rule : exrule_) {

@@ -233,3 +233,42 @@ TEST(HostileInput, SetPositionsNeverBuildOrWalkWhatTheyDoNotSelect) {
     for (int i = 0; i < 100; ++i) repeated += "," + Numbers(1, 31);
     EXPECT_EQ(Generated("FREQ=MONTHLY;BYMONTHDAY=" + repeated), Generated("FREQ=DAILY"));
 }
+
+TEST(HostileInput, EndlessSubDailyRulesAnswerAQueryWithTheBoundsWorth) {
+    // A one-second event every second or minute without end, asked for ten years: the query returns
+    // the first 100,000 starts in the range (the bound on starts returned), in a fraction of a second.
+    ScopedTZ tz("UTC");
+    const size_t bound = RecurExpansion::kMaxOccurrences;
+    struct Case {
+        const char* start;
+        const char* rule;
+        int fromYear;
+        size_t expect;
+        const char* first;
+    } cases[] = {
+        {"DTSTART:20200101T000000Z", "FREQ=SECONDLY", 2020, bound, "2020-01-01T00:00:00"},
+        // Far from the start too: margins the zone's clock needs do not use up the bound.
+        {"DTSTART:20200101T000000Z", "FREQ=SECONDLY", 2025, bound, "2025-01-01T00:00:00"},
+        {"DTSTART;TZID=Europe/Berlin:20200101T000000", "FREQ=MINUTELY", 2025, bound, "2025-01-01T00:00:00"},
+        {"DTSTART:20200101T000000", "FREQ=SECONDLY;BYMINUTE=0,15,30,45;BYSECOND=0,10,20,30,40,50", 2025, bound,
+         "2025-01-01T00:00:00"},
+        {"DTSTART:20200101T000000Z", "FREQ=SECONDLY;COUNT=2147483647", 2020, bound, "2020-01-01T00:00:00"},
+        // A counted series is counted from its start, and the bound of 5,000,000 starts examined
+        // ends that count 58 days in: years later nothing is known to remain.
+        {"DTSTART:20200101T000000Z", "FREQ=SECONDLY;COUNT=2147483647", 2025, 0, ""},
+    };
+    for (const auto& c : cases) {
+        auto cal = Parse(std::string("BEGIN:VEVENT\r\nUID:s\r\nDURATION:PT1S\r\n") + c.start + "\r\nRRULE:" + c.rule +
+                         "\r\nEND:VEVENT\r\n");
+        auto found = cal->QueryEvent(DV(c.fromYear, 1, 1), DV(c.fromYear + 10, 1, 1));
+        const std::string what = std::string(c.start) + " " + c.rule + " from " + std::to_string(c.fromYear);
+        if (c.expect == 0) {
+            EXPECT_EQ(found.Count(), 0) << what;
+            continue;
+        }
+        ASSERT_EQ(found.Count(), 1) << what;
+        const auto& periods = found.Item(1)->Periods();
+        ASSERT_EQ(static_cast<size_t>(periods.Count()), c.expect) << what;
+        EXPECT_EQ(Iso(periods.Item(1)->StartTime()->Value()), c.first) << what;
+    }
+}
