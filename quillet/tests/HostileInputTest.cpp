@@ -32,6 +32,48 @@ iCalendarPtr Reread(const iCalendarPtr& cal) {
 
 }  // namespace
 
+// ---- long lines ------------------------------------------------------------------------------
+
+TEST(HostileInput, TenMegabyteLinesReadAndWriteBack) {
+    // 10 MB in one content line: 140,000 folded physical lines and a million escapes. Linear work
+    // takes a fraction of a second; copying the line once per fold or per escape, terabytes.
+    const size_t size = 10 << 20;
+    std::string value;
+    while (value.size() < size) value += "a,b;c\\d\r\n s\xC3\xA9\xE2\x82\xAC";
+    std::string params;
+    for (int i = 0; params.size() < size; ++i) params += ";X-P" + std::to_string(i % 10) + "=\"q:;,\"";
+    const std::string text = OneEventText("DESCRIPTION:" + Text(value).ToString() + "\r\nX-LONG" + params +
+                                          ":v\r\n" + std::string(size, 'Z') + "\r\nX-AFTER:1\r\n");
+
+    auto check = [&](const iCalendarPtr& cal, const char* what) {
+        ASSERT_EQ(cal->Events().Count(), 1) << what;
+        auto ev = cal->Events().Item(1);
+        EXPECT_TRUE(ev->Description()->Value() == value) << what;
+        // The line without a colon is no property and is dropped; its neighbours stay.
+        ASSERT_EQ(ev->XProp().Count(), 2) << what;
+        EXPECT_TRUE(ev->XProp().Item(1)->Params == params) << what;
+        EXPECT_EQ(ev->XProp().Item(2)->Name, "X-AFTER") << what;
+    };
+    auto cal = iCalendar::Create();
+    cal->TryParse(text);
+    check(cal, "read");
+    check(Reread(cal), "written and read");
+
+    TempDir dir;
+    cal->SaveToFile(dir.File("long.ics"));
+    const std::string saved = ReadFile(dir.File("long.ics"));
+    size_t longest = 0;
+    for (size_t pos = 0, end; pos < saved.size(); pos = end + 2) {
+        end = saved.find("\r\n", pos);
+        if (end == std::string::npos) end = saved.size();
+        longest = std::max(longest, end - pos);
+    }
+    EXPECT_LE(longest, 75u);
+    auto loaded = iCalendar::Create();
+    loaded->LoadFromFile(dir.File("long.ics"));
+    check(loaded, "saved, folded, and loaded");
+}
+
 // ---- nesting ---------------------------------------------------------------------------------
 
 TEST(HostileInput, DeeplyNestedUnknownBlocksAreKeptWhole) {
