@@ -91,7 +91,7 @@ std::string Event::ToString() {
     WriteSummary(lines);
     WriteText(lines, "TRANSP", *transp_);
     WriteStart(lines);
-    WriteDate(lines, "DTEND", *DTEnd());
+    WriteEnd(lines, "DTEND", *DTEnd(), ParamsOf("DURATION"), *duration_);
     WriteTail(lines);
     return JoinLines(lines);
 }

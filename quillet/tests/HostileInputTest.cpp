@@ -314,3 +314,32 @@ TEST(HostileInput, EndlessSubDailyRulesAnswerAQueryWithTheBoundsWorth) {
         EXPECT_EQ(Iso(periods.Item(1)->StartTime()->Value()), c.first) << what;
     }
 }
+
+// ---- numbers at their limits -----------------------------------------------------------------
+
+TEST(HostileInput, AnEndNoDateCanNameIsWrittenAsItsDuration) {
+    // The largest durations put the end 1.9 million years out, or before the year 1: written as
+    // a date, the saved calendar would not read back.
+    ScopedTZ tz("UTC");
+    const char* cases[] = {
+        "BEGIN:VEVENT\r\nUID:a\r\nDTSTART:20200101T000000Z\r\nDURATION:P99999999W\r\nEND:VEVENT\r\n",
+        "BEGIN:VEVENT\r\nUID:b\r\nDTSTART:00010101T000000Z\r\nDURATION:-PT1S\r\nEND:VEVENT\r\n",
+        "BEGIN:VEVENT\r\nUID:c\r\nDTSTART;TZID=Europe/Berlin:99991231T220000\r\nDURATION:PT3H\r\nEND:VEVENT\r\n",
+        "BEGIN:VTODO\r\nUID:d\r\nDTSTART:20200101T000000Z\r\nDURATION:P99999999DT99999999H99999999M99999999S\r\nEND:VTODO\r\n",
+    };
+    for (const char* c : cases) {
+        auto cal = Parse(c);
+        const std::string text = cal->ToString();
+        EXPECT_NE(text.find("\r\nDURATION:"), std::string::npos) << c;
+        auto again = iCalendar::Create();
+        ASSERT_NO_THROW(again->TryParse(text)) << c;
+        EXPECT_EQ(again->ToString(), text) << c;
+        if (cal->Events().Count() == 1)
+            EXPECT_EQ(again->Events().Item(1)->DTEnd()->ValueSeconds(), cal->Events().Item(1)->DTEnd()->ValueSeconds()) << c;
+        else
+            EXPECT_EQ(again->Todos().Item(1)->Due()->ValueSeconds(), cal->Todos().Item(1)->Due()->ValueSeconds()) << c;
+    }
+    // An end a date can name is still written as one.
+    auto near = Parse("BEGIN:VEVENT\r\nUID:e\r\nDTSTART:99991231T220000Z\r\nDURATION:PT1H\r\nEND:VEVENT\r\n");
+    EXPECT_NE(near->ToString().find("\r\nDTEND:99991231T230000Z"), std::string::npos);
+}
