@@ -343,3 +343,30 @@ TEST(HostileInput, AnEndNoDateCanNameIsWrittenAsItsDuration) {
     auto near = Parse("BEGIN:VEVENT\r\nUID:e\r\nDTSTART:99991231T220000Z\r\nDURATION:PT1H\r\nEND:VEVENT\r\n");
     EXPECT_NE(near->ToString().find("\r\nDTEND:99991231T230000Z"), std::string::npos);
 }
+
+TEST(HostileInput, RulesWithNumbersAtTheirLimitsExpandPromptly) {
+    ScopedTZ tz("UTC");
+    struct Case {
+        const char* start;
+        const char* rule;
+        DateValue from, to;
+        int expect;
+    } cases[] = {
+        // Every 2^31 - 1 seconds is every 68 years; the next period of the others lies past 9999.
+        {"20200101T000000", "FREQ=SECONDLY;INTERVAL=2147483647", DV(2020, 1, 1), DV(9999, 12, 31), 118},
+        {"20200106T000000", "FREQ=WEEKLY;INTERVAL=2147483647;BYDAY=MO,TU", DV(2020, 1, 1), DV(9999, 12, 31), 2},
+        {"20200101T000000", "FREQ=YEARLY;INTERVAL=2147483647;COUNT=2147483647", DV(2020, 1, 1), DV(9999, 12, 31), 1},
+        // The calendar's first and last days.
+        {"00010101T000000", "FREQ=DAILY", DV(9999, 12, 1), DV(9999, 12, 31), 30},
+        {"99991231T230000", "FREQ=SECONDLY", DV(9999, 12, 31), DV(9999, 12, 31, 23, 59, 59), 3599},
+        {"99991231T230000", "FREQ=MINUTELY;COUNT=2147483647", DV(9999, 12, 31), DV(9999, 12, 31, 23, 59, 59), 60},
+    };
+    for (const auto& c : cases) {
+        auto cal = Parse(std::string("BEGIN:VEVENT\r\nUID:n\r\nDURATION:PT1S\r\nDTSTART:") + c.start + "\r\nRRULE:" +
+                         c.rule + "\r\nEND:VEVENT\r\n");
+        auto ev = cal->Events().Item(1);
+        ev->ComputePeriods(c.from, c.to);
+        EXPECT_EQ(ev->Periods().Count(), c.expect) << c.start << " " << c.rule;
+        EXPECT_EQ(Reread(cal)->Events().Item(1)->RRule().Item(1)->ToString(), ev->RRule().Item(1)->ToString()) << c.rule;
+    }
+}
