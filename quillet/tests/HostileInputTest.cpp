@@ -370,3 +370,19 @@ TEST(HostileInput, RulesWithNumbersAtTheirLimitsExpandPromptly) {
         EXPECT_EQ(Reread(cal)->Events().Item(1)->RRule().Item(1)->ToString(), ev->RRule().Item(1)->ToString()) << c.rule;
     }
 }
+
+TEST(HostileInput, AZoneOfManyDenseObservancesStaysSmall) {
+    // 2,000 observances, each changing the offset every second: 100,000 changes apiece would be
+    // 200 million (11 GB, a minute to build); the definition keeps a bounded number.
+    ScopedTZ tz("UTC");
+    std::string zone = "BEGIN:VTIMEZONE\r\nTZID:Dense\r\n";
+    for (int i = 0; i < 2000; ++i)
+        zone += "BEGIN:STANDARD\r\nDTSTART:19700101T000000\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0100\r\nTZNAME:D" +
+                std::to_string(i) + "\r\nRRULE:FREQ=SECONDLY\r\nEND:STANDARD\r\n";
+    zone += "END:VTIMEZONE\r\n";
+    auto cal = Parse(zone + "BEGIN:VEVENT\r\nUID:z\r\nDTSTART;TZID=Dense:20200101T000000\r\nEND:VEVENT\r\n");
+    EXPECT_EQ(Iso(cal->Events().Item(1)->DTStart()->GetUTC()), "2019-12-31T23:00:00");
+    auto again = Reread(cal);
+    EXPECT_EQ(again->TimeZones().Item(1)->Observances().size(), 2000u);
+    EXPECT_EQ(Iso(again->Events().Item(1)->DTStart()->GetUTC()), "2019-12-31T23:00:00");
+}
