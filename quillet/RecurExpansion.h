@@ -20,7 +20,8 @@ class Recur;
 //    146097/gcd days; 146097 days for the sub-daily frequencies) proves the rule can never
 //    produce again, because the calendar repeats after that cycle;
 //  - at most kMaxOccurrences starts are returned and kMaxCandidates starts examined (those
-//    before the range included, which a COUNT has to count) per expansion.
+//    before the range included, which a COUNT has to count; a period BYSETPOS selects nothing
+//    from counts as one) per expansion.
 class RecurExpansion {
 public:
     static constexpr std::size_t kMaxOccurrences = 100000;
