@@ -1,6 +1,7 @@
 #include "quillet/Event.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "quillet/ContentLines.h"
 #include "quillet/HostZone.h"
@@ -127,6 +128,17 @@ std::shared_ptr<const Recur> OnZoneClock(const RecurPtr& rule, const ZoneRules& 
 }  // namespace
 
 void Event::ComputePeriods(DateValue from, DateValue to) {
+    ComputeOwnPeriods(from, to);
+    if (recurId_->IsSet()) {
+        auto cal = Quillet();
+        if (!cal) throw LibraryError(kErrWeakReference, "WeakReference", "Object variable not set");
+        for (const auto& m : cal->Events())
+            if (m.get() != this && !m->RecurID()->IsSet() && m->UID()->Value() == uid_->Value())
+                RemoveOverridden(*m, {this});
+    }
+}
+
+void Event::ComputeOwnPeriods(DateValue from, DateValue to) {
     periods_.ClearPeriods();
     const bool allDay = IsAllDay();
     const Secs s = allDay ? dtstart_->ValueSeconds() : dtstart_->LocalSeconds();
@@ -232,32 +244,58 @@ void Event::ComputePeriods(DateValue from, DateValue to) {
         if (ds + dspan > f && ds < t) add(ds, own);
     }
     periods_.SortByStart();
-    if (recurId_->IsSet()) {
-        auto cal = Quillet();
-        if (!cal) throw LibraryError(kErrWeakReference, "WeakReference", "Object variable not set");
-        for (const auto& m : cal->Events())
-            if (m.get() != this && !m->RecurID()->IsSet() && m->UID()->Value() == uid_->Value())
-                RemoveOverridden(*m, *this);
-    }
 }
 
-void Event::RemoveOverridden(Event& master, const Event& instance) {
-    // The instance names the master's occurrence by its original start: compare it on the
-    // master's clock (an instant for a timed master, a date for an all-day one or a date id).
-    const Date_Time& rid = *instance.recurId_;
+void Event::RemoveOverridden(Event& master, const std::vector<const Event*>& instances) {
+    // An instance names the master's occurrence by its original start, on the master's clock (an
+    // instant for a timed master, a date for an all-day one or a date id): the starts [lo, hi).
     const bool masterAllDay = master.IsAllDay();
     auto dayStart = [](Secs v) { return v - ((v % kSecondsPerDay) + kSecondsPerDay) % kSecondsPerDay; };
-    for (int i = 1; i <= master.periods_.Count(); ++i) {
-        Secs ps = master.periods_.Item(i)->StartTime()->ValueSeconds();
-        bool same = false;
-        if (rid.IsDate()) same = masterAllDay ? ps == rid.ValueSeconds() : dayStart(ps) == rid.ValueSeconds();
-        else if (masterAllDay) same = ps == dayStart(rid.LocalSeconds());
-        else same = ps == rid.LocalSeconds();
-        if (same) {
-            master.periods_.RemoveAt(i);
-            return;
+    auto named = [&](const Event& instance) {
+        const Date_Time& rid = *instance.recurId_;
+        if (rid.IsDate()) return std::pair(rid.ValueSeconds(), rid.ValueSeconds() + (masterAllDay ? 1 : kSecondsPerDay));
+        const Secs at = masterAllDay ? dayStart(rid.LocalSeconds()) : rid.LocalSeconds();
+        return std::pair(at, at + 1);
+    };
+    auto& items = master.periods_.Items();
+    std::vector<Secs> starts;
+    starts.reserve(items.size());
+    for (const auto& p : items) starts.push_back(p->StartTime()->ValueSeconds());
+    if (!std::is_sorted(starts.begin(), starts.end())) {
+        // Periods in an order of their own: the first that matches, by looking at each.
+        for (const Event* instance : instances) {
+            const auto [lo, hi] = named(*instance);
+            for (int i = 1; i <= master.periods_.Count(); ++i) {
+                const Secs ps = master.periods_.Item(i)->StartTime()->ValueSeconds();
+                if (ps >= lo && ps < hi) {
+                    master.periods_.RemoveAt(i);
+                    break;
+                }
+            }
         }
+        return;
     }
+    // Sorted, as computed: each instance is a binary search, and the periods go in one pass, so that
+    // many instances of one series cost no more than their number. next[i] leads past the periods
+    // already taken to the first one still there at or after i.
+    const size_t n = starts.size();
+    std::vector<size_t> next(n + 1);
+    std::iota(next.begin(), next.end(), size_t{0});
+    auto present = [&](size_t i) {
+        while (next[i] != i) i = next[i] = next[next[i]];
+        return i;
+    };
+    std::vector<bool> taken(n, false);
+    bool any = false;
+    for (const Event* instance : instances) {
+        const auto [lo, hi] = named(*instance);
+        const size_t i = present(static_cast<size_t>(std::lower_bound(starts.begin(), starts.end(), lo) - starts.begin()));
+        if (i == n || starts[i] >= hi) continue;
+        taken[i] = true;
+        next[i] = i + 1;
+        any = true;
+    }
+    if (any) master.periods_.RemoveMarked(taken);
 }
 
 bool Event::WillOccureInDay(DateValue vDate) const {

@@ -234,14 +234,25 @@ AlarmCollection iCalendar::QueryAlarm(DateValue vFromDate, DateValue vToDate) {
 
 void iCalendar::QueryEventInto(EventCollection& result, DateValue vFromDate, DateValue vToDate) {
     CheckAlive();
-    // Masters first, so that an overriding instance can take its occurrence out of its master.
-    for (int pass = 0; pass < 2; ++pass) {
-        for (const auto& ev : *events_) {
-            if (ev->RecurID()->IsSet() != (pass == 1)) continue;
-            ev->ComputePeriods(vFromDate, vToDate);
-            if (ev->Periods().Count() != 0) result.AddRaw(ev);
-        }
+    // Masters first, then the instances, each of which takes the occurrence it replaces out of its
+    // masters. The masters of a UID are found once, and each master loses its replaced occurrences
+    // in one go: a series of many instances costs no more than their number.
+    std::unordered_map<std::string_view, std::vector<Event*>> masters;
+    for (const auto& ev : *events_) {
+        if (ev->RecurID()->IsSet()) continue;
+        ev->ComputePeriods(vFromDate, vToDate);
+        masters[ev->UID()->Value()].push_back(ev.get());
+        if (ev->Periods().Count() != 0) result.AddRaw(ev);
     }
+    std::unordered_map<Event*, std::vector<const Event*>> replaced;
+    for (const auto& ev : *events_) {
+        if (!ev->RecurID()->IsSet()) continue;
+        ev->ComputeOwnPeriods(vFromDate, vToDate);
+        if (auto it = masters.find(ev->UID()->Value()); it != masters.end())
+            for (Event* m : it->second) replaced[m].push_back(ev.get());
+        if (ev->Periods().Count() != 0) result.AddRaw(ev);
+    }
+    for (auto& [master, instances] : replaced) Event::RemoveOverridden(*master, instances);
 }
 
 EventCollection iCalendar::QueryEvent(DateValue vFromDate, DateValue vToDate) {

@@ -386,3 +386,53 @@ TEST(HostileInput, AZoneOfManyDenseObservancesStaysSmall) {
     EXPECT_EQ(again->TimeZones().Item(1)->Observances().size(), 2000u);
     EXPECT_EQ(Iso(again->Events().Item(1)->DTStart()->GetUTC()), "2019-12-31T23:00:00");
 }
+
+TEST(HostileInput, ManyInstancesOfOneSeriesAreTakenOutOfItInOneGo) {
+    // 200,000 instances (RECURRENCE-ID) of an hourly series, every other hour: each looking for its
+    // master among all events and for its occurrence among the 87,662 periods would be 6 * 10^10
+    // steps, minutes; linear work, well under a second.
+    ScopedTZ tz("UTC");
+    const Secs first = FieldsToSeconds({2020, 1, 1, 10, 0, 0});
+    std::string text = "BEGIN:VEVENT\r\nUID:m\r\nDTSTART:20200101T100000\r\nDTEND:20200101T110000\r\nRRULE:FREQ=HOURLY\r\nEND:VEVENT\r\n";
+    for (int i = 0; i < 200000; ++i) {
+        const Secs rid = first + 7200LL * i;
+        text += "BEGIN:VEVENT\r\nUID:m\r\nRECURRENCE-ID:" + FormatBasicDateTime(SecondsToFields(rid)) + "\r\nDTSTART:" +
+                FormatBasicDateTime(SecondsToFields(rid + 1800)) + "\r\nDURATION:PT1H\r\nEND:VEVENT\r\n";
+    }
+    auto cal = Parse(text);
+    auto found = cal->QueryEvent(DV(2020, 1, 1), DV(2030, 1, 1));
+    auto master = cal->Events().Item(1);
+    // 87,662 hours from 10:00 on 1 January 2020 to 2030: the odd ones stay with the master, the
+    // even ones are instances.
+    EXPECT_EQ(master->Periods().Count(), 43831);
+    EXPECT_EQ(Iso(master->Periods().Item(1)->StartTime()->Value()), "2020-01-01T11:00:00");
+    EXPECT_EQ(found.Count(), 1 + 43831);
+
+    // The same as one instance at a time, the way a caller working event by event gets it. A date
+    // names the first occurrence of its day still there, so two of them take two.
+    const char* small =
+        "BEGIN:VEVENT\r\nUID:s\r\nDTSTART:20200101T000000\r\nDTEND:20200101T003000\r\nRRULE:FREQ=HOURLY\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:s\r\nRECURRENCE-ID:20200101T050000\r\nDTSTART:20200105T000000\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:s\r\nRECURRENCE-ID;VALUE=DATE:20200102\r\nDTSTART:20200105T000000\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:s\r\nRECURRENCE-ID;VALUE=DATE:20200102\r\nDTSTART:20200105T000000\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:s\r\nRECURRENCE-ID:20200102T000000\r\nDTSTART:20200105T000000\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:s\r\nRECURRENCE-ID:20200103T010000\r\nDTSTART:20200105T000000\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:other\r\nRECURRENCE-ID:20200103T020000\r\nDTSTART:20200105T000000\r\nEND:VEVENT\r\n";
+    auto starts = [](const EventPtr& ev) {
+        std::vector<std::string> out;
+        for (const auto& p : ev->Periods()) out.push_back(Iso(p->StartTime()->Value()));
+        return out;
+    };
+    auto batch = Parse(small);
+    batch->QueryEvent(DV(2020, 1, 1), DV(2020, 1, 4));
+    auto single = Parse(small);
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto& ev : single->Events())
+            if (ev->RecurID()->IsSet() == (pass == 1)) ev->ComputePeriods(DV(2020, 1, 1), DV(2020, 1, 4));
+    const auto kept = starts(batch->Events().Item(1));
+    EXPECT_EQ(kept, starts(single->Events().Item(1)));
+    ASSERT_EQ(kept.size(), 72u - 4u);
+    EXPECT_EQ(kept[5], "2020-01-01T06:00:00");
+    EXPECT_EQ(kept[23], "2020-01-02T02:00:00");
+    EXPECT_EQ(kept[46], "2020-01-03T02:00:00");
+}
