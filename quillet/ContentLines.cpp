@@ -104,6 +104,7 @@ std::vector<PropertyEntry> ParseContentLines(std::string_view text) {
     std::vector<PropertyEntry> out;
     out.reserve(std::min<size_t>(parts.size(), 256));
     std::string component;  // name of the open component, empty when none
+    size_t nested = 0;      // blocks of the same name open inside it: the END of one is not its END
     std::string collected;
     std::string folded;  // a folded line joined again; unfolded lines are read where they lie
     for (size_t i = 0; i < parts.size(); ++i) {
@@ -121,8 +122,18 @@ std::vector<PropertyEntry> ParseContentLines(std::string_view text) {
         std::string_view bare = TrimRight(line);
         if (bare.empty() || bare == "BEGIN:VCALENDAR" || bare == "END:VCALENDAR") continue;
         if (!component.empty()) {
-            if (bare.size() == component.size() + 4 && bare.compare(0, 4, "END:") == 0 &&
-                bare.compare(4, std::string::npos, component) == 0) {
+            auto names = [&](std::string_view keyword) {
+                return bare.size() == keyword.size() + component.size() && bare.starts_with(keyword) &&
+                       bare.compare(keyword.size(), std::string::npos, component) == 0;
+            };
+            bool ends = false;
+            if (names("END:")) {
+                if (nested == 0) ends = true;
+                else --nested;
+            } else if (names("BEGIN:")) {
+                ++nested;
+            }
+            if (ends) {
                 PropertyEntry& e = out.emplace_back();
                 e.Name = std::move(component);
                 e.Value = std::move(collected);
@@ -135,6 +146,7 @@ std::vector<PropertyEntry> ParseContentLines(std::string_view text) {
             }
         } else if (bare.compare(0, 6, "BEGIN:") == 0) {
             component = std::string(bare.substr(6));
+            nested = 0;
             collected.clear();
             if (component.empty()) component = " ";  // never matches, so it is dropped at the end
         } else {

@@ -110,6 +110,11 @@ std::string Date_Time::ToString() const {
     return out;
 }
 
+bool Date_Time::IsWritable() const {
+    const int year = SecondsToFields(!date_ && !TZID().empty() ? ZoneSeconds() : secs_).year;
+    return year >= 1 && year <= 9999;
+}
+
 void Date_Time::ParseDateText(std::string_view s) {
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);

@@ -58,6 +58,8 @@ public:
     std::shared_ptr<Date_Time> Add(const Duration& d, bool vPositive = true) const;
 
     std::string ToString() const;
+    // The date its text names lies in the years 1 to 9999, the ones a date is read in.
+    bool IsWritable() const;
     void TryParse(std::string_view vData);
     // Reads one value of a property line, using its parameters (TZID, VALUE) and keeping the rest.
     void ParseProperty(const std::string& params, std::string_view value);

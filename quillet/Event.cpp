@@ -1,11 +1,13 @@
 #include "quillet/Event.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "quillet/ContentLines.h"
 #include "quillet/HostZone.h"
 #include "quillet/LibraryError.h"
 #include "quillet/PropertyText.h"
+#include "quillet/RecurExpansion.h"
 #include "quillet/XProps.h"
 #include "quillet/ZoneRules.h"
 #include "quillet/iCalendar.h"
@@ -90,7 +92,7 @@ std::string Event::ToString() {
     WriteSummary(lines);
     WriteText(lines, "TRANSP", *transp_);
     WriteStart(lines);
-    WriteDate(lines, "DTEND", *DTEnd());
+    WriteEnd(lines, "DTEND", *DTEnd(), ParamsOf("DURATION"), *duration_);
     WriteTail(lines);
     return JoinLines(lines);
 }
@@ -125,22 +127,18 @@ std::shared_ptr<const Recur> OnZoneClock(const RecurPtr& rule, const ZoneRules& 
 
 }  // namespace
 
-bool Event::AddOccurrence(Secs start, std::shared_ptr<quillet::Duration> length) {
-    bool allDay = IsAllDay();
-    for (const auto& x : exdate_) {
-        if (!allDay && x->IsDate()) {
-            // A date excludes the occurrence on that date of a timed event.
-            if (start - ((start % kSecondsPerDay) + kSecondsPerDay) % kSecondsPerDay == x->ValueSeconds())
-                return false;
-            continue;
-        }
-        Secs xs = allDay ? x->ValueSeconds() : x->LocalSeconds();
-        if (xs == start) return false;
+void Event::ComputePeriods(DateValue from, DateValue to) {
+    ComputeOwnPeriods(from, to);
+    if (recurId_->IsSet()) {
+        auto cal = Quillet();
+        if (!cal) throw LibraryError(kErrWeakReference, "WeakReference", "Object variable not set");
+        for (const auto& m : cal->Events())
+            if (m.get() != this && !m->RecurID()->IsSet() && m->UID()->Value() == uid_->Value())
+                RemoveOverridden(*m, {this});
     }
-    return periods_.AddPeriodSeconds(length ? std::move(length) : Duration(), start);
 }
 
-void Event::ComputePeriods(DateValue from, DateValue to) {
+void Event::ComputeOwnPeriods(DateValue from, DateValue to) {
     HostZoneScope hostZone;
     periods_.ClearPeriods();
     const bool allDay = IsAllDay();
@@ -163,8 +161,22 @@ void Event::ComputePeriods(DateValue from, DateValue to) {
         }
         std::sort(excluded.begin(), excluded.end());
     }
+    // EXDATE values sorted once, so that each occurrence is looked up instead of compared with every one.
+    // A date excludes the occurrence on that date of a timed event.
+    std::vector<Secs> exStarts, exDays;
+    for (const auto& x : exdate_) {
+        if (!allDay && x->IsDate()) exDays.push_back(x->ValueSeconds());
+        else exStarts.push_back(allDay ? x->ValueSeconds() : x->LocalSeconds());
+    }
+    std::sort(exStarts.begin(), exStarts.end());
+    std::sort(exDays.begin(), exDays.end());
     auto add = [&](Secs start, std::shared_ptr<quillet::Duration> own = nullptr) {
-        if (!std::binary_search(excluded.begin(), excluded.end(), start)) AddOccurrence(start, std::move(own));
+        if (std::binary_search(excluded.begin(), excluded.end(), start) ||
+            std::binary_search(exStarts.begin(), exStarts.end(), start))
+            return;
+        const Secs day = start - ((start % kSecondsPerDay) + kSecondsPerDay) % kSecondsPerDay;
+        if (std::binary_search(exDays.begin(), exDays.end(), day)) return;
+        periods_.AddPeriodSeconds(own ? std::move(own) : length, start);
     };
 
     // A timed recurring event in a zone of its own recurs on that zone's wall clock, one that
@@ -178,9 +190,26 @@ void Event::ComputePeriods(DateValue from, DateValue to) {
         // Zone and host clocks differ by less than two days.
         const Secs zf = f - 2 * kSecondsPerDay, zt = t + 2 * kSecondsPerDay;
         auto onHost = [&](const RecurPtr& rule, bool startIsOccurrence, Secs length, std::vector<Secs>& out) {
+            const auto onZone = OnZoneClock(rule, *zone);
             std::vector<Secs> walls;
-            OnZoneClock(rule, *zone)->ExpandSeconds(zs, length, zf, zt, startIsOccurrence, walls);
-            for (Secs w : walls) out.push_back(UTCToLocalSeconds(zone->ToUTC(w)));
+            // The bound on starts returned counts those in the margins too, which a dense rule can
+            // fill on its own: while it cuts a walk before the range has its share, the walk goes on
+            // after the last start returned (each round starts later, and all end at zt). The range
+            // keeps the bound's number of starts, as without margins.
+            size_t inRange = 0;
+            for (Secs lower = zf;;) {
+                walls.clear();
+                onZone->ExpandSeconds(zs, length, lower, zt, startIsOccurrence, walls);
+                for (Secs w : walls) {
+                    const Secs occ = UTCToLocalSeconds(zone->ToUTC(w));
+                    if (occ >= t || occ + length <= f) continue;
+                    if (inRange == RecurExpansion::kMaxOccurrences) return;
+                    out.push_back(occ);
+                    ++inRange;
+                }
+                if (walls.size() < RecurExpansion::kMaxOccurrences) return;
+                lower = walls.back() + length;  // the next round returns only starts after it
+            }
         };
         excluded.clear();
         for (const auto& rule : exrule_) {
@@ -216,32 +245,58 @@ void Event::ComputePeriods(DateValue from, DateValue to) {
         if (ds + dspan > f && ds < t) add(ds, own);
     }
     periods_.SortByStart();
-    if (recurId_->IsSet()) {
-        auto cal = Quillet();
-        if (!cal) throw LibraryError(kErrWeakReference, "WeakReference", "Object variable not set");
-        for (const auto& m : cal->Events())
-            if (m.get() != this && !m->RecurID()->IsSet() && m->UID()->Value() == uid_->Value())
-                RemoveOverridden(*m, *this);
-    }
 }
 
-void Event::RemoveOverridden(Event& master, const Event& instance) {
-    // The instance names the master's occurrence by its original start: compare it on the
-    // master's clock (an instant for a timed master, a date for an all-day one or a date id).
-    const Date_Time& rid = *instance.recurId_;
+void Event::RemoveOverridden(Event& master, const std::vector<const Event*>& instances) {
+    // An instance names the master's occurrence by its original start, on the master's clock (an
+    // instant for a timed master, a date for an all-day one or a date id): the starts [lo, hi).
     const bool masterAllDay = master.IsAllDay();
     auto dayStart = [](Secs v) { return v - ((v % kSecondsPerDay) + kSecondsPerDay) % kSecondsPerDay; };
-    for (int i = 1; i <= master.periods_.Count(); ++i) {
-        Secs ps = master.periods_.Item(i)->StartTime()->ValueSeconds();
-        bool same = false;
-        if (rid.IsDate()) same = masterAllDay ? ps == rid.ValueSeconds() : dayStart(ps) == rid.ValueSeconds();
-        else if (masterAllDay) same = ps == dayStart(rid.LocalSeconds());
-        else same = ps == rid.LocalSeconds();
-        if (same) {
-            master.periods_.RemoveAt(i);
-            return;
+    auto named = [&](const Event& instance) {
+        const Date_Time& rid = *instance.recurId_;
+        if (rid.IsDate()) return std::pair(rid.ValueSeconds(), rid.ValueSeconds() + (masterAllDay ? 1 : kSecondsPerDay));
+        const Secs at = masterAllDay ? dayStart(rid.LocalSeconds()) : rid.LocalSeconds();
+        return std::pair(at, at + 1);
+    };
+    auto& items = master.periods_.Items();
+    std::vector<Secs> starts;
+    starts.reserve(items.size());
+    for (const auto& p : items) starts.push_back(p->StartTime()->ValueSeconds());
+    if (!std::is_sorted(starts.begin(), starts.end())) {
+        // Periods in an order of their own: the first that matches, by looking at each.
+        for (const Event* instance : instances) {
+            const auto [lo, hi] = named(*instance);
+            for (int i = 1; i <= master.periods_.Count(); ++i) {
+                const Secs ps = master.periods_.Item(i)->StartTime()->ValueSeconds();
+                if (ps >= lo && ps < hi) {
+                    master.periods_.RemoveAt(i);
+                    break;
+                }
+            }
         }
+        return;
     }
+    // Sorted, as computed: each instance is a binary search, and the periods go in one pass, so that
+    // many instances of one series cost no more than their number. next[i] leads past the periods
+    // already taken to the first one still there at or after i.
+    const size_t n = starts.size();
+    std::vector<size_t> next(n + 1);
+    std::iota(next.begin(), next.end(), size_t{0});
+    auto present = [&](size_t i) {
+        while (next[i] != i) i = next[i] = next[next[i]];
+        return i;
+    };
+    std::vector<bool> taken(n, false);
+    bool any = false;
+    for (const Event* instance : instances) {
+        const auto [lo, hi] = named(*instance);
+        const size_t i = present(static_cast<size_t>(std::lower_bound(starts.begin(), starts.end(), lo) - starts.begin()));
+        if (i == n || starts[i] >= hi) continue;
+        taken[i] = true;
+        next[i] = i + 1;
+        any = true;
+    }
+    if (any) master.periods_.RemoveMarked(taken);
 }
 
 bool Event::WillOccureInDay(DateValue vDate) const {

@@ -50,8 +50,12 @@ protected:
     const char* LogName() const override { return "Event"; }
 
 private:
-    bool AddOccurrence(Secs start, std::shared_ptr<quillet::Duration> length = nullptr);
-    static void RemoveOverridden(Event& master, const Event& instance);
+    friend class iCalendar;  // its query computes the instances first, then takes them out of their masters
+    // The periods of this event alone, without taking an instance's occurrence out of its masters.
+    void ComputeOwnPeriods(DateValue from, DateValue to);
+    // Takes out of the master's periods the occurrence each instance replaces, in the instances'
+    // order: for each, the first period it names that is still there.
+    static void RemoveOverridden(Event& master, const std::vector<const Event*>& instances);
 
     Date_TimePtr dtend_;
     std::shared_ptr<Text> transp_;

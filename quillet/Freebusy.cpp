@@ -90,7 +90,7 @@ std::string Freebusy::ToString() {
     WriteText(lines, "UID", *uid_);
     WriteRaw(lines, "URL", url_->Params(), url_->Value());
     WriteDate(lines, "DTSTART", *dtstart_);
-    WriteDate(lines, "DTEND", *DTEnd());
+    WriteEnd(lines, "DTEND", *DTEnd(), std::string(), *duration_);
     for (const auto& a : attendee_) WriteRaw(lines, "ATTENDEE", a->Params(), a->Value());
     WriteTexts(lines, "COMMENT", comment_);
     WriteTexts(lines, "CONTACT", contact_);

@@ -43,6 +43,19 @@ void PeriodCollection::RemoveAt(int index) {
     Remove(index);
 }
 
+void PeriodCollection::RemoveMarked(const std::vector<bool>& marked) {
+    auto& items = Items();
+    size_t kept = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i < marked.size() && marked[i]) {
+            if (!ascending_) keys_.erase(items[i]->StartTime()->ValueSeconds());
+            continue;
+        }
+        items[kept++] = std::move(items[i]);
+    }
+    items.resize(kept);
+}
+
 void PeriodCollection::ClearPeriods() {
     // Never more kept than the last computation made; reused from the back, so in their order.
     spare_.clear();

@@ -30,6 +30,8 @@ public:
     bool AddPeriod(std::shared_ptr<Duration> duration, DateValue start);
     bool AddPeriodSeconds(std::shared_ptr<Duration> duration, Secs start);
     void RemoveAt(int index);
+    // Removes the periods marked true, by position from 0, in one pass.
+    void RemoveMarked(const std::vector<bool>& marked);
     void ClearPeriods();
     // Occurrences in ascending order of start.
     void SortByStart();

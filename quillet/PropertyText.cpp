@@ -73,6 +73,12 @@ void WriteDate(std::vector<std::string>& lines, std::string_view name, const Dat
     lines.push_back(std::string(name) + d.ToString());
 }
 
+void WriteEnd(std::vector<std::string>& lines, std::string_view name, const Date_Time& end,
+              const std::string& durationParams, const Duration& duration) {
+    if (!end.IsSet() || end.IsWritable()) WriteDate(lines, name, end);
+    else lines.push_back("DURATION" + durationParams + ":" + duration.ToString());
+}
+
 void WriteRaw(std::vector<std::string>& lines, std::string_view name, const std::string& params,
               const std::string& value) {
     if (value.empty()) return;

@@ -27,6 +27,10 @@ void ReadTextList(TextCollection& target, const PropertyEntry& e);
 // Line writers; each appends nothing when the value is empty or unset.
 void WriteText(std::vector<std::string>& lines, std::string_view name, const Text& t);
 void WriteDate(std::vector<std::string>& lines, std::string_view name, const Date_Time& d);
+// The end of a component (DTEND, DUE); one no date can name, as a long DURATION may give, is
+// written as that duration instead, so that the text reads back.
+void WriteEnd(std::vector<std::string>& lines, std::string_view name, const Date_Time& end,
+              const std::string& durationParams, const Duration& duration);
 void WriteRaw(std::vector<std::string>& lines, std::string_view name, const std::string& params,
               const std::string& value);
 void WriteTexts(std::vector<std::string>& lines, std::string_view name, const TextCollection& c);

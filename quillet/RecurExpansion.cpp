@@ -62,8 +62,12 @@ RecurExpansion::RecurExpansion(const Recur& rule, Secs start, bool startIsOccurr
         if (dow < 1 || dow > 7 || d->Num() < -53 || d->Num() > 53) continue;
         weekdays_.push_back({dow - 1, d->Num()});
     }
-    for (int v : rule.BySetPos())
-        if (v != 0) setPos_.push_back(v);
+    for (int v : rule.BySetPos()) {
+        if (v > 0) setPosAsc_.push_back(v);
+        else if (v < 0) setNegAsc_.push_back(v);
+    }
+    SortUnique(setPosAsc_);
+    SortUnique(setNegAsc_);
 
     // What the rule leaves open is taken from the first start.
     if (!hasWeekNo_ && !hasYearDay_ && !hasMonthDay_ && !hasDay_) {
@@ -145,6 +149,14 @@ RecurExpansion::RecurExpansion(const Recur& rule, Secs start, bool startIsOccurr
                     periodTods_.push_back(tod);
                     periodAllowed_[static_cast<size_t>(tod / unit)] = true;
                 }
+        if (dates) {
+            // Whole days keep only the starts at midnight, and only a period that begins at midnight
+            // holds one (the offsets inside a period are shorter than it): the walk visits no other.
+            const bool midnight = periodAllowed_[0];
+            periodAllowed_.assign(periodAllowed_.size(), false);
+            periodAllowed_[0] = midnight;
+            periodTods_.assign(midnight ? 1 : 0, 0);
+        }
     }
 }
 
@@ -368,28 +380,32 @@ bool RecurExpansion::Emit(Secs c) {
     return count_ == 0 || counted_ < count_;
 }
 
-bool RecurExpansion::EmitSet() {
-    if (setPos_.empty()) {
-        for (Secs c : set_)
-            if (!Emit(c)) return false;
+template <typename At>
+bool RecurExpansion::EmitSet(std::int64_t n, At at) {
+    if (setPosAsc_.empty() && setNegAsc_.empty()) {
+        for (std::int64_t i = 0; i < n; ++i)
+            if (!Emit(at(i))) return false;
         return true;
     }
-    const int n = static_cast<int>(set_.size());
-    // Positions are few; pick them in ascending order of the set without a second buffer.
-    std::uint64_t small = 0;
-    std::vector<int> picked;
-    for (int v : setPos_) {
-        int i = v > 0 ? v - 1 : n + v;
-        if (i < 0 || i >= n) continue;
-        if (i < 64) small |= std::uint64_t{1} << i;
-        else picked.push_back(i);
+    // The positions, counted from either end, as ascending indices of the set: both lists are
+    // sorted, so they merge without sorting, and only the positions inside the set are visited.
+    auto pos = setPosAsc_.begin();
+    auto neg = std::lower_bound(setNegAsc_.begin(), setNegAsc_.end(), -n);
+    bool any = false;
+    while (true) {
+        const std::int64_t a = pos != setPosAsc_.end() && *pos <= n ? *pos - 1 : n;
+        const std::int64_t b = neg != setNegAsc_.end() ? n + *neg : n;
+        const std::int64_t i = std::min(a, b);
+        if (i >= n) break;
+        // Both lists ascend, so the indices do too; one named from both ends is taken once.
+        if (i == a) ++pos;
+        if (i == b) ++neg;
+        any = true;
+        if (!Emit(at(i))) return false;
     }
-    for (int i = 0; i < 64 && i < n; ++i)
-        if ((small & (std::uint64_t{1} << i)) && !Emit(set_[static_cast<size_t>(i)])) return false;
-    SortUnique(picked);
-    for (int i : picked)
-        if (!Emit(set_[static_cast<size_t>(i)])) return false;
-    return true;
+    // A set the positions select nothing from was still examined: positions that never select
+    // must not let the walk run on without bound.
+    return any || ++examined_ <= kMaxCandidates;
 }
 
 void RecurExpansion::RunPeriods() {
@@ -408,15 +424,18 @@ void RecurExpansion::RunPeriods() {
         std::int64_t firstDay = 0;
         if (!PeriodFrame(k, firstDay)) return;
         CollectDays(k);
-        set_.clear();
-        for (const Day& d : days_)
-            for (Secs tod : timesOfDay_) set_.push_back(d.day * kSecondsPerDay + tod);
-        if (set_.empty()) {
+        if (days_.empty()) {
             if (++empty >= maxEmpty) return;
             continue;
         }
         empty = 0;
-        if (!EmitSet()) return;
+        // The period's set is every day with every time, in that order; it is read by index, never
+        // built, as it may hold a year of seconds.
+        const std::int64_t times = static_cast<std::int64_t>(timesOfDay_.size());
+        auto at = [&](std::int64_t i) {
+            return days_[static_cast<size_t>(i / times)].day * kSecondsPerDay + timesOfDay_[static_cast<size_t>(i % times)];
+        };
+        if (!EmitSet(static_cast<std::int64_t>(days_.size()) * times, at)) return;
     }
 }
 
@@ -429,9 +448,8 @@ void RecurExpansion::RunSubDaily() {
     if (count_ == 0) day = std::max(day, FloorDiv(lower_, kSecondsPerDay));
     std::int64_t emptyDays = 0;
     auto period = [&](Secs p) {
-        set_.clear();
-        for (Secs off : subOffsets_) set_.push_back(p + off);
-        return EmitSet();
+        return EmitSet(static_cast<std::int64_t>(subOffsets_.size()),
+                       [&](std::int64_t i) { return p + subOffsets_[static_cast<size_t>(i)]; });
     };
     for (;; ++day) {
         const Secs ds = day * kSecondsPerDay;

@@ -20,7 +20,8 @@ class Recur;
 //    146097/gcd days; 146097 days for the sub-daily frequencies) proves the rule can never
 //    produce again, because the calendar repeats after that cycle;
 //  - at most kMaxOccurrences starts are returned and kMaxCandidates starts examined (those
-//    before the range included, which a COUNT has to count) per expansion.
+//    before the range included, which a COUNT has to count; a period BYSETPOS selects nothing
+//    from counts as one) per expansion.
 class RecurExpansion {
 public:
     static constexpr std::size_t kMaxOccurrences = 100000;
@@ -56,8 +57,10 @@ private:
     bool PeriodFrame(std::int64_t k, std::int64_t& firstDay);
     void CollectDays(std::int64_t k);
     void AddDayIfMatching(const Day& d);
-    // Applies BYSETPOS to set_ and hands the result to Emit; false when the walk must end.
-    bool EmitSet();
+    // Applies BYSETPOS to a period's set of n ascending starts, at(i) the i-th, and hands the
+    // result to Emit; false when the walk must end.
+    template <typename At>
+    bool EmitSet(std::int64_t n, At at);
     bool Emit(Secs c);
 
     // The rule, prepared.
@@ -68,7 +71,8 @@ private:
          hasDay_ = false, hasHour_ = false, hasMinute_ = false, hasSecond_ = false;
     unsigned monthMask_ = 0;
     std::uint64_t mdayPos_ = 0, mdayNeg_ = 0;
-    std::vector<int> months_, weekNos_, yearDays_, monthDays_, setPos_;
+    std::vector<int> months_, weekNos_, yearDays_, monthDays_;
+    std::vector<int> setPosAsc_, setNegAsc_;  // BYSETPOS from the start (1, 2 …) and from the end (… -2, -1)
     std::vector<Weekday> weekdays_;
     unsigned plainWdays_ = 0;  // weekdays that match without an ordinal
     Scope scope_ = Scope::Plain;
@@ -94,7 +98,6 @@ private:
     std::int64_t counted_ = 0, examined_ = 0;
     std::vector<Day> days_;
     std::vector<std::int64_t> dayNumbers_;
-    std::vector<Secs> set_;
 };
 
 }  // namespace quillet

@@ -69,7 +69,7 @@ std::string Todo::ToString() {
     WriteStatus(lines);
     WriteSummary(lines);
     WriteStart(lines);
-    WriteDate(lines, "DUE", *Due());
+    WriteEnd(lines, "DUE", *Due(), ParamsOf("DURATION"), *duration_);
     WriteDate(lines, "COMPLETED", *completed_);
     if (percent_ != -1)
         WriteRaw(lines, "PERCENT-COMPLETE", ParamsOf("PERCENT-COMPLETE"), std::to_string(percent_));

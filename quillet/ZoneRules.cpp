@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "quillet/HostZone.h"
+#include "quillet/RecurExpansion.h"
 #include "quillet/TimeZone.h"
 #include "quillet/WindowsZones.h"
 
@@ -126,6 +127,9 @@ private:
 
 // Rules are expanded up to this wall time; later instants keep the last offset.
 const Secs kDefinitionHorizon = FieldsToSeconds({2200, 1, 1, 0, 0, 0});
+// Changes of offset one definition holds at most. Real zones have a few hundred; each rule stops
+// at the expansion's bound, but a definition may hold any number of rules, each of them dense.
+constexpr size_t kMaxDefinitionChanges = RecurExpansion::kMaxOccurrences;
 
 std::string ZoneinfoName(std::string_view tz) {
     // ":/usr/share/zoneinfo/Europe/Berlin" and similar absolute paths name a zone by their tail.
@@ -210,6 +214,7 @@ ZoneRulesPtr ZoneFromDefinition(const TimeZone& zone) {
         // Onsets are wall times of the clock in force before them, unless written in UTC.
         auto onset = [&](const Date_Time& d) { return d.IsUTCTime() ? d.ValueSeconds() : d.ValueSeconds() - from; };
         auto add = [&](Secs utc) {
+            if (changes.size() >= kMaxDefinitionChanges) return;
             changes.push_back({utc, to, ob.Daylight, name});
             if (!any || utc < earliest) earliest = utc, initial = from, any = true;
         };
@@ -218,6 +223,7 @@ ZoneRulesPtr ZoneFromDefinition(const TimeZone& zone) {
         const Secs wallStart = start.IsUTCTime() ? start.ValueSeconds() + from : start.ValueSeconds();
         for (const auto& rule : info.RRule()) {
             if (rule->Frequency() < SECONDLY || rule->Frequency() > YEARLY) continue;
+            if (changes.size() >= kMaxDefinitionChanges) break;  // nothing more would be kept
             Recur local = *rule;
             if (rule->pUntil()->IsSet() && !rule->pUntil()->IsDate() && !rule->pUntil()->KeepsWallTime()) {
                 // UNTIL is an instant; the onsets run on the clock before the change.

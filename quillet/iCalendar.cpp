@@ -1,6 +1,7 @@
 #include "quillet/iCalendar.h"
 
 #include <set>
+#include <unordered_map>
 
 #include "quillet/ContentLines.h"
 #include "quillet/FileIO.h"
@@ -238,14 +239,36 @@ AlarmCollection iCalendar::QueryAlarm(DateValue vFromDate, DateValue vToDate) {
 void iCalendar::QueryEventInto(EventCollection& result, DateValue vFromDate, DateValue vToDate) {
     CheckAlive();
     HostZoneScope hostZone;
-    // Masters first, so that an overriding instance can take its occurrence out of its master.
-    for (int pass = 0; pass < 2; ++pass) {
-        for (const auto& ev : *events_) {
-            if (ev->RecurID()->IsSet() != (pass == 1)) continue;
-            ev->ComputePeriods(vFromDate, vToDate);
-            if (ev->Periods().Count() != 0) result.AddRaw(ev);
+    // Masters first, then the instances, each of which takes the occurrence it replaces out of its
+    // masters.
+    std::vector<EventPtr> instances;
+    for (const auto& ev : *events_) {
+        if (ev->RecurID()->IsSet()) {
+            instances.push_back(ev);
+            continue;
         }
+        ev->ComputePeriods(vFromDate, vToDate);
+        if (ev->Periods().Count() != 0) result.AddRaw(ev);
     }
+    if (instances.empty()) return;
+    ComputeInstances(instances, vFromDate, vToDate);
+    for (const auto& ev : instances)
+        if (ev->Periods().Count() != 0) result.AddRaw(ev);
+}
+
+void iCalendar::ComputeInstances(const std::vector<EventPtr>& instances, DateValue vFromDate, DateValue vToDate) {
+    CheckAlive();
+    HostZoneScope hostZone;
+    // The instances of each UID are gathered once and each master loses its replaced occurrences in
+    // one go: a series of many instances costs no more than their number.
+    std::unordered_map<std::string_view, std::vector<const Event*>> byUid;
+    for (const auto& ev : instances) {
+        ev->ComputeOwnPeriods(vFromDate, vToDate);
+        byUid[ev->UID()->Value()].push_back(ev.get());
+    }
+    for (const auto& m : *events_)
+        if (!m->RecurID()->IsSet())
+            if (auto it = byUid.find(m->UID()->Value()); it != byUid.end()) Event::RemoveOverridden(*m, it->second);
 }
 
 EventCollection iCalendar::QueryEvent(DateValue vFromDate, DateValue vToDate) {

@@ -90,6 +90,10 @@ public:
 
     // Runs both query passes over this calendar's events, appending to `result`.
     void QueryEventInto(EventCollection& result, DateValue vFromDate, DateValue vToDate);
+    // Computes the periods in [from, to) of overriding instances (events with RECURRENCE-ID) of this
+    // calendar and takes the occurrences they replace out of their masters, whose periods must be
+    // computed for the same range already; for a query that goes its own way over the events.
+    void ComputeInstances(const std::vector<EventPtr>& instances, DateValue vFromDate, DateValue vToDate);
 
 private:
     void ReadEntries(std::vector<PropertyEntry>& entries);

@@ -231,12 +231,12 @@ std::vector<TEventDay> TQuilletManager::QueryDays(DateValue vFrom, DateValue vTo
     // and scattered in memory, the overriding instances few.
     // Each event found, with the start time of day it is sorted by, worked out once.
     struct TFound {
-        const EventPtr* Ev;
+        EventPtr Ev;
         bool AllDay;
         Secs TimeOfDay;
     };
     std::vector<TFound> found;
-    std::vector<size_t> overrides;
+    std::vector<EventPtr> overrides;
     FBounds.resize(FCalendars.size());
     for (size_t c = 0; c < FCalendars.size(); ++c) {
         const auto& cal = FCalendars[c];
@@ -245,16 +245,15 @@ std::vector<TEventDay> TQuilletManager::QueryDays(DateValue vFrom, DateValue vTo
         std::vector<TBounds>& memo = FBounds[c];
         memo.resize(items.size());
         overrides.clear();
-        auto query = [&](const EventPtr& ev, const TBounds* single) {
-            ev->ComputePeriods(vFrom, FromSeconds(queryTo));
+        auto keep = [&](const EventPtr& ev, const TBounds* single) {
             if (ev->Periods().Count() == 0) return;
             const Secs start = single ? single->Start : LocalSecs(ev->DTStart());
-            found.push_back({&ev, ev->IsAllDay(), ((start % kSecondsPerDay) + kSecondsPerDay) % kSecondsPerDay});
+            found.push_back({ev, ev->IsAllDay(), ((start % kSecondsPerDay) + kSecondsPerDay) % kSecondsPerDay});
         };
         for (size_t i = 0; i < items.size(); ++i) {
             Event& ev = *items[i];
             if (ev.RecurID()->IsSet()) {
-                overrides.push_back(i);
+                overrides.push_back(items[i]);
                 continue;
             }
             const TBounds* single = nullptr;
@@ -265,9 +264,13 @@ std::vector<TEventDay> TQuilletManager::QueryDays(DateValue vFrom, DateValue vTo
                     continue;
                 }
             }
-            query(items[i], single);
+            items[i]->ComputePeriods(vFrom, FromSeconds(queryTo));
+            keep(items[i], single);
         }
-        for (size_t i : overrides) query(items[i], nullptr);
+        if (!overrides.empty()) {
+            cal->ComputeInstances(overrides, vFrom, FromSeconds(queryTo));
+            for (const EventPtr& ev : overrides) keep(ev, nullptr);
+        }
     }
     // A day lists all-day events first in query order, then timed events by start time, equal
     // times in query order: the order of one stable sort of the events found, which every day
@@ -285,7 +288,7 @@ std::vector<TEventDay> TQuilletManager::QueryDays(DateValue vFrom, DateValue vTo
     // Each event is placed on the days its occurrences touch, as WillOccureInDay decides, from the
     // periods the query has just worked out: one pass over the events instead of one per day.
     for (size_t i : order) {
-        const EventPtr& ev = *found[i].Ev;
+        const EventPtr& ev = found[i].Ev;
         std::int64_t lastDay = -1;
         for (const auto& p : ev->Periods()) {
             const Secs ps = p->StartTime()->ValueSeconds(), pe = ps + p->GetDuration()->Span();
