@@ -1,6 +1,8 @@
 #include "quillet/TextCodec.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace quillet {
 
@@ -126,6 +128,15 @@ std::string DecodeUtf8(std::string bytes) {
     // Fast path: plain valid UTF-8 without surrogates is returned as it is.
     bool clean = true;
     for (size_t i = start; i < bytes.size();) {
+        // Calendars are mostly ASCII: eight such bytes are passed at a time.
+        std::uint64_t word;
+        if (i + sizeof word <= bytes.size()) {
+            std::memcpy(&word, bytes.data() + i, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += sizeof word;
+                continue;
+            }
+        }
         unsigned char c = static_cast<unsigned char>(bytes[i]);
         if (c < 0x80) {
             ++i;
