@@ -15,10 +15,12 @@
 namespace quillet {
 
 Event::Event() {
+    // The common fields are fresh from the base already: only what a reset adds to them is done
+    // here, so that reading a large calendar does not make every object twice.
     dtend_ = std::make_shared<Date_Time>();
     transp_ = std::make_shared<Text>();
+    duration_->Reset();
     status_ = TENTATIVE;
-    Reset();
     class_ = "Public";
 }
 
