@@ -145,8 +145,8 @@ void Component::ParseComponent(std::string_view data, const char* errorText) {
                 prop = it->second;
             }
             // Numbers, words and rules are read without the blanks a writer may leave at the end.
-            std::string raw = e.IsComponent ? std::string() : RawOf(e);
-            while (!raw.empty() && raw.back() == ' ') raw.pop_back();
+            std::string_view raw = e.IsComponent ? std::string_view() : std::string_view(RawOf(e));
+            while (!raw.empty() && raw.back() == ' ') raw.remove_suffix(1);
             if (!e.Params.empty()) {
                 switch (prop) {
                     case Prop::Class: case Prop::Geo: case Prop::Priority: case Prop::Sequence:
@@ -165,9 +165,9 @@ void Component::ParseComponent(std::string_view data, const char* errorText) {
     }
 }
 
-bool Component::ReadCommon(Prop prop, PropertyEntry& e, const std::string& raw) {
+bool Component::ReadCommon(Prop prop, PropertyEntry& e, std::string_view raw) {
     switch (prop) {
-        case Prop::Class: class_ = raw; return true;
+        case Prop::Class: class_.assign(raw); return true;
         case Prop::Created: ReadDate(*Created(), e); return true;
         case Prop::LastModified: ReadDate(*Last_Modified(), e); return true;
         case Prop::DTStamp: ReadDate(*dtstamp_, e); return true;
@@ -179,11 +179,11 @@ bool Component::ReadCommon(Prop prop, PropertyEntry& e, const std::string& raw) 
         case Prop::UID: uid_ = ReadText(e); return true;
         case Prop::Geo: GEO()->TryParse(raw); return true;
         case Prop::Organizer:
-            Organizer()->SetValue(raw);
+            Organizer()->SetValue(std::string(raw));
             organizer_->SetParams(e.Params);
             return true;
         case Prop::Url:
-            URL()->SetValue(raw);
+            URL()->SetValue(std::string(raw));
             url_->SetParams(e.Params);
             return true;
         case Prop::Priority: priority_ = ParseInteger(raw); return true;
@@ -192,12 +192,12 @@ bool Component::ReadCommon(Prop prop, PropertyEntry& e, const std::string& raw) 
         case Prop::Status: status_ = IndexInList(StatusList(), ToUpper(raw)); return true;
         case Prop::Duration: duration_->TryParse(raw); return true;
         case Prop::Attach: {
-            auto u = std::make_shared<quillet::URI>(raw);
+            auto u = std::make_shared<quillet::URI>(std::string(raw));
             u->SetParams(e.Params);
             attach_.Add(u);
             return true;
         }
-        case Prop::Attendee: attendee_.Add(raw)->SetParams(e.Params); return true;
+        case Prop::Attendee: attendee_.Add(std::string(raw))->SetParams(e.Params); return true;
         case Prop::Categories: ReadTextList(categories_, e); return true;
         case Prop::Comment: comment_.Add(ReadText(e)); return true;
         case Prop::Contact: contact_.Add(ReadText(e)); return true;

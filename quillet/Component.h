@@ -101,7 +101,7 @@ protected:
     // Reads the component's inner lines; failures become 777 with `errorText`.
     void ParseComponent(std::string_view data, const char* errorText);
     // Properties only one kind of component has; false sends the entry to XProp.
-    virtual bool ReadOwn(Prop prop, const PropertyEntry& e, const std::string& raw) = 0;
+    virtual bool ReadOwn(Prop prop, const PropertyEntry& e, std::string_view raw) = 0;
     virtual std::string_view StatusList() const = 0;
     virtual const char* LogName() const = 0;
 
@@ -150,7 +150,7 @@ protected:
     CalendarLink link_;
 
 private:
-    bool ReadCommon(Prop prop, PropertyEntry& e, const std::string& raw);
+    bool ReadCommon(Prop prop, PropertyEntry& e, std::string_view raw);
 };
 
 }  // namespace quillet

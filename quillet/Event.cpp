@@ -67,7 +67,7 @@ void Event::TryParse(std::string_view vData) {
     ParseComponent(vData, "Invalid event format");
 }
 
-bool Event::ReadOwn(Prop prop, const PropertyEntry& e, const std::string& raw) {
+bool Event::ReadOwn(Prop prop, const PropertyEntry& e, std::string_view raw) {
     switch (prop) {
         case Prop::DTEnd: ReadDate(*dtend_, e); return true;
         case Prop::Transp: transp_ = ReadText(e); return true;

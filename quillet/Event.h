@@ -45,7 +45,7 @@ public:
     void Reset();
 
 protected:
-    bool ReadOwn(Prop prop, const PropertyEntry& e, const std::string& raw) override;
+    bool ReadOwn(Prop prop, const PropertyEntry& e, std::string_view raw) override;
     std::string_view StatusList() const override { return "TENTATIVE|CONFIRMED|CANCELLED"; }
     const char* LogName() const override { return "Event"; }
 

@@ -39,7 +39,7 @@ void Todo::TryParse(std::string_view vData) {
     ParseComponent(vData, "Invalid todo format");
 }
 
-bool Todo::ReadOwn(Prop prop, const PropertyEntry& e, const std::string& raw) {
+bool Todo::ReadOwn(Prop prop, const PropertyEntry& e, std::string_view raw) {
     switch (prop) {
         case Prop::Due: ReadDate(*due_, e); return true;
         case Prop::Completed: ReadDate(*completed_, e); return true;

@@ -42,7 +42,7 @@ public:
     void Reset();
 
 protected:
-    bool ReadOwn(Prop prop, const PropertyEntry& e, const std::string& raw) override;
+    bool ReadOwn(Prop prop, const PropertyEntry& e, std::string_view raw) override;
     std::string_view StatusList() const override { return "NEEDS-ACTION|COMPLETED|IN-PROCESS|CANCELLED"; }
     const char* LogName() const override { return "Todo"; }
 
