@@ -256,14 +256,14 @@ void Component::WriteStart(std::vector<std::string>& lines) {
 void Component::WriteTail(std::vector<std::string>& lines) {
     for (const auto& a : attach_) WriteRaw(lines, "ATTACH", a->Params(), a->Value());
     for (const auto& a : attendee_) WriteRaw(lines, "ATTENDEE", a->Params(), a->Value());
-    WriteTexts(lines, "CATEGORIES", categories_);
+    WriteTextList(lines, "CATEGORIES", categories_);
     WriteTexts(lines, "COMMENT", comment_);
     WriteTexts(lines, "CONTACT", contact_);
     WriteDates(lines, "EXDATE", exdate_);
     WriteRules(lines, "EXRULE", exrule_);
     WriteTexts(lines, "REQUEST-STATUS", rstatus_);
     WriteTexts(lines, "RELATED-TO", relatedTo_);
-    WriteTexts(lines, "RESOURCES", resources_);
+    WriteTextList(lines, "RESOURCES", resources_);
     WriteDates(lines, "RDATE", rdate_);
     WriteRules(lines, "RRULE", rrule_);
     WriteXProps(lines, xprop_);

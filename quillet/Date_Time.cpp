@@ -31,8 +31,8 @@ std::string QuoteIfNeeded(const std::string& v) {
 void Date_Time::Reset() {
     secs_ = 0;
     utc_ = date_ = false;
-    tzidQuoted_ = false;
     zoneKnown_ = false;
+    line_.reset();
     rare_.reset();
 }
 
@@ -81,8 +81,9 @@ std::shared_ptr<Date_Time> Date_Time::Add(const Duration& d, bool vPositive) con
     Secs span = d.Span();
     r->secs_ = secs_ + (vPositive ? span : -span);
     r->utc_ = utc_;
-    if (!TZID().empty()) r->Rare().tzid = TZID();
-    r->tzidQuoted_ = tzidQuoted_;
+    // The result carries the zone but not the other parameters.
+    if (line_ && line_->params.empty()) r->line_ = line_;
+    else if (!TZID().empty()) r->line_ = std::make_shared<const LineParams>(LineParams{TZID(), {}, line_->tzidQuoted});
     r->zone_ = zone_;
     r->zoneKnown_ = zoneKnown_;
     r->wall_ = wall_;
@@ -90,22 +91,26 @@ std::shared_ptr<Date_Time> Date_Time::Add(const Duration& d, bool vPositive) con
     return r;
 }
 
-std::string Date_Time::ToString() const {
-    std::string out;
+std::string Date_Time::ToString() const { return ParamText() + ":" + ValueText(); }
+
+std::string Date_Time::ParamText() const {
     const std::string& tzid = TZID();
     const std::string& params = Params();
     if (date_) {
         // A period keeps its own VALUE=PERIOD; a second VALUE would make the line invalid.
         const bool ownValue = FindParam(params, "VALUE").size() != 0;
-        out = (ownValue ? "" : ";VALUE=DATE") + params + ":" + FormatBasicDate(SecondsToFields(secs_));
-    } else if (!tzid.empty()) {
-        out = ";TZID=" + (tzidQuoted_ ? "\"" + tzid + "\"" : QuoteIfNeeded(tzid)) + params + ":" +
-              FormatBasicDateTime(SecondsToFields(ZoneSeconds()));
-    } else if (wall_ && !utc_) {
-        out = params + ":" + FormatBasicDateTime(SecondsToFields(secs_));
-    } else {
-        out = params + ":" + FormatBasicDateTime(SecondsToFields(secs_)) + "Z";
+        return (ownValue ? "" : ";VALUE=DATE") + params;
     }
+    if (!tzid.empty()) return ";TZID=" + (line_->tzidQuoted ? "\"" + tzid + "\"" : QuoteIfNeeded(tzid)) + params;
+    return params;
+}
+
+std::string Date_Time::ValueText() const {
+    std::string out;
+    if (date_) out = FormatBasicDate(SecondsToFields(secs_));
+    else if (!TZID().empty()) out = FormatBasicDateTime(SecondsToFields(ZoneSeconds()));
+    else if (wall_ && !utc_) out = FormatBasicDateTime(SecondsToFields(secs_));
+    else out = FormatBasicDateTime(SecondsToFields(secs_)) + "Z";
     if (IsPeriod()) out += "/" + PeriodText();
     return out;
 }
@@ -146,7 +151,7 @@ void Date_Time::ParseDateText(std::string_view s) {
 }
 
 void Date_Time::TryParse(std::string_view vData) {
-    if (rare_) rare_->tzid.clear();
+    if (!TZID().empty()) SetTZID({});
     zoneKnown_ = false;
     date_ = utc_ = false;
     if (vData.find('=') == std::string_view::npos) {
@@ -163,50 +168,70 @@ void Date_Time::TryParse(std::string_view vData) {
 }
 
 void Date_Time::ParseProperty(const std::string& params, std::string_view value) {
-    rare_.reset();
-    zoneKnown_ = false;
-    date_ = utc_ = false;
-    bool isPeriod = false;
-    bool isDate = false;
+    LineReader(params).Parse(*this, value);
+}
+
+Date_Time::LineReader::LineReader(std::string_view params) {
+    LineParams line;
     for (auto& [name, v] : ParseParams(params)) {
         if (EqualsIgnoreCase(name, "TZID")) {
             const bool quoted = v.size() >= 2 && v.front() == '"';
-            SetTZID(quoted ? v.substr(1, v.size() - 2) : v);
-            tzidQuoted_ = quoted;
+            line.tzid = quoted ? v.substr(1, v.size() - 2) : v;
+            line.tzidQuoted = quoted;
             continue;
         }
         if (EqualsIgnoreCase(name, "VALUE")) {
-            if (EqualsIgnoreCase(v, "DATE")) isDate = true;
+            if (EqualsIgnoreCase(v, "DATE")) isDate_ = true;
             if (EqualsIgnoreCase(v, "DATE") || EqualsIgnoreCase(v, "DATE-TIME")) continue;
-            if (EqualsIgnoreCase(v, "PERIOD")) isPeriod = true;
+            if (EqualsIgnoreCase(v, "PERIOD")) isPeriod_ = true;
         }
-        std::string& extra = Rare().params;
-        extra += ";" + name;
-        if (!v.empty()) extra += "=" + v;
+        line.params += ";" + name;
+        if (!v.empty()) line.params += "=" + v;
     }
+    // Every line gets one, even without parameters: it is what tells the values of one line
+    // apart from the values of another when they are written back.
+    zoned_ = std::make_shared<const LineParams>(std::move(line));
+}
+
+void Date_Time::LineReader::Parse(Date_Time& d, std::string_view value) {
+    d.rare_.reset();
+    d.date_ = d.utc_ = false;
+    d.line_ = zoned_;
+    // The zone is looked up once for the line, not once for each of its values.
+    d.zone_ = zone_;
+    d.zoneKnown_ = zoneKnown_;
     size_t slash = value.find('/');
     std::string_view start = value.substr(0, slash);
-    if (isDate && start.size() > 9) start = start.substr(0, 8);
-    ParseDateText(start);
+    if (isDate_ && start.size() > 9) start = start.substr(0, 8);
+    d.ParseDateText(start);
+    if (!zoneKnown_ && d.zoneKnown_) {
+        zone_ = d.zone_;
+        zoneKnown_ = true;
+    }
     // A date is a day on every clock: a TZID beside it means nothing, and kept it would turn
     // the date's end, derived by adding a duration, into a time of day in that zone.
-    if (date_ && rare_) rare_->tzid.clear();
-    if (isPeriod && slash != std::string_view::npos) {
+    if (d.date_ && !zoned_->tzid.empty()) {
+        if (!dated_) dated_ = std::make_shared<const LineParams>(LineParams{{}, zoned_->params, false});
+        d.line_ = dated_;
+        d.zone_ = nullptr;
+        d.zoneKnown_ = false;
+    }
+    if (isPeriod_ && slash != std::string_view::npos) {
         std::string_view rest = value.substr(slash + 1);
-        Rare().periodText.assign(rest);
+        d.Rare().periodText.assign(rest);
         if (!rest.empty() && (rest[0] == 'P' || rest[0] == '+' || rest[0] == '-')) {
-            Duration d;
-            d.Reset();
-            d.TryParse(rest);
-            Rare().periodLength = d.Span();
+            Duration dur;
+            dur.Reset();
+            dur.TryParse(rest);
+            d.Rare().periodLength = dur.Span();
         } else {
             Date_Time end;
-            end.SetTZID(TZID());
-            end.zone_ = zone_;
-            end.zoneKnown_ = zoneKnown_;
-            end.wall_ = wall_;
+            end.line_ = d.line_;
+            end.zone_ = d.zone_;
+            end.zoneKnown_ = d.zoneKnown_;
+            end.wall_ = d.wall_;
             end.ParseDateText(rest);
-            Rare().periodLength = end.secs_ - secs_;
+            d.Rare().periodLength = end.secs_ - d.secs_;
         }
     }
 }

@@ -15,6 +15,8 @@ class TimeZoneInfo;
 
 // One DATE or DATE-TIME value. A date is kept as its calendar date; a date-time as its UTC instant.
 class Date_Time {
+    struct LineParams;
+
 public:
     DateValue Value() const { return FromSeconds(secs_); }
     void SetValue(DateValue d) { secs_ = ToSeconds(d); }
@@ -22,10 +24,9 @@ public:
     void SetValueSeconds(Secs s) { secs_ = s; }
     bool IsSet() const { return secs_ != 0; }
 
-    const std::string& TZID() const { return rare_ ? rare_->tzid : EmptyText(); }
+    const std::string& TZID() const { return line_ ? line_->tzid : EmptyText(); }
     void SetTZID(std::string v) {
-        if (rare_ || !v.empty()) Rare().tzid = std::move(v);
-        tzidQuoted_ = false;
+        if (line_ || !v.empty()) line_ = std::make_shared<const LineParams>(LineParams{std::move(v), Params(), false});
         zoneKnown_ = false;
     }
     bool IsUTCTime() const { return utc_; }
@@ -57,20 +58,43 @@ public:
 
     std::shared_ptr<Date_Time> Add(const Duration& d, bool vPositive = true) const;
 
+    // ";TZID=…;X-A=1:20070101T100000Z", the text after the property name.
     std::string ToString() const;
+    // The two halves of ToString: what stands before the colon, and the value after it.
+    std::string ParamText() const;
+    std::string ValueText() const;
+    // Written on one line with `o`: both values were read from the same line, whose parameters
+    // neither has changed since, and both are dates or both date-times.
+    bool SharesLineWith(const Date_Time& o) const { return line_ && line_ == o.line_ && date_ == o.date_; }
     // The date its text names lies in the years 1 to 9999, the ones a date is read in.
     bool IsWritable() const;
     void TryParse(std::string_view vData);
     // Reads one value of a property line, using its parameters (TZID, VALUE) and keeping the rest.
     void ParseProperty(const std::string& params, std::string_view value);
 
+    // Reads the values of one multi-valued line (RDATE, EXDATE). The parameters are read once
+    // and every value shares them: copied onto each value, a long parameter on a line of many
+    // values would cost their product in time and memory.
+    class LineReader {
+    public:
+        explicit LineReader(std::string_view params);
+        void Parse(Date_Time& target, std::string_view value);
+
+    private:
+        std::shared_ptr<const LineParams> zoned_, dated_;  // dated_: without the zone, for dates
+        bool isDate_ = false, isPeriod_ = false;
+        bool zoneKnown_ = false;
+        ZoneRulesPtr zone_;
+    };
+
     DateValue GetUTC() const;
     std::shared_ptr<TimeZoneInfo> GetTimeZoneInfo() const;
 
     // Parameters other than TZID and VALUE=DATE, written back as read (";X-A=1").
-    const std::string& Params() const { return rare_ ? rare_->params : EmptyText(); }
+    const std::string& Params() const { return line_ ? line_->params : EmptyText(); }
     void SetParams(std::string p) {
-        if (rare_ || !p.empty()) Rare().params = std::move(p);
+        if (line_ || !p.empty())
+            line_ = std::make_shared<const LineParams>(LineParams{TZID(), std::move(p), line_ && line_->tzidQuoted});
     }
 
     // For a VALUE=PERIOD value: the text after "/" (an end or a duration) and the period's length.
@@ -81,10 +105,17 @@ public:
     void Reset();
 
 private:
-    // What most date-times lack (a zone name, extra parameters, a period's end) lives apart and
-    // exists only when present: a calendar holds several date-times per event.
+    // The zone name and the parameters of the line a value was read from. Never changed once
+    // made: the values of one line share it, and a setter gives its value a new one.
+    struct LineParams {
+        std::string tzid;
+        std::string params;
+        bool tzidQuoted = false;  // written back quoted, as read
+    };
+    // What most date-times lack (a period's end) lives apart and exists only when present: a
+    // calendar holds several date-times per event.
     struct RareParts {
-        std::string tzid, params, periodText;
+        std::string periodText;
         Secs periodLength = 0;
     };
     class RarePtr {
@@ -119,9 +150,9 @@ private:
     bool utc_ = false;
     bool date_ = false;
     bool wall_ = false;
-    bool tzidQuoted_ = false;  // written back quoted, as read
     mutable bool zoneKnown_ = false;
     mutable ZoneRulesPtr zone_;
+    std::shared_ptr<const LineParams> line_;  // null for a value of no line, without zone or parameter
     RarePtr rare_;
     CalendarLink link_;
 };

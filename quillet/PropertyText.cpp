@@ -30,15 +30,17 @@ void ReadDate(Date_Time& target, const PropertyEntry& e) {
     else target.ParseProperty(e.Params, e.RawValue);
 }
 
-void ReadDateList(Date_TimeCollection& target, const PropertyEntry& e) {
+void ReadDateList(Date_TimeCollection& target, const PropertyEntry& e, bool wallTime) {
     std::string_view raw = RawOf(e);
+    Date_Time::LineReader line(e.Params);
     size_t pos = 0;
     while (pos <= raw.size()) {
         size_t comma = raw.find(',', pos);
         std::string_view one = raw.substr(pos, comma == std::string_view::npos ? comma : comma - pos);
         if (!one.empty()) {
             auto d = std::make_shared<Date_Time>();
-            d->ParseProperty(e.Params, one);
+            d->SetKeepsWallTime(wallTime);
+            line.Parse(*d, one);
             target.Add(std::move(d));
         }
         if (comma == std::string_view::npos) break;
@@ -48,6 +50,8 @@ void ReadDateList(Date_TimeCollection& target, const PropertyEntry& e) {
 
 void ReadTextList(TextCollection& target, const PropertyEntry& e) {
     std::string_view raw = RawOf(e);
+    // One parameter text for the line, shared by its values (see ReadDateList).
+    const auto params = std::make_shared<const std::string>(e.Params);
     size_t start = 0;
     for (size_t i = 0; i <= raw.size(); ++i) {
         if (i < raw.size() && raw[i] == '\\') {
@@ -57,7 +61,7 @@ void ReadTextList(TextCollection& target, const PropertyEntry& e) {
         if (i < raw.size() && raw[i] != ',') continue;
         auto t = std::make_shared<Text>();
         t->TryParse(raw.substr(start, i - start));
-        t->SetParams(e.Params);
+        t->SetLineParams(params);
         if (!t->Value().empty() || raw.empty()) target.Add(std::move(t));
         start = i + 1;
     }
@@ -89,8 +93,26 @@ void WriteTexts(std::vector<std::string>& lines, std::string_view name, const Te
     for (const auto& t : c) lines.push_back(std::string(name) + t->Params() + ":" + t->ToString());
 }
 
+void WriteTextList(std::vector<std::string>& lines, std::string_view name, const TextCollection& c) {
+    const auto& items = c.Items();
+    for (size_t i = 0; i < items.size();) {
+        std::string line = std::string(name) + items[i]->Params() + ":" + items[i]->ToString();
+        size_t j = i + 1;
+        for (; j < items.size() && items[j]->SharesLineWith(*items[i]); ++j) line += "," + items[j]->ToString();
+        lines.push_back(std::move(line));
+        i = j;
+    }
+}
+
 void WriteDates(std::vector<std::string>& lines, std::string_view name, const Date_TimeCollection& c) {
-    for (const auto& d : c) lines.push_back(std::string(name) + d->ToString());
+    const auto& items = c.Items();
+    for (size_t i = 0; i < items.size();) {
+        std::string line = std::string(name) + items[i]->ParamText() + ":" + items[i]->ValueText();
+        size_t j = i + 1;
+        for (; j < items.size() && items[j]->SharesLineWith(*items[i]); ++j) line += "," + items[j]->ValueText();
+        lines.push_back(std::move(line));
+        i = j;
+    }
 }
 
 void WriteRules(std::vector<std::string>& lines, std::string_view name, const RecurCollection& c) {

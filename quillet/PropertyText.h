@@ -18,10 +18,11 @@ int ParseInteger(std::string_view s);
 
 std::shared_ptr<Text> ReadText(const PropertyEntry& e);
 void ReadDate(Date_Time& target, const PropertyEntry& e);
-// Every value of a comma-separated EXDATE / RDATE line.
-void ReadDateList(Date_TimeCollection& target, const PropertyEntry& e);
-// Every value of a CATEGORIES / RESOURCES line: a comma not escaped parts two values, which are
-// kept apart so that writing them back (one escaped value a line) keeps their meaning.
+// Every value of a comma-separated EXDATE / RDATE line; `wallTime` for the onsets of a zone's
+// observance, which are times on the zone's own clock. The values share the line's parameters.
+void ReadDateList(Date_TimeCollection& target, const PropertyEntry& e, bool wallTime = false);
+// Every value of a CATEGORIES / RESOURCES line: a comma not escaped parts two values, each kept
+// escaped when written back so that it keeps its meaning. The values share the line's parameters.
 void ReadTextList(TextCollection& target, const PropertyEntry& e);
 
 // Line writers; each appends nothing when the value is empty or unset.
@@ -33,7 +34,13 @@ void WriteEnd(std::vector<std::string>& lines, std::string_view name, const Date
               const std::string& durationParams, const Duration& duration);
 void WriteRaw(std::vector<std::string>& lines, std::string_view name, const std::string& params,
               const std::string& value);
+// One line a value, for properties that hold one value a line (COMMENT, CONTACT …).
 void WriteTexts(std::vector<std::string>& lines, std::string_view name, const TextCollection& c);
+// List properties (CATEGORIES, RESOURCES, and the dates of EXDATE, RDATE): values read from one
+// line, whose parameters are unchanged, go back onto one line as they were read, so that the
+// parameters are written once rather than once for every value; any other value gets a line
+// of its own.
+void WriteTextList(std::vector<std::string>& lines, std::string_view name, const TextCollection& c);
 void WriteDates(std::vector<std::string>& lines, std::string_view name, const Date_TimeCollection& c);
 void WriteRules(std::vector<std::string>& lines, std::string_view name, const RecurCollection& c);
 void WriteXProps(std::vector<std::string>& lines, const XPropList& list);

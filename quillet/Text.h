@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -9,21 +10,35 @@ namespace quillet {
 // A TEXT value; Params keeps the property's parameters (LANGUAGE, ALTREP …) for writing back.
 class Text {
 public:
+    // Parameter text that never changes once made, so that the values of one line can share it.
+    using SharedParams = std::shared_ptr<const std::string>;
+
     Text() = default;
     explicit Text(std::string v) : value_(std::move(v)) {}
 
     const std::string& Value() const { return value_; }
     void SetValue(std::string v) { value_ = std::move(v); }
-    const std::string& Params() const { return params_; }
-    void SetParams(std::string p) { params_ = std::move(p); }
+    const std::string& Params() const { return params_ ? *params_ : Empty(); }
+    void SetParams(std::string p) {
+        params_ = p.empty() ? nullptr : std::make_shared<const std::string>(std::move(p));
+    }
+    // The parameters of the line the value was read from, shared with the line's other values.
+    const SharedParams& LineParams() const { return params_; }
+    void SetLineParams(SharedParams p) { params_ = std::move(p); }
+    // Both values were read from the same list line and neither has had its parameters changed.
+    bool SharesLineWith(const Text& o) const { return params_ && params_ == o.params_; }
 
-    void Reset() { value_.clear(); params_.clear(); }
+    void Reset() { value_.clear(); params_.reset(); }
     void TryParse(std::string_view s) { value_ = UnescapeText(s); }
     std::string ToString() const { return EscapeText(value_); }
 
 private:
+    static const std::string& Empty() {
+        static const std::string empty;
+        return empty;
+    }
     std::string value_;
-    std::string params_;
+    SharedParams params_;
 };
 
 }  // namespace quillet

@@ -73,20 +73,7 @@ void TimeZoneInfo::TryParse(std::string_view text) {
             else if (e.Name == "TZOFFSETTO") to_->TryParse(raw);
             else if (e.Name == "COMMENT") comment_.Add(Unchanged(e));
             else if (e.Name == "RDATE") {
-                // Every value of a multi-valued line.
-                size_t pos = 0;
-                while (pos <= raw.size()) {
-                    size_t comma = raw.find(',', pos);
-                    std::string_view one = std::string_view(raw).substr(
-                        pos, comma == std::string::npos ? std::string::npos : comma - pos);
-                    if (!one.empty()) {
-                        auto d = WallDate();
-                        d->ParseProperty(e.Params, one);
-                        rdate_.Add(d);
-                    }
-                    if (comma == std::string::npos) break;
-                    pos = comma + 1;
-                }
+                ReadDateList(rdate_, e, true);
             } else if (e.Name == "RRULE") {
                 auto r = std::make_shared<Recur>();
                 r->TryParse(raw);

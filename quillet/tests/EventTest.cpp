@@ -186,7 +186,8 @@ TEST(Event, ListValuesPartAtUnescapedCommas) {
         EXPECT_EQ(values(again->Resources()), c.resources) << c.line << " written back";
     }
     auto de = OneEvent("UID:c\r\nDTSTART:20070101T100000Z\r\nCATEGORIES;LANGUAGE=de:Arbeit,Familie\r\n")->Events().Item(1);
-    EXPECT_NE(de->ToString().find("CATEGORIES;LANGUAGE=de:Familie"), std::string::npos) << "each value keeps the parameters";
+    EXPECT_NE((de->ToString() + "\r\n").find("CATEGORIES;LANGUAGE=de:Arbeit,Familie\r\n"), std::string::npos)
+        << "the values of one line go back onto it, with its parameters";
 }
 
 TEST(Event, ParseFailuresSayInvalidEventFormat) {
@@ -224,12 +225,16 @@ TEST(Event, ExDatesAndRDates) {
     EXPECT_TRUE(ev->WillOccureInDay(DV(2007, 2, 5)));
     EXPECT_FALSE(ev->WillOccureInDay(DV(2007, 1, 15)));
 
+    // Each line is written back as it was read: its values together, with its parameters once.
     std::string text = ev->ToString();
-    EXPECT_NE(text.find("RDATE;VALUE=PERIOD:20070205T100000Z/20070205T130000Z"), std::string::npos);
-    EXPECT_NE(text.find("RDATE;VALUE=PERIOD:20070212T100000Z/PT30M"), std::string::npos);
+    for (const char* line : {"RDATE:20070115T100000Z,20070122T100000Z,20070129T100000Z\r\n",
+                             "RDATE;VALUE=PERIOD:20070205T100000Z/20070205T130000Z,20070212T100000Z/PT30M\r\n",
+                             "EXDATE:20070115T100000Z,20070122T100000Z\r\n", "EXDATE:20070129T100001Z\r\n"})
+        EXPECT_NE((text + "\r\n").find(line), std::string::npos) << line << text;
     auto again = OneEvent(text + "\r\n")->Events().Item(1);
     EXPECT_EQ(again->RDate().Count(), 5);
     EXPECT_EQ(again->ExDate().Count(), 3);
+    EXPECT_EQ(again->ToString(), text);
 
     // A range that holds no occurrence: nothing returned, periods emptied.
     EXPECT_EQ(cal->QueryEvent(DV(2008, 1, 1), DV(2008, 2, 1)).Count(), 0);

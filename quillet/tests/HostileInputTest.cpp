@@ -3,6 +3,7 @@
 // quadratic in the size would take many minutes and run into ctest's timeout.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,112 @@ TEST(HostileInput, ManyExcludedDatesAreLookedUpNotScanned) {
     EXPECT_EQ(Iso(ev->Periods().Item(1)->StartTime()->Value()), "2020-01-01T10:00:00");
     EXPECT_EQ(Iso(ev->Periods().Item(8)->StartTime()->Value()), "2020-01-03T00:00:00");
     EXPECT_EQ(Reread(cal)->Events().Item(1)->ExDate().Count(), 200001);
+}
+
+// ---- many values on one line -----------------------------------------------------------------
+
+namespace {
+
+std::string MinuteText(int i) { return FormatBasicDateTime(SecondsToFields(FieldsToSeconds({2021, 1, 1}) + 60LL * i)); }
+
+template <typename C, typename F>
+std::vector<std::string> Each(const C& c, F f) {
+    std::vector<std::string> v;
+    for (const auto& x : c) v.push_back(f(*x));
+    return v;
+}
+
+}  // namespace
+
+TEST(HostileInput, ALongParameterOnALineOfManyValuesIsKeptOnce) {
+    // 10,000 values under a 1 MB parameter. Copied onto every value, and written again on a line
+    // of its own for each, the parameter would take 10 GB to read and as much to write.
+    ScopedTZ tz("UTC");
+    const int n = 10000;
+    std::string big;
+    while (big.size() < (1 << 20)) big += "q:;,";
+    const std::string quoted = ";X-P=\"" + big + "\"";
+    const std::string zone(1 << 20, 'Z');
+    auto dates = [](Date_TimeCollection& c) { return Each(c, [](const Date_Time& d) { return d.ValueText(); }); };
+    auto texts = [](TextCollection& c) { return Each(c, [](const Text& t) { return t.Value(); }); };
+    struct Case {
+        const char* name;
+        std::string params;
+        std::string (*value)(int);
+        std::function<std::vector<std::string>(Event&)> values;
+        // The parameter the i-th value keeps, and what it should be.
+        std::function<const std::string&(Event&, int)> kept;
+        std::string expected;
+    } cases[] = {
+        {"RDATE", quoted, [](int i) { return MinuteText(i) + "Z"; }, [&](Event& e) { return dates(e.RDate()); },
+         [](Event& e, int i) -> const std::string& { return e.RDate().Item(i)->Params(); }, quoted},
+        {"EXDATE", quoted, [](int i) { return MinuteText(i) + "Z"; }, [&](Event& e) { return dates(e.ExDate()); },
+         [](Event& e, int i) -> const std::string& { return e.ExDate().Item(i)->Params(); }, quoted},
+        {"RDATE", ";VALUE=PERIOD;TZID=" + zone, [](int i) { return MinuteText(i) + "/PT1M"; },
+         [&](Event& e) { return dates(e.RDate()); },
+         [](Event& e, int i) -> const std::string& { return e.RDate().Item(i)->TZID(); }, zone},
+        {"CATEGORIES", ";LANGUAGE=de" + quoted, [](int i) { return "c\\," + std::to_string(i); },
+         [&](Event& e) { return texts(e.Categories()); },
+         [](Event& e, int i) -> const std::string& { return e.Categories().Item(i)->Params(); }, ";LANGUAGE=de" + quoted},
+        {"RESOURCES", quoted, [](int i) { return "r" + std::to_string(i); }, [&](Event& e) { return texts(e.Resources()); },
+         [](Event& e, int i) -> const std::string& { return e.Resources().Item(i)->Params(); }, quoted},
+    };
+    for (const auto& c : cases) {
+        std::string line = c.name + c.params + ":";
+        for (int i = 0; i < n; ++i) line += (i ? "," : "") + c.value(i);
+        const std::string input = OneEventText(line + "\r\n");
+        std::vector<std::string> expected;
+        for (int i = 0; i < n; ++i) {
+            std::string v = c.value(i);
+            if (v.find('\\') != std::string::npos) v = UnescapeText(v);
+            expected.push_back(v);
+        }
+        auto check = [&](const iCalendarPtr& cal, const char* what) {
+            ASSERT_EQ(cal->Events().Count(), 1) << c.name << " " << what;
+            Event& ev = *cal->Events().Item(1);
+            EXPECT_EQ(c.values(ev), expected) << c.name << " " << what;
+            EXPECT_TRUE(c.kept(ev, 1) == c.expected && c.kept(ev, n) == c.expected) << c.name << " " << what;
+        };
+        auto cal = iCalendar::Create();
+        cal->TryParse(input);
+        check(cal, "read");
+        const std::string text = cal->ToString();
+        EXPECT_LT(text.size(), 2 * input.size()) << c.name << ": the parameter is written once, not once a value";
+        auto again = iCalendar::Create();
+        again->TryParse(text);
+        check(again, "written and read");
+        EXPECT_TRUE(again->ToString() == text) << c.name;
+    }
+}
+
+TEST(HostileInput, ValuesAClientAddsOrChangesGetLinesOfTheirOwn) {
+    ScopedTZ tz("UTC");
+    auto cal = iCalendar::Create();
+    cal->TryParse(OneEventText("RRULE:FREQ=DAILY;COUNT=4\r\nEXDATE;X-A=1:20200102T100000Z,20200103T100000Z\r\n"
+                               "CATEGORIES;LANGUAGE=de:a,b\r\n"));
+    auto ev = cal->Events().Item(1);
+    // The editor excludes one more occurrence, adds a category and relabels another.
+    auto added = std::make_shared<Date_Time>();
+    added->SetValueSeconds(FieldsToSeconds({2020, 1, 4, 10, 0, 0}));
+    added->SetIsUTCTime(true);
+    ev->ExDate().Add(added);
+    ev->Categories().Add("c");
+    ev->Categories().Item(1)->SetParams(";LANGUAGE=en");
+    const std::string text = cal->ToString();
+    for (const char* line : {"EXDATE;X-A=1:20200102T100000Z,20200103T100000Z\r\n", "EXDATE:20200104T100000Z\r\n",
+                             "CATEGORIES;LANGUAGE=en:a\r\n", "CATEGORIES;LANGUAGE=de:b\r\n", "CATEGORIES:c\r\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << text;
+
+    auto again = iCalendar::Create();
+    again->TryParse(text);
+    auto back = again->Events().Item(1);
+    EXPECT_EQ(back->ExDate().Count(), 3);
+    EXPECT_EQ(Each(back->Categories(), [](const Text& t) { return t.Value() + t.Params(); }),
+              (std::vector<std::string>{"a;LANGUAGE=en", "b;LANGUAGE=de", "c"}));
+    again->QueryEvent(DV(2020, 1, 1), DV(2020, 1, 10));
+    ASSERT_EQ(back->Periods().Count(), 1) << "every exclusion, the added one too, applies";
+    EXPECT_EQ(Iso(back->Periods().Item(1)->StartTime()->Value()), "2020-01-01T10:00:00");
+    EXPECT_EQ(again->ToString(), text);
 }
 
 // ---- recurrence ------------------------------------------------------------------------------
