@@ -11,19 +11,20 @@ bool PeriodCollection::AddPeriod(std::shared_ptr<Duration> duration, DateValue s
 bool PeriodCollection::AddPeriodSeconds(std::shared_ptr<Duration> duration, Secs start) {
     if (Empty()) {
         ascending_ = true;
-        keys_.clear();
+        keys_.reset();
     } else if (ascending_) {
         const Secs last = Items().back()->StartTime()->ValueSeconds();
         if (start == last) return false;
         if (start < last) {
             ascending_ = false;
-            for (const auto& p : Items()) keys_.insert(p->StartTime()->ValueSeconds());
+            keys_ = std::make_unique<std::unordered_set<Secs>>();
+            for (const auto& p : Items()) keys_->insert(p->StartTime()->ValueSeconds());
         }
     }
-    if (!ascending_ && !keys_.insert(start).second) return false;
-    while (!spare_.empty()) {
-        std::shared_ptr<Period> p = std::move(spare_.back());
-        spare_.pop_back();
+    if (!ascending_ && !keys_->insert(start).second) return false;
+    while (spare_ && !spare_->empty()) {
+        std::shared_ptr<Period> p = std::move(spare_->back());
+        spare_->pop_back();
         // One a client still holds, or whose start it holds, is left to it unchanged.
         if (p.use_count() != 1 || p->start_.use_count() != 1) continue;
         *p->start_ = Date_Time();
@@ -39,7 +40,7 @@ bool PeriodCollection::AddPeriodSeconds(std::shared_ptr<Duration> duration, Secs
 }
 
 void PeriodCollection::RemoveAt(int index) {
-    if (!ascending_) keys_.erase(Item(index)->StartTime()->ValueSeconds());
+    if (!ascending_) keys_->erase(Item(index)->StartTime()->ValueSeconds());
     Remove(index);
 }
 
@@ -48,7 +49,7 @@ void PeriodCollection::RemoveMarked(const std::vector<bool>& marked) {
     size_t kept = 0;
     for (size_t i = 0; i < items.size(); ++i) {
         if (i < marked.size() && marked[i]) {
-            if (!ascending_) keys_.erase(items[i]->StartTime()->ValueSeconds());
+            if (!ascending_) keys_->erase(items[i]->StartTime()->ValueSeconds());
             continue;
         }
         items[kept++] = std::move(items[i]);
@@ -58,10 +59,14 @@ void PeriodCollection::RemoveMarked(const std::vector<bool>& marked) {
 
 void PeriodCollection::ClearPeriods() {
     // Never more kept than the last computation made; reused from the back, so in their order.
-    spare_.clear();
-    spare_.insert(spare_.end(), std::make_move_iterator(Items().rbegin()), std::make_move_iterator(Items().rend()));
+    if (!Empty()) {
+        if (!spare_) spare_ = std::make_unique<std::vector<std::shared_ptr<Period>>>();
+        spare_->assign(std::make_move_iterator(Items().rbegin()), std::make_move_iterator(Items().rend()));
+    } else if (spare_) {
+        spare_->clear();
+    }
     Clear();
-    if (!ascending_) keys_ = {};
+    keys_.reset();
     ascending_ = true;
 }
 
@@ -74,7 +79,7 @@ void PeriodCollection::SortByStart() {
         std::stable_sort(Items().begin(), Items().end(), earlier);
     // Starts are unique, so sorted they are strictly ascending again.
     ascending_ = true;
-    keys_ = {};
+    keys_.reset();
 }
 
 }  // namespace quillet

@@ -37,14 +37,15 @@ public:
     void SortByStart();
 
 private:
-    // Periods of the previous computation that nobody else holds any more: a calendar is queried
-    // again and again as its windows are paged and refreshed, and each query would otherwise make
-    // two objects per occurrence and free them at the next.
-    std::vector<std::shared_ptr<Period>> spare_;
     // Starts almost always arrive in ascending order, where comparing with the last one is enough;
-    // the set of starts is built only once one arrives out of order.
+    // the set of starts is made only once one arrives out of order.
     bool ascending_ = true;
-    std::unordered_set<Secs> keys_;
+    std::unique_ptr<std::unordered_set<Secs>> keys_;
+    // Periods of the previous computation, reused when nobody else holds them any more: a calendar
+    // is queried again and again as its windows are paged and refreshed, and each query would
+    // otherwise make two objects per occurrence and free them at the next. Apart, because every
+    // event holds a collection and most never compute one.
+    std::unique_ptr<std::vector<std::shared_ptr<Period>>> spare_;
 };
 
 }  // namespace quillet
