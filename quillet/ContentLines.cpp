@@ -180,8 +180,10 @@ std::string FindParam(std::string_view params, std::string_view name) {
 std::string StripParams(std::string_view params, std::initializer_list<std::string_view> names) {
     std::string out;
     for (auto& [n, v] : ParseParams(params)) {
+        // Captured by name, not as the binding: clang before 16 cannot capture a binding.
+        const auto& name = n;
         bool drop = std::any_of(names.begin(), names.end(),
-                                [&](std::string_view x) { return EqualsIgnoreCase(n, x); });
+                                [&](std::string_view x) { return EqualsIgnoreCase(name, x); });
         if (drop) continue;
         out += ';';
         out += n;
