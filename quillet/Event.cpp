@@ -15,13 +15,13 @@ namespace quillet {
 Event::Event() {
     dtend_ = std::make_shared<Date_Time>();
     transp_ = std::make_shared<Text>();
-    status_ = TENTATIVE;
     Reset();
     class_ = "Public";
 }
 
 void Event::Reset() {
     ResetCommon();
+    status_ = TENTATIVE;
     transp_ = std::make_shared<Text>();
     dtend_ = std::make_shared<Date_Time>();
     dtend_->SetQuillet(link_);
