@@ -1,0 +1,61 @@
+// Load, save, load, save: the saved text of a calendar must read back to the same text. Then a
+// year of occurrences and alarms is asked for, so that recurrence expansion sees the input too.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "quillet/LibraryError.h"
+#include "quillet/fuzz/FuzzSupport.h"
+#include "quillet/iCalendar.h"
+
+namespace {
+
+[[noreturn]] void Fail(const char* what, const std::string& first, const std::string& second) {
+    std::fprintf(stderr, "round trip: %s\n--- first save ---\n%s\n--- second save ---\n%s\n", what,
+                 first.c_str(), second.c_str());
+    std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace quillet;
+    fuzz::PinEnvironment();
+    auto cal = iCalendar::Create();
+    try {
+        cal->TryParse(std::string_view(reinterpret_cast<const char*>(data), size));
+    } catch (const LibraryError&) {
+        return 0;  // bad input, answered as such
+    }
+
+    // What the library wrote itself must load again without complaint.
+    const std::string first = cal->ToString();
+    auto again = iCalendar::Create();
+    try {
+        again->TryParse(first);
+    } catch (const LibraryError& e) {
+        Fail(e.what(), first, "");
+    }
+    const std::string second = again->ToString();
+    if (second != first) Fail("second save differs from the first", first, second);
+
+    // A year from the earliest start: bounded work per input, however the events recur.
+    DateValue from = 0;
+    bool any = false;
+    for (const auto& ev : cal->Events()) {
+        if (!ev->DTStart()->IsSet()) continue;
+        const DateValue start = ev->DTStart()->Value();
+        if (!any || start < from) from = start;
+        any = true;
+    }
+    if (!any) return 0;
+    try {
+        cal->QueryEvent(from - 1, from + 366);
+        cal->QueryAlarm(from - 1, from + 366);
+    } catch (const LibraryError&) {
+    }
+    return 0;
+}
