@@ -1,11 +1,13 @@
-// Load, save, load, save: the saved text of a calendar must read back to the same text. Then a
-// year of occurrences and alarms is asked for, so that recurrence expansion sees the input too.
+// Load, save, load, save: the saved text of a calendar must read back to the same text, up to a
+// to-do's LAST-MODIFIED, which records the time of writing. Then a year of occurrences and alarms
+// is asked for, so that recurrence expansion sees the input too.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "quillet/LibraryError.h"
 #include "quillet/fuzz/FuzzSupport.h"
@@ -17,6 +19,29 @@ namespace {
     std::fprintf(stderr, "round trip: %s\n--- first save ---\n%s\n--- second save ---\n%s\n", what,
                  first.c_str(), second.c_str());
     std::abort();
+}
+
+// The saved text with what a save is meant to change blanked out: a to-do is written with
+// LAST-MODIFIED set to the time of writing (see Todo.h), so two saves a second apart differ there.
+std::string Comparable(const std::string& text) {
+    static const std::string kStamp = "LAST-MODIFIED:";
+    std::string out;
+    out.reserve(text.size());
+    std::vector<std::string_view> open;  // the components around the current line
+    for (size_t pos = 0; pos < text.size();) {
+        size_t end = text.find("\r\n", pos);
+        if (end == std::string::npos) end = text.size();
+        std::string_view line(text.data() + pos, end - pos);
+        if (line.substr(0, 6) == "BEGIN:") open.push_back(line.substr(6));
+        else if (line.substr(0, 4) == "END:" && !open.empty() && open.back() == line.substr(4)) open.pop_back();
+        if (!open.empty() && open.back() == "VTODO" && line.substr(0, kStamp.size()) == kStamp)
+            out.append(kStamp).append("(time of writing)");
+        else
+            out.append(line);
+        out.append("\r\n");
+        pos = end + 2;
+    }
+    return out;
 }
 
 }  // namespace
@@ -40,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Fail(e.what(), first, "");
     }
     const std::string second = again->ToString();
-    if (second != first) Fail("second save differs from the first", first, second);
+    if (Comparable(second) != Comparable(first)) Fail("second save differs from the first", first, second);
 
     // A year from the earliest start: bounded work per input, however the events recur.
     DateValue from = 0;
