@@ -8,9 +8,11 @@ namespace {
 
 constexpr size_t kMaxLineOctets = 75;
 
+// Blanks before a line's name: a tab as well as a space, since either, written back at the
+// start of a line, would read as the continuation of the line before.
 std::string_view TrimLeft(std::string_view s) {
     size_t b = 0;
-    while (b < s.size() && s[b] == ' ') ++b;
+    while (b < s.size() && (s[b] == ' ' || s[b] == '\t')) ++b;
     return s.substr(b);
 }
 
