@@ -165,7 +165,9 @@ void Date_Time::ParseProperty(const std::string& params, std::string_view value)
     bool isDate = false;
     for (auto& [name, v] : ParseParams(params)) {
         if (EqualsIgnoreCase(name, "TZID")) {
-            const bool quoted = v.size() >= 2 && v.front() == '"';
+            // Unquoted only when closed by its own quote: a value merely starting with one keeps
+            // every character, else the save would write an unbalanced quote.
+            const bool quoted = v.size() >= 2 && v.front() == '"' && v.back() == '"';
             SetTZID(quoted ? v.substr(1, v.size() - 2) : v);
             tzidQuoted_ = quoted;
             continue;
