@@ -16,8 +16,12 @@
 namespace {
 
 [[noreturn]] void Fail(const char* what, const std::string& first, const std::string& second) {
-    std::fprintf(stderr, "round trip: %s\n--- first save ---\n%s\n--- second save ---\n%s\n", what,
-                 first.c_str(), second.c_str());
+    // Written whole: a value may hold a NUL.
+    std::fprintf(stderr, "round trip: %s\n--- first save ---\n", what);
+    std::fwrite(first.data(), 1, first.size(), stderr);
+    std::fprintf(stderr, "\n--- second save ---\n");
+    std::fwrite(second.data(), 1, second.size(), stderr);
+    std::fprintf(stderr, "\n");
     std::abort();
 }
 
