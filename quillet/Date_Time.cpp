@@ -23,6 +23,9 @@ int Digits(std::string_view s, size_t at, size_t n) {
 }
 
 std::string QuoteIfNeeded(const std::string& v) {
+    // A value holding quotes was read with them, its special characters between them, and is
+    // written as it came: quotes put around it would pair with its own.
+    if (v.find('"') != std::string::npos) return v;
     return v.find_first_of(";:,") == std::string::npos ? v : "\"" + v + "\"";
 }
 
