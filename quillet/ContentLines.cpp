@@ -89,18 +89,19 @@ std::string PropertyEntry::ToString() const {
 }
 
 std::vector<PropertyEntry> ParseContentLines(std::string_view text) {
+    // A line ends at LF, with or without CR before it, in every file alike: a component's lines
+    // are read again on their own, and must split there as they split here.
     std::vector<std::string_view> parts;
     parts.reserve(text.size() / 40 + 4);
-    std::string_view sep = kCRLF;
-    if (text.find(kCRLF) == std::string_view::npos) sep = "\n";
     for (size_t pos = 0;;) {
-        size_t next = text.find(sep, pos);
+        size_t next = text.find('\n', pos);
         if (next == std::string_view::npos) {
             parts.push_back(text.substr(pos));
             break;
         }
-        parts.push_back(text.substr(pos, next - pos));
-        pos = next + sep.size();
+        size_t end = next > pos && text[next - 1] == '\r' ? next - 1 : next;
+        parts.push_back(text.substr(pos, end - pos));
+        pos = next + 1;
     }
 
     std::vector<PropertyEntry> out;

@@ -16,6 +16,7 @@ using P = std::vector<std::pair<std::string, std::string>>;
 TEST(ContentLines, LineEndsAndUnfolding) {
     EXPECT_EQ(Pairs("A:1\r\nB:2\r\n"), (P{{"A", "1"}, {"B", "2"}}));
     EXPECT_EQ(Pairs("A:1\nB:2\n"), (P{{"A", "1"}, {"B", "2"}}));
+    EXPECT_EQ(Pairs("A:1\r\nB:2\nC:3\r\n"), (P{{"A", "1"}, {"B", "2"}, {"C", "3"}})) << "LF alone, among CRLF";
     EXPECT_EQ(Pairs("A:1\rB:2\r"), (P{{"A", "1\rB:2\r"}})) << "CR alone does not end a line";
     EXPECT_EQ(Pairs("DESCRIPTION:ab\r\n cd\r\n  ef\r\n"), (P{{"DESCRIPTION", "abcd ef"}}));
     EXPECT_EQ(Pairs("DESCRIPTION:ab\r\n\tcd\r\n"), (P{{"DESCRIPTION", "abcd"}}));
