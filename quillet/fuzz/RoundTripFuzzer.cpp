@@ -1,6 +1,7 @@
 // Load, save, load, save: the saved text of a calendar must read back to the same text, up to a
 // to-do's LAST-MODIFIED, which records the time of writing. Then a year of occurrences and alarms
 // is asked for, so that recurrence expansion sees the input too.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -71,10 +72,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string second = again->ToString();
     if (Comparable(second) != Comparable(first)) Fail("second save differs from the first", first, second);
 
-    // A year from the earliest start: bounded work per input, however the events recur.
+    // From the earliest start, a span that holds a few thousand steps of the finest rule: a year
+    // of a daily rule, an hour of a secondly one. A year of a secondly rule is legitimately slow
+    // and would only stall the fuzzer.
     DateValue from = 0;
+    double days = 366;
     bool any = false;
     for (const auto& ev : cal->Events()) {
+        for (auto* rules : {&ev->RRule(), &ev->ExRule()}) {
+            for (const auto& r : *rules) {
+                if (r->Frequency() == SECONDLY) days = std::min(days, 1.0 / 24);
+                else if (r->Frequency() == MINUTELY) days = std::min(days, 2.0);
+                else if (r->Frequency() == HOURLY) days = std::min(days, 92.0);
+            }
+        }
         if (!ev->DTStart()->IsSet()) continue;
         const DateValue start = ev->DTStart()->Value();
         if (!any || start < from) from = start;
@@ -82,8 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!any) return 0;
     try {
-        cal->QueryEvent(from - 1, from + 366);
-        cal->QueryAlarm(from - 1, from + 366);
+        cal->QueryEvent(from - 1, from + days);
+        cal->QueryAlarm(from - 1, from + days);
     } catch (const LibraryError&) {
     }
     return 0;
