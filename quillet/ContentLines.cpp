@@ -112,7 +112,7 @@ std::vector<PropertyEntry> ParseContentLines(std::string_view text) {
     for (size_t i = 0; i < parts.size(); ++i) {
         // Trailing blanks belong to a text value (and a fold may fall right after one), so they
         // are ignored only where a line's structure is read.
-        std::string_view line = TrimLeft(parts[i]);
+        std::string_view line = parts[i];
         if (i + 1 < parts.size() && IsContinuation(parts[i + 1])) {
             folded.assign(line);
             while (i + 1 < parts.size() && IsContinuation(parts[i + 1])) {
@@ -121,6 +121,8 @@ std::vector<PropertyEntry> ParseContentLines(std::string_view text) {
             }
             line = folded;
         }
+        // Leading blanks go after unfolding: a blank first part may be followed by more blanks.
+        line = TrimLeft(line);
         std::string_view bare = TrimRight(line);
         if (bare.empty() || bare == "BEGIN:VCALENDAR" || bare == "END:VCALENDAR") continue;
         if (!component.empty()) {

@@ -23,6 +23,7 @@ TEST(ContentLines, LineEndsAndUnfolding) {
     // A blank just before a fold is part of the value (writers fold at any octet).
     EXPECT_EQ(Pairs("SUMMARY:two \r\n words\r\n"), (P{{"SUMMARY", "two words"}}));
     EXPECT_EQ(Pairs("  SUMMARY:x  \r\n"), (P{{"SUMMARY", "x  "}})) << "a value keeps its trailing blanks";
+    EXPECT_EQ(Pairs("\r\n  A:1\r\n"), (P{{"A", "1"}})) << "blanks folded onto an empty line";
     EXPECT_EQ(ParseContentLines("BEGIN:VEVENT \r\nUID:1\r\nEND:VEVENT  \r\n").size(), 1u);
     EXPECT_EQ(Pairs("no colon here\r\nA:1\r\n"), (P{{"A", "1"}}));
 }
