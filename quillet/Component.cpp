@@ -188,8 +188,11 @@ bool Component::ReadCommon(Prop prop, PropertyEntry& e, std::string_view raw) {
             return true;
         case Prop::Priority: priority_ = ParseInteger(raw); return true;
         case Prop::Sequence: sequence_ = ParseInteger(raw); return true;
-        // Status keywords are case-insensitive.
-        case Prop::Status: status_ = IndexInList(StatusList(), ToUpper(raw)); return true;
+        // Status keywords are case-insensitive. An unknown one reads as no status: the model
+        // cannot write it back, and what is written must read back as what was read.
+        case Prop::Status:
+            if (int s = IndexInList(StatusList(), ToUpper(raw)); s >= 0) status_ = s;
+            return true;
         case Prop::Duration: duration_->TryParse(raw); return true;
         case Prop::Attach: {
             auto u = std::make_shared<quillet::URI>(std::string(raw));

@@ -8,9 +8,11 @@ namespace {
 
 constexpr size_t kMaxLineOctets = 75;
 
+// Blanks before a line's name: a tab as well as a space, since either, written back at the
+// start of a line, would read as the continuation of the line before.
 std::string_view TrimLeft(std::string_view s) {
     size_t b = 0;
-    while (b < s.size() && s[b] == ' ') ++b;
+    while (b < s.size() && (s[b] == ' ' || s[b] == '\t')) ++b;
     return s.substr(b);
 }
 
@@ -87,18 +89,19 @@ std::string PropertyEntry::ToString() const {
 }
 
 std::vector<PropertyEntry> ParseContentLines(std::string_view text) {
+    // A line ends at LF, with or without CR before it, in every file alike: a component's lines
+    // are read again on their own, and must split there as they split here.
     std::vector<std::string_view> parts;
     parts.reserve(text.size() / 40 + 4);
-    std::string_view sep = kCRLF;
-    if (text.find(kCRLF) == std::string_view::npos) sep = "\n";
     for (size_t pos = 0;;) {
-        size_t next = text.find(sep, pos);
+        size_t next = text.find('\n', pos);
         if (next == std::string_view::npos) {
             parts.push_back(text.substr(pos));
             break;
         }
-        parts.push_back(text.substr(pos, next - pos));
-        pos = next + sep.size();
+        size_t end = next > pos && text[next - 1] == '\r' ? next - 1 : next;
+        parts.push_back(text.substr(pos, end - pos));
+        pos = next + 1;
     }
 
     std::vector<PropertyEntry> out;
@@ -110,7 +113,7 @@ std::vector<PropertyEntry> ParseContentLines(std::string_view text) {
     for (size_t i = 0; i < parts.size(); ++i) {
         // Trailing blanks belong to a text value (and a fold may fall right after one), so they
         // are ignored only where a line's structure is read.
-        std::string_view line = TrimLeft(parts[i]);
+        std::string_view line = parts[i];
         if (i + 1 < parts.size() && IsContinuation(parts[i + 1])) {
             folded.assign(line);
             while (i + 1 < parts.size() && IsContinuation(parts[i + 1])) {
@@ -119,6 +122,8 @@ std::vector<PropertyEntry> ParseContentLines(std::string_view text) {
             }
             line = folded;
         }
+        // Leading blanks go after unfolding: a blank first part may be followed by more blanks.
+        line = TrimLeft(line);
         std::string_view bare = TrimRight(line);
         if (bare.empty() || bare == "BEGIN:VCALENDAR" || bare == "END:VCALENDAR") continue;
         if (!component.empty()) {
@@ -192,8 +197,10 @@ std::string FindParam(std::string_view params, std::string_view name) {
 std::string StripParams(std::string_view params, std::initializer_list<std::string_view> names) {
     std::string out;
     for (auto& [n, v] : ParseParams(params)) {
+        // Captured by name, not as the binding: clang before 16 cannot capture a binding.
+        const auto& name = n;
         bool drop = std::any_of(names.begin(), names.end(),
-                                [&](std::string_view x) { return EqualsIgnoreCase(n, x); });
+                                [&](std::string_view x) { return EqualsIgnoreCase(name, x); });
         if (drop) continue;
         out += ';';
         out += n;

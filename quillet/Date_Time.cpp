@@ -23,6 +23,9 @@ int Digits(std::string_view s, size_t at, size_t n) {
 }
 
 std::string QuoteIfNeeded(const std::string& v) {
+    // A value holding quotes was read with them, its special characters between them, and is
+    // written as it came: quotes put around it would pair with its own.
+    if (v.find('"') != std::string::npos) return v;
     return v.find_first_of(";:,") == std::string::npos ? v : "\"" + v + "\"";
 }
 
@@ -175,7 +178,9 @@ Date_Time::LineReader::LineReader(std::string_view params) {
     LineParams line;
     for (auto& [name, v] : ParseParams(params)) {
         if (EqualsIgnoreCase(name, "TZID")) {
-            const bool quoted = v.size() >= 2 && v.front() == '"';
+            // Unquoted only when closed by its own quote: a value merely starting with one keeps
+            // every character, else the save would write an unbalanced quote.
+            const bool quoted = v.size() >= 2 && v.front() == '"' && v.back() == '"';
             line.tzid = quoted ? v.substr(1, v.size() - 2) : v;
             line.tzidQuoted = quoted;
             continue;

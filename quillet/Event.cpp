@@ -26,6 +26,7 @@ Event::Event() {
 
 void Event::Reset() {
     ResetCommon();
+    status_ = TENTATIVE;
     transp_ = std::make_shared<Text>();
     dtend_ = std::make_shared<Date_Time>();
     dtend_->SetQuillet(link_);

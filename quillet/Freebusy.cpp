@@ -74,7 +74,10 @@ void Freebusy::TryParse(std::string_view vData) {
             } else if (n == "REQUEST-STATUS") {
                 rstatus_.Add(ReadText(e));
             } else if (n == "FREEBUSY") {
-                freeBusies_.Add(ReadText(e));
+                // Kept as written, as it is saved: a period list has no text escapes to undo.
+                auto periods = std::make_shared<Text>(raw);
+                periods->SetParams(e.Params);
+                freeBusies_.Add(std::move(periods));
             } else {
                 xprop_.Add(std::make_shared<PropertyEntry>(std::move(e)));
             }

@@ -26,8 +26,9 @@ std::shared_ptr<Text> ReadText(const PropertyEntry& e) {
 }
 
 void ReadDate(Date_Time& target, const PropertyEntry& e) {
-    if (e.Params.empty()) target.TryParse(e.Value);
-    else target.ParseProperty(e.Params, e.RawValue);
+    // The value is date text, with or without parameters: a value that merely looks like
+    // "TZID=…;DATE=…" must not be taken for the zoned form TryParse also reads.
+    target.ParseProperty(e.Params, RawOf(e));
 }
 
 void ReadDateList(Date_TimeCollection& target, const PropertyEntry& e, bool wallTime) {

@@ -145,8 +145,12 @@ bool Recur::TryParse(std::string_view vData) {
                     p = comma + 1;
                 }
             } else if (name == "WKST") {
-                wkst_ = IndexInList(kDayKeywords, value);
-                wkstGiven_ = true;
+                // An unknown day reads as no WKST: the rule expands from Monday either way, and
+                // the save, which could not name that day, must read back as the same rule.
+                if (int day = IndexInList(kDayKeywords, value); day >= 0) {
+                    wkst_ = day;
+                    wkstGiven_ = true;
+                }
             } else if (name == "UNTIL") {
                 until_->TryParse(value);
             }

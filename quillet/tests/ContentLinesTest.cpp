@@ -16,12 +16,14 @@ using P = std::vector<std::pair<std::string, std::string>>;
 TEST(ContentLines, LineEndsAndUnfolding) {
     EXPECT_EQ(Pairs("A:1\r\nB:2\r\n"), (P{{"A", "1"}, {"B", "2"}}));
     EXPECT_EQ(Pairs("A:1\nB:2\n"), (P{{"A", "1"}, {"B", "2"}}));
+    EXPECT_EQ(Pairs("A:1\r\nB:2\nC:3\r\n"), (P{{"A", "1"}, {"B", "2"}, {"C", "3"}})) << "LF alone, among CRLF";
     EXPECT_EQ(Pairs("A:1\rB:2\r"), (P{{"A", "1\rB:2\r"}})) << "CR alone does not end a line";
     EXPECT_EQ(Pairs("DESCRIPTION:ab\r\n cd\r\n  ef\r\n"), (P{{"DESCRIPTION", "abcd ef"}}));
     EXPECT_EQ(Pairs("DESCRIPTION:ab\r\n\tcd\r\n"), (P{{"DESCRIPTION", "abcd"}}));
     // A blank just before a fold is part of the value (writers fold at any octet).
     EXPECT_EQ(Pairs("SUMMARY:two \r\n words\r\n"), (P{{"SUMMARY", "two words"}}));
     EXPECT_EQ(Pairs("  SUMMARY:x  \r\n"), (P{{"SUMMARY", "x  "}})) << "a value keeps its trailing blanks";
+    EXPECT_EQ(Pairs("\r\n  A:1\r\n"), (P{{"A", "1"}})) << "blanks folded onto an empty line";
     EXPECT_EQ(ParseContentLines("BEGIN:VEVENT \r\nUID:1\r\nEND:VEVENT  \r\n").size(), 1u);
     EXPECT_EQ(Pairs("no colon here\r\nA:1\r\n"), (P{{"A", "1"}}));
 }

@@ -97,7 +97,7 @@ TEST(Event, StatusKeywords) {
         {"STATUS:TENTATIVE", 0, true, "STATUS:TENTATIVE"},
         {"STATUS:CONFIRMED", 1, true, "STATUS:CONFIRMED"},
         {"STATUS:CANCELLED", 2, false, "STATUS:CANCELLED"},
-        {"STATUS:DONE", -1, true, nullptr},
+        {"STATUS:DONE", 0, true, "STATUS:TENTATIVE"},  // unknown: as if there were none
         {"STATUS:Cancelled", 2, false, "STATUS:CANCELLED"},  // keywords ignore case
         {"SUMMARY:no status", 0, true, "STATUS:TENTATIVE"},
     };

@@ -58,7 +58,9 @@ TEST(RecurText, ParseAndWriteBack) {
         {"FREQ=DAILY;BYHOUR=9.7,-0.5", "FREQ=DAILY;INTERVAL=1;BYHOUR=9,-1;WKST=SU"},  // rounded down
         {"FREQ=DAILY;BYDAY=MO;BYDAY=1TU", "FREQ=DAILY;INTERVAL=1;BYDAY=MO,1TU;WKST=SU"},  // BYDAY appends
         {"FREQ=DAILY;BYMONTH=1;BYMONTH=2", "FREQ=DAILY;INTERVAL=1;BYMONTH=2;WKST=SU"},   // others replace
-        {"FREQ=DAILY;WKST=XX", "FREQ=DAILY;INTERVAL=1"},
+        // An unknown week start is no week start: Monday, written where it changes the occurrences.
+        {"FREQ=DAILY;WKST=XX", "FREQ=DAILY;INTERVAL=1;WKST=SU"},
+        {"FREQ=WEEKLY;INTERVAL=2;BYDAY=TU,SU;WKST=SU:", "FREQ=WEEKLY;INTERVAL=2;BYDAY=TU,SU;WKST=MO"},
         {"FREQ=DAILY;INTERVAL=0", "FREQ=DAILY;INTERVAL=1;WKST=SU"},  // 0 is no interval: the default
         {"freq=DAILY;X-NAME=1", "INTERVAL=1;WKST=SU"},  // names are exact and upper-case
     };
