@@ -171,10 +171,10 @@ void Date_Time::TryParse(std::string_view vData) {
 }
 
 void Date_Time::ParseProperty(const std::string& params, std::string_view value) {
-    LineReader(params).Parse(*this, value);
+    LineReader(params, false).Parse(*this, value);
 }
 
-Date_Time::LineReader::LineReader(std::string_view params) {
+Date_Time::LineReader::LineReader(std::string_view params, bool severalValues) {
     LineParams line;
     for (auto& [name, v] : ParseParams(params)) {
         if (EqualsIgnoreCase(name, "TZID")) {
@@ -193,9 +193,10 @@ Date_Time::LineReader::LineReader(std::string_view params) {
         line.params += ";" + name;
         if (!v.empty()) line.params += "=" + v;
     }
-    // Every line gets one, even without parameters: it is what tells the values of one line
-    // apart from the values of another when they are written back.
-    zoned_ = std::make_shared<const LineParams>(std::move(line));
+    // A line of several values gets one even without parameters: it is what tells the values of
+    // one line apart from the values of another when they are written back.
+    if (severalValues || !line.tzid.empty() || !line.params.empty())
+        zoned_ = std::make_shared<const LineParams>(std::move(line));
 }
 
 void Date_Time::LineReader::Parse(Date_Time& d, std::string_view value) {
@@ -215,7 +216,7 @@ void Date_Time::LineReader::Parse(Date_Time& d, std::string_view value) {
     }
     // A date is a day on every clock: a TZID beside it means nothing, and kept it would turn
     // the date's end, derived by adding a duration, into a time of day in that zone.
-    if (d.date_ && !zoned_->tzid.empty()) {
+    if (d.date_ && zoned_ && !zoned_->tzid.empty()) {
         if (!dated_) dated_ = std::make_shared<const LineParams>(LineParams{{}, zoned_->params, false});
         d.line_ = dated_;
         d.zone_ = nullptr;

@@ -77,7 +77,9 @@ public:
     // values would cost their product in time and memory.
     class LineReader {
     public:
-        explicit LineReader(std::string_view params);
+        // A line of several values marks them as one line's, to write them back together; a
+        // line of one value without zone or parameters needs nothing of its own.
+        explicit LineReader(std::string_view params, bool severalValues = true);
         void Parse(Date_Time& target, std::string_view value);
 
     private:
