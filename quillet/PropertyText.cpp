@@ -94,26 +94,30 @@ void WriteTexts(std::vector<std::string>& lines, std::string_view name, const Te
     for (const auto& t : c) lines.push_back(std::string(name) + t->Params() + ":" + t->ToString());
 }
 
-void WriteTextList(std::vector<std::string>& lines, std::string_view name, const TextCollection& c) {
-    const auto& items = c.Items();
+namespace {
+
+// Values that still share their line's parameters go back on one comma-separated line, as read.
+template <class Items, class Head, class Value>
+void WriteJoined(std::vector<std::string>& lines, std::string_view name, const Items& items, Head head, Value value) {
     for (size_t i = 0; i < items.size();) {
-        std::string line = std::string(name) + items[i]->Params() + ":" + items[i]->ToString();
+        std::string line = std::string(name) + head(*items[i]) + ":" + value(*items[i]);
         size_t j = i + 1;
-        for (; j < items.size() && items[j]->SharesLineWith(*items[i]); ++j) line += "," + items[j]->ToString();
+        for (; j < items.size() && items[j]->SharesLineWith(*items[i]); ++j) line += "," + value(*items[j]);
         lines.push_back(std::move(line));
         i = j;
     }
 }
 
+}  // namespace
+
+void WriteTextList(std::vector<std::string>& lines, std::string_view name, const TextCollection& c) {
+    WriteJoined(lines, name, c.Items(), [](const Text& t) { return t.Params(); },
+                [](const Text& t) { return t.ToString(); });
+}
+
 void WriteDates(std::vector<std::string>& lines, std::string_view name, const Date_TimeCollection& c) {
-    const auto& items = c.Items();
-    for (size_t i = 0; i < items.size();) {
-        std::string line = std::string(name) + items[i]->ParamText() + ":" + items[i]->ValueText();
-        size_t j = i + 1;
-        for (; j < items.size() && items[j]->SharesLineWith(*items[i]); ++j) line += "," + items[j]->ValueText();
-        lines.push_back(std::move(line));
-        i = j;
-    }
+    WriteJoined(lines, name, c.Items(), [](const Date_Time& d) { return d.ParamText(); },
+                [](const Date_Time& d) { return d.ValueText(); });
 }
 
 void WriteRules(std::vector<std::string>& lines, std::string_view name, const RecurCollection& c) {
