@@ -131,14 +131,11 @@ std::shared_ptr<const Recur> OnZoneClock(const RecurPtr& rule, const ZoneRules& 
 }  // namespace
 
 void Event::ComputePeriods(DateValue from, DateValue to) {
-    ComputeOwnPeriods(from, to);
-    if (recurId_->IsSet()) {
-        auto cal = Quillet();
-        if (!cal) throw LibraryError(kErrWeakReference, "WeakReference", "Object variable not set");
-        for (const auto& m : cal->Events())
-            if (m.get() != this && !m->RecurID()->IsSet() && m->UID()->Value() == uid_->Value())
-                RemoveOverridden(*m, {this});
-    }
+    if (!recurId_->IsSet()) return ComputeOwnPeriods(from, to);
+    // An instance also takes its occurrence out of its masters, as its calendar's query does.
+    auto cal = Quillet();
+    if (!cal) throw LibraryError(kErrWeakReference, "WeakReference", "Object variable not set");
+    cal->ComputeInstances({std::static_pointer_cast<Event>(shared_from_this())}, from, to);
 }
 
 void Event::ComputeOwnPeriods(DateValue from, DateValue to) {

@@ -23,7 +23,6 @@ public:
         params_ = p.empty() ? nullptr : std::make_shared<const std::string>(std::move(p));
     }
     // The parameters of the line the value was read from, shared with the line's other values.
-    const SharedParams& LineParams() const { return params_; }
     void SetLineParams(SharedParams p) { params_ = std::move(p); }
     // Both values were read from the same list line and neither has had its parameters changed.
     bool SharesLineWith(const Text& o) const { return params_ && params_ == o.params_; }
