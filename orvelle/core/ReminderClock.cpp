@@ -1,5 +1,6 @@
 #include "orvelle/core/ReminderClock.h"
 
+#include "orvelle/core/GUITool.h"
 #include "orvelle/core/QuilletManager.h"
 #include "quillet/Event.h"
 #include "quillet/Todo.h"
@@ -25,9 +26,18 @@ void TReminderClock::Tick(DateValue now) {
     try {
         DoTick(ToSeconds(now));
     } catch (...) {
-        // A reminder that cannot be tested or shown would fail every second: stop quietly.
+        // Only a fault outside any one alarm gets here; it would fail every second: stop quietly.
         FEnabled = false;
     }
+}
+
+std::string ReminderText(Alarm& alarm) {
+    if (alarm.Summary() && !alarm.Summary()->Value().empty()) return alarm.Summary()->Value();
+    // Other programs write display alarms with a DESCRIPTION only.
+    if (alarm.Description() && !alarm.Description()->Value().empty()) return alarm.Description()->Value();
+    if (auto ev = alarm.vEvent()) return ev->Summary() ? ev->Summary()->Value() : std::string();
+    if (auto todo = alarm.Todo()) return todo->Summary() ? todo->Summary()->Value() : std::string();
+    return {};
 }
 
 void TReminderClock::DoTick(Secs now) {
@@ -44,24 +54,37 @@ void TReminderClock::DoTick(Secs now) {
     }
     auto& alarms = FManager.TodayAlarms();
     const Secs nowMinute = FloorDiv(now, 60);
-    for (auto it = alarms.begin(); it != alarms.end(); ++it) {
-        Alarm& alarm = **it;
-        const std::string owner = OwnerKey(alarm);
-        for (const auto& t : alarm.OccurTimes()) {
-            const Secs local = ToSeconds(t->localtime());
-            // Due from its own minute on, on its own date, once; a tick missed while the machine
-            // slept is made up when the clock resumes the same day.
-            if (FloorDiv(local, kSecondsPerDay) != today || local < FStartMinute || FloorDiv(local, 60) > nowMinute)
-                continue;
-            auto key = std::make_tuple(owner, alarm.Summary()->Value(), local);
-            if (FShown.count(key)) continue;
-            FShown.insert(key);
-            std::string text = alarm.Summary()->Value();
-            alarms.erase(it);
-            FAlert.ShowAlert("Alarm", text);
-            return;  // one alert per tick
+    for (auto it = alarms.begin(); it != alarms.end();) {
+        try {
+            if (ShowIfDue(**it, today, nowMinute)) {
+                alarms.erase(it);
+                return;  // one alert per tick
+            }
+            ++it;
+        } catch (const std::exception& e) {
+            // One broken reminder must not silence all the others: it is dropped, the clock runs on.
+            if (GUITools) GUITools->Log(std::string("Reminder dropped: ") + e.what());
+            it = alarms.erase(it);
         }
     }
+}
+
+bool TReminderClock::ShowIfDue(Alarm& alarm, std::int64_t today, Secs nowMinute) {
+    const std::string owner = OwnerKey(alarm);
+    for (const auto& t : alarm.OccurTimes()) {
+        const Secs local = ToSeconds(t->localtime());
+        // Due from its own minute on, on its own date, once; a tick missed while the machine
+        // slept is made up when the clock resumes the same day.
+        if (FloorDiv(local, kSecondsPerDay) != today || local < FStartMinute || FloorDiv(local, 60) > nowMinute)
+            continue;
+        const std::string text = ReminderText(alarm);
+        auto key = std::make_tuple(owner, text, local);
+        if (FShown.count(key)) continue;
+        FShown.insert(key);
+        FAlert.ShowAlert("Alarm", text);
+        return true;
+    }
+    return false;
 }
 
 void TChimeClock::Tick(DateValue now, bool hourlyTimeAnnouncement, const std::string& reminderWav) {

@@ -1,5 +1,6 @@
 #pragma once
 // The two one-second clocks of the month window: reminders of today's alarms and the hourly chime.
+#include "quillet/Alarm.h"
 #include "quillet/DateValue.h"
 
 #include <set>
@@ -9,6 +10,9 @@
 namespace orvelle {
 
 class TQuilletManager;
+
+// What a reminder's alert says: the alarm's SUMMARY, else its DESCRIPTION, else its owner's summary.
+std::string ReminderText(quillet::Alarm& alarm);
 
 // The sliding pop-up of the desktop; the GUI supplies it.
 class IAlertWindow {
@@ -34,6 +38,7 @@ public:
 
 private:
     void DoTick(quillet::Secs now);
+    bool ShowIfDue(quillet::Alarm& alarm, std::int64_t today, quillet::Secs nowMinute);
     TQuilletManager& FManager;
     IAlertWindow& FAlert;
     bool FEnabled = true;

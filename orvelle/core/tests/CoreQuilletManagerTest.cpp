@@ -393,26 +393,39 @@ TEST_F(ReminderTest, AReminderMissedWhileAsleepIsShownOnceOnWaking) {
     EXPECT_EQ(Alert.Shown, (std::vector<std::pair<std::string, std::string>>{{"Alarm", "Talk soon"}}));
 }
 
-TEST_F(ReminderTest, TwoAlarmsInOneMinuteComeOneTickApartAndAnEmptySummaryShowsEmpty) {
+TEST_F(ReminderTest, TwoAlarmsInOneMinuteComeOneTickApart) {
     Now = At(2026, 3, 2, 9, 0);
     Load(Ev("a", ":20260302T100000", ":20260302T110000", "A", Alarm("-PT15M", "First")) +
-         Ev("b", ":20260302T100000", ":20260302T110000", "B", "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\n"));
+         Ev("b", ":20260302T100000", ":20260302T110000", "B", Alarm("-PT15M", "Second")));
     RunTo(At(2026, 3, 2, 9, 46));
     EXPECT_EQ(ShownAt, (std::vector<DateValue>{At(2026, 3, 2, 9, 45), At(2026, 3, 2, 9, 45, 1)}));
-    EXPECT_EQ(Alert.Shown, (std::vector<std::pair<std::string, std::string>>{{"Alarm", "First"}, {"Alarm", ""}}));
+    EXPECT_EQ(Alert.Shown, (std::vector<std::pair<std::string, std::string>>{{"Alarm", "First"}, {"Alarm", "Second"}}));
     EXPECT_TRUE(Manager().TodayAlarms().empty());
 }
 
-TEST_F(ReminderTest, AFailureStopsTheClock) {
+// Other programs write display alarms with a DESCRIPTION only, or with neither text.
+TEST_F(ReminderTest, TheTextIsTheSummaryElseTheDescriptionElseTheEventsSummary) {
+    Now = At(2026, 3, 2, 9, 0);
+    const std::string described =
+        "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT15M\r\nDESCRIPTION:Bring slides\r\nEND:VALARM\r\n";
+    const std::string bare = "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT20M\r\nEND:VALARM\r\n";
+    Load(Ev("a", ":20260302T100000", ":20260302T110000", "Review", described) +
+         Ev("b", ":20260302T110000", ":20260302T120000", "Standup", bare));
+    RunTo(At(2026, 3, 2, 10, 41));
+    EXPECT_EQ(Alert.Shown,
+              (std::vector<std::pair<std::string, std::string>>{{"Alarm", "Bring slides"}, {"Alarm", "Standup"}}));
+}
+
+TEST_F(ReminderTest, AFailureDropsThatReminderAndTheClockRunsOn) {
     Now = At(2026, 3, 2, 9, 44);
     Load(Ev("a", ":20260302T100000", ":20260302T110000", "A", Alarm("-PT15M", "First")) +
          Ev("b", ":20260302T100100", ":20260302T110000", "B", Alarm("-PT15M", "Second")));
     Alert.Fail = true;
-    RunTo(At(2026, 3, 2, 9, 45));
-    EXPECT_FALSE(Clock().Enabled());
+    RunTo(At(2026, 3, 2, 9, 45, 30));
+    EXPECT_TRUE(Clock().Enabled());
     Alert.Fail = false;
     RunTo(At(2026, 3, 2, 9, 47));
-    EXPECT_TRUE(Alert.Shown.empty());
+    EXPECT_EQ(Alert.Shown, (std::vector<std::pair<std::string, std::string>>{{"Alarm", "Second"}}));
 }
 
 struct Player : ISoundPlayer {
