@@ -3,36 +3,76 @@
 #include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 
+#include <filesystem>
 #include <unistd.h>
 
 namespace orvelle {
 
 std::vector<std::string> InstalledDataFiles() {
-    return {"Setting.xml", "callist.xml", "color.ini", "category.ini"};
+    return {"Setting.xml", "callist.xml", "color.ini", "category.ini", "skins/", "img/"};
 }
+
+namespace {
+
+// Copies one installed file that the data folder lacks; false with the reason when it cannot.
+bool CopyMissing(const std::string& from, const std::string& to, std::string& reason) {
+    std::string bytes;
+    if (!platform::TryReadWholeFile(from, bytes)) {
+        reason = "not among the installed files";
+        return false;
+    }
+    try {
+        // A fresh copy is the user's own file: writable, whatever mode the installed one has.
+        platform::AtomicWriteOptions options;
+        options.Mode = 0644;
+        options.ForceMode = true;
+        platform::WriteFileAtomic(to, bytes, options);
+        return true;
+    } catch (const platform::FileError& e) {
+        reason = e.what();
+        return false;
+    }
+}
+
+// A folder name ("skins/") stands for every file below it: those missing are copied, one by one.
+void ProvisionFolder(const std::string& installedFolder, const std::string& dataFolder, const std::string& name,
+                     TProvisionResult& result) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path root = fs::path(installedFolder) / name;
+    if (installedFolder.empty() || !fs::is_directory(root, ec)) {
+        result.Failed.push_back(name + ": not among the installed files");
+        return;
+    }
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        const std::string relative = name + fs::relative(it->path(), root, ec).generic_string();
+        const std::string target = dataFolder + relative;
+        if (platform::FileExists(target)) continue;
+        fs::create_directories(fs::path(target).parent_path(), ec);
+        std::string reason;
+        if (CopyMissing(it->path().string(), target, reason)) result.Copied.push_back(relative);
+        else result.Failed.push_back(relative + ": " + reason);
+    }
+}
+
+}  // namespace
 
 TProvisionResult ProvisionInstallation(const std::string& installedFolder, const std::string& dataFolder,
                                        const std::vector<std::string>& names) {
     TProvisionResult result;
     platform::EnsureFolder(dataFolder, 0700);
     for (const auto& name : names) {
-        const std::string target = dataFolder + name;
-        if (platform::FileExists(target)) continue;
-        std::string bytes;
-        if (installedFolder.empty() || !platform::TryReadWholeFile(installedFolder + name, bytes)) {
-            result.Failed.push_back(name + ": not among the installed files");
+        if (!name.empty() && name.back() == '/') {
+            ProvisionFolder(installedFolder, dataFolder, name, result);
             continue;
         }
-        try {
-            // A fresh copy is the user's own file: writable, whatever mode the installed one has.
-            platform::AtomicWriteOptions options;
-            options.Mode = 0644;
-            options.ForceMode = true;
-            platform::WriteFileAtomic(target, bytes, options);
+        if (platform::FileExists(dataFolder + name)) continue;
+        std::string reason = "not among the installed files";
+        if (!installedFolder.empty() && CopyMissing(installedFolder + name, dataFolder + name, reason))
             result.Copied.push_back(name);
-        } catch (const platform::FileError& e) {
-            result.Failed.push_back(name + ": " + e.what());
-        }
+        else
+            result.Failed.push_back(name + ": " + reason);
     }
     for (const auto& name : result.Copied)
         if (name == "callist.xml") unlink((dataFolder + "install.ini").c_str());

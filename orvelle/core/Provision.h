@@ -12,7 +12,7 @@ struct TProvisionResult {
     std::vector<std::string> Failed;  // "name: reason" for those that were missing and not copied
 };
 
-// Copies each of the names that is missing from the data folder from the installed defaults, so a
+// Copies each of the names that is missing (a name ending in '/' is a folder: each file below it) from the data folder from the installed defaults, so a
 // fresh account (or one that lost a file) starts cleanly. Existing files are never touched. When
 // the calendar list had to be copied, its paths have not been adapted to this user yet, so the
 // first-run mark install.ini is removed and the first-run step runs again.

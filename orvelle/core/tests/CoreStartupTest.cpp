@@ -198,6 +198,19 @@ TEST_F(CoreStartup, ProvisioningCopiesOnlyWhatIsMissing) {
     EXPECT_FALSE(Exists(Data("install.ini")));
 }
 
+TEST_F(CoreStartup, ProvisioningAFolderCopiesEachMissingFileBelowIt) {
+    std::filesystem::create_directories(Home.Dir / "share/skins/Dark");
+    WriteFile(Home.Dir / "share/skins/Dark/skin.xml", "<Skin/>");
+    WriteFile(Home.Dir / "share/skins/Dark/bk.png", "png");
+    std::filesystem::create_directories(Home.Dir / "data/skins/Dark");
+    WriteFile(Data("skins/Dark/skin.xml"), "edited");
+    auto result = orvelle::ProvisionInstallation(Home.Dir / "share/", Home.Dir / "data/", {"skins/", "img/"});
+    EXPECT_EQ(result.Copied, (std::vector<std::string>{"skins/Dark/bk.png"}));
+    EXPECT_EQ(ReadFile(Data("skins/Dark/skin.xml")), "edited");
+    ASSERT_EQ(result.Failed.size(), 1u);
+    EXPECT_EQ(result.Failed[0].rfind("img/", 0), 0u);
+}
+
 TEST_F(CoreStartup, MissingInstalledDataIsReportedClearly) {
     ScopedEnv noShare("ORVELLE_SHARE_DIR", Home.Dir / "empty");
     std::filesystem::create_directories(Home.Dir / "empty");
