@@ -1,0 +1,46 @@
+# A private X display with a window manager and a compositor, for the demo run and the end-to-end
+# tests. Source it, then: start_virtual_desktop [WIDTHxHEIGHT]; ...; stop_virtual_desktop.
+# Sets DISPLAY; VD_PIDS holds what it started.
+
+virtual_desktop_tools_present() {
+  command -v Xvfb >/dev/null && command -v openbox >/dev/null && command -v xcompmgr >/dev/null
+}
+
+start_virtual_desktop() {
+  local size=${1:-1280x800}
+  local n lock
+  VD_PIDS=()
+  # A free display number: no lock file and no socket of a running server.
+  for n in $(seq 91 140); do
+    lock=/tmp/.X$n-lock
+    [ -e "$lock" ] || [ -e /tmp/.X11-unix/X$n ] || break
+  done
+  Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp +extension Composite +extension RANDR >/dev/null 2>&1 &
+  VD_PIDS+=($!)
+  export DISPLAY=":$n"
+  local i
+  for i in $(seq 1 100); do
+    xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.05
+  done
+  xdpyinfo >/dev/null 2>&1 || { echo "virtual desktop: Xvfb did not start on :$n" >&2; return 1; }
+  # A plain grey-blue desktop, so transparent windows are judged against something.
+  if command -v xsetroot >/dev/null; then xsetroot -solid '#4a6076' 2>/dev/null || true; fi
+  openbox >/dev/null 2>&1 &
+  VD_PIDS+=($!)
+  xcompmgr -n >/dev/null 2>&1 &
+  VD_PIDS+=($!)
+  # Ready when the window manager has announced itself; the compositor takes a moment more.
+  for i in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.05
+  done
+  sleep 0.5
+}
+
+stop_virtual_desktop() {
+  local p
+  for p in "${VD_PIDS[@]:-}"; do [ -n "$p" ] && kill "$p" 2>/dev/null || true; done
+  for p in "${VD_PIDS[@]:-}"; do [ -n "$p" ] && wait "$p" 2>/dev/null || true; done
+  VD_PIDS=()
+}
