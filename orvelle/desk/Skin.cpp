@@ -47,6 +47,11 @@ int SkinTextToInteger(const std::string& text) {
 }
 
 TColor SkinTextToColor(const std::string& text) {
+    // Decimal colours use all 32 bits (opaque ones are past the signed range).
+    try {
+        return TextToCardinal(text);
+    } catch (const EConvertError&) {
+    }
     long long v;
     if (!ParseSkinNumber(text, v)) return 0;
     return static_cast<TColor>(v);

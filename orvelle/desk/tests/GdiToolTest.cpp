@@ -1,5 +1,7 @@
 #include "orvelle/desk/GdiTool.h"
 
+#include "TestEnv.h"
+
 #include <QFontMetricsF>
 #include <gtest/gtest.h>
 
@@ -256,7 +258,8 @@ TEST(GdiNineSlice, OversizeAndNegativeMarginsAreClamped) {
 }
 
 TEST(GdiImages, FileIsDrawnStretchedAndAChangedFileIsSeenAgain) {
-    const std::string path = (std::filesystem::temp_directory_path() / "orvelle_desk_image.png").string();
+    testenv::TempDir dir;
+    const std::string path = dir / "image.png";
     QImage red(4, 4, QImage::Format_ARGB32);
     red.fill(0xFFFF0000);
     ASSERT_TRUE(red.save(QString::fromStdString(path)));
