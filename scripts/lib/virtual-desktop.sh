@@ -2,28 +2,31 @@
 # tests. Source it, then: start_virtual_desktop [WIDTHxHEIGHT]; ...; stop_virtual_desktop.
 # Sets DISPLAY; VD_PIDS holds what it started.
 
-virtual_desktop_tools_present() {
-  command -v Xvfb >/dev/null && command -v openbox >/dev/null && command -v xcompmgr >/dev/null
-}
-
 start_virtual_desktop() {
   local size=${1:-1280x800}
-  local n lock
+  local n lock i started=
   VD_PIDS=()
-  # A free display number: no lock file and no socket of a running server.
+  # A free display number: no lock file and no socket of a running server. A server that does
+  # not come up (a number taken a moment ago) is given up for the next number.
   for n in $(seq 91 140); do
     lock=/tmp/.X$n-lock
-    [ -e "$lock" ] || [ -e /tmp/.X11-unix/X$n ] || break
+    [ -e "$lock" ] || [ -e /tmp/.X11-unix/X$n ] && continue
+    Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp +extension Composite +extension RANDR >/dev/null 2>&1 &
+    local xpid=$!
+    export DISPLAY=":$n"
+    for i in $(seq 1 100); do
+      xdpyinfo >/dev/null 2>&1 && { started=1; break; }
+      kill -0 "$xpid" 2>/dev/null || break
+      sleep 0.05
+    done
+    if [ -n "$started" ]; then
+      VD_PIDS+=("$xpid")
+      break
+    fi
+    kill "$xpid" 2>/dev/null
+    wait "$xpid" 2>/dev/null
   done
-  Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp +extension Composite +extension RANDR >/dev/null 2>&1 &
-  VD_PIDS+=($!)
-  export DISPLAY=":$n"
-  local i
-  for i in $(seq 1 100); do
-    xdpyinfo >/dev/null 2>&1 && break
-    sleep 0.05
-  done
-  xdpyinfo >/dev/null 2>&1 || { echo "virtual desktop: Xvfb did not start on :$n" >&2; return 1; }
+  [ -n "$started" ] || { echo "virtual desktop: no X server could be started" >&2; return 1; }
   # A plain grey-blue desktop, so transparent windows are judged against something.
   if command -v xsetroot >/dev/null; then xsetroot -solid '#4a6076' 2>/dev/null || true; fi
   openbox >/dev/null 2>&1 &

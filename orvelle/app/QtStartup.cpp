@@ -1,0 +1,66 @@
+#include "orvelle/app/QtStartup.h"
+
+#include "orvelle/core/GUITool.h"
+#include "orvelle/desk/CalendarForm.h"
+#include "orvelle/desk/X11Desktop.h"
+#include "orvelle/qt/QtMessageBox.h"
+#include "orvelle/qt/QtSoundPlayer.h"
+#include "orvelle/qt/QtText.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QThread>
+#include <QTimer>
+
+namespace orvelle {
+
+void ShowErrorSoon(const std::string& message) {
+    if (!qApp) return;
+    if (QThread::currentThread()->loopLevel() == 0) {
+        ShowErrorMessage(message);
+        return;
+    }
+    QTimer::singleShot(0, qApp, [message] { ShowErrorMessage(message); });
+}
+
+TQtStartup::TQtStartup() = default;
+TQtStartup::~TQtStartup() { DestroyWindows(); }
+
+void TQtStartup::InstallErrorHandler() { SetErrorBoxHook([](const std::string& message) { ShowErrorSoon(message); }); }
+
+void TQtStartup::ShowErrorBox(const std::string& message) { ShowErrorSoon(message); }
+
+void TQtStartup::ShowPlatformError(const std::string& text, const std::string& caption) {
+    QMessageBox::critical(nullptr, ToQString(caption), ToQString(text));
+}
+
+// Every Linux this builds on is new enough; the check has nothing to refuse here.
+int TQtStartup::QueryOsGeneration() { return 7; }
+
+void TQtStartup::SetApplicationTitle(const std::string& title) {
+    QApplication::setApplicationName(ToQString(title));
+    QApplication::setApplicationDisplayName(ToQString(title));
+}
+
+TDeskWindow* TQtStartup::CreateCalendarForm() {
+    FContext = std::make_unique<TDeskContext>();
+    FContext->SkinLoader.OnMessage = [](const std::string& text) { ShowErrorSoon(text); };
+    FContext->Compositing = CompositorRunning();
+    if (!FContext->Compositing)
+        GUITools->Log("No compositing manager runs: the windows are painted over an opaque background");
+    FSound = std::make_unique<TQtSoundPlayer>();
+    FCalendarForm = new TCalendarForm(*FContext, FSound.get());
+    return FCalendarForm;
+}
+
+// Window managers answer "show desktop" by hiding every window, the desktop windows included.
+void TQtStartup::ShowDesktop() {}
+
+int TQtStartup::RunMessageLoop() { return QApplication::exec(); }
+
+void TQtStartup::DestroyWindows() {
+    delete FCalendarForm;
+    FCalendarForm = nullptr;
+}
+
+}  // namespace orvelle

@@ -1,0 +1,40 @@
+#pragma once
+// The start-up sequence with its Qt parts: the error box, the application title, the desktop
+// windows and the event loop.
+#include "orvelle/core/Startup.h"
+#include "orvelle/desk/DeskForm.h"
+
+#include <memory>
+
+namespace orvelle {
+
+class TCalendarForm;
+class TQtSoundPlayer;
+
+class TQtStartup : public TStartupSequence {
+public:
+    TQtStartup();
+    ~TQtStartup() override;
+
+protected:
+    void InstallErrorHandler() override;
+    void ShowErrorBox(const std::string& message) override;
+    void ShowPlatformError(const std::string& text, const std::string& caption) override;
+    int QueryOsGeneration() override;
+    void SetApplicationTitle(const std::string& title) override;
+    TDeskWindow* CreateCalendarForm() override;
+    void ShowDesktop() override;
+    int RunMessageLoop() override;
+    void DestroyWindows() override;
+
+private:
+    std::unique_ptr<TDeskContext> FContext;
+    std::unique_ptr<TQtSoundPlayer> FSound;
+    TCalendarForm* FCalendarForm = nullptr;
+};
+
+// Shows an error box now when no event loop runs yet (start-up), else as soon as the current
+// handler has returned, so that no box opens inside a paint.
+void ShowErrorSoon(const std::string& message);
+
+}  // namespace orvelle

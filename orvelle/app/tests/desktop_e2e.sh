@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# End to end: the real orvelle on a private X display with a window manager and a compositor, a
+# fresh data folder, and the checks a user would make by looking. Exit 77 skips (no X tools).
+# usage: desktop_e2e.sh ORVELLE_BINARY SOURCE_DIR
+set -uo pipefail
+orvelle=$1
+source_dir=$2
+source "$source_dir/scripts/lib/virtual-desktop.sh"
+for tool in Xvfb openbox xcompmgr xdotool xprop xwininfo; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup installs it)"; exit 77; }
+done
+
+work=$(mktemp -d /tmp/orvelle-e2e-XXXXXX)
+mkdir -p "$work/home" "$work/data" "$work/run"
+chmod 700 "$work/run"
+export HOME=$work/home XDG_RUNTIME_DIR=$work/run ORVELLE_DATA_DIR=$work/data
+unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_DOCUMENTS_DIR WAYLAND_DISPLAY QT_QPA_PLATFORM
+passed=0
+failed=0
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  stop_virtual_desktop
+  rm -rf "$work"
+}
+trap cleanup EXIT
+check() {  # check NAME CONDITION...
+  local name=$1
+  shift
+  if "$@"; then
+    passed=$((passed + 1))
+    echo "ok: $name"
+  else
+    failed=$((failed + 1))
+    echo "FAILED: $name"
+  fi
+}
+window_of() { xdotool search --name "$1" 2>/dev/null | head -1; }
+wait_window() {  # wait_window TITLE-REGEX [tenths]
+  local i
+  for i in $(seq 1 "${2:-100}"); do
+    [ -n "$(window_of "$1")" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+start_orvelle() {
+  "$orvelle" >>"$work/stdout.txt" 2>&1 &
+  pid=$!
+  wait_window 'Calendar- running'
+}
+stop_orvelle() {
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  pid=
+}
+net_wm_state() { xprop -id "$(window_of 'Calendar- running')" _NET_WM_STATE 2>/dev/null; }
+has_states() {  # has_states STATE...
+  local s
+  s=$(net_wm_state)
+  for want in "$@"; do [[ $s == *"$want"* ]] || return 1; done
+}
+lacks_state() { [[ $(net_wm_state) != *"$1"* ]]; }
+set_setting() {  # set_setting ELEMENT VALUE
+  sed -i "s|<$1>[^<]*</$1>|<$1>$2</$1>|; s|<$1 */>|<$1>$2</$1>|" "$work/data/Setting.xml"
+}
+
+start_virtual_desktop 1024x768 || { echo "SKIP: the virtual display did not start"; exit 77; }
+
+# First start on an empty data folder: provisioned, shown, logged.
+check "the month window is mapped" start_orvelle
+sleep 1
+check "the data folder was provisioned with the skins" test -f "$work/data/skins/Trans(white_small)/skin.xml"
+check "app.log holds the start-up lines" grep -q 'Application start:version is' "$work/data/app.log"
+check "app.log holds the first refresh" grep -q 'MONITOR:refresh is done: time' "$work/data/app.log"
+check "desktop mode: below, off the task bar and pager, on every workspace" \
+  has_states _NET_WM_STATE_BELOW _NET_WM_STATE_SKIP_TASKBAR _NET_WM_STATE_SKIP_PAGER _NET_WM_STATE_STICKY
+check "desktop mode: not above" lacks_state _NET_WM_STATE_ABOVE
+
+# A second copy ends at once, without a window.
+before=$(xdotool search --name 'Calendar- running' | wc -l)
+timeout 10 "$orvelle" >/dev/null 2>&1
+second=$?
+check "a second start ends at once with 0" test "$second" -eq 0
+check "a second start opens no window" test "$(xdotool search --name 'Calendar- running' | wc -l)" -eq "$before"
+
+# The next-month button of the shown skin moves the month on.
+skin="$work/data/skins/Trans(white_small)/skin.xml"
+offset=$(awk '/windowName="CalendarForm"/{f=1} f&&/<NextButton>/{n=1} n&&/<Offset/{print; exit}' "$skin")
+bx=$(sed -n 's/.*X="\([0-9]*\)".*/\1/p' <<<"$offset")
+by=$(sed -n 's/.*Y="\([0-9]*\)".*/\1/p' <<<"$offset")
+win=$(window_of 'Calendar- running')
+eval "$(xdotool getwindowgeometry --shell "$win")"
+expected=$(date -d "$(date +%Y-%m-15) +1 month" +%Y-%m)
+xdotool mousemove $((X + bx + 4)) $((Y + by + 4)) click 1
+sleep 0.7
+check "clicking the next-month button shows the next month" grep -q "Month shown: $expected" "$work/data/app.log"
+stop_orvelle
+check "the window's position was saved" grep -q '^NormPos=' "$work/data/formpos.ini"
+
+# Topmost mode after a restart.
+set_setting Desktop False
+set_setting Topmost True
+start_orvelle
+sleep 0.5
+check "topmost mode: above, not below" has_states _NET_WM_STATE_ABOVE
+check "topmost mode: not below" lacks_state _NET_WM_STATE_BELOW
+stop_orvelle
+set_setting Topmost False
+set_setting Desktop True
+
+# A reminder due in this minute pops up an alert titled "Alarm".
+[ "$(date +%S)" -gt 50 ] && sleep 11
+at=$(date -d '+15 minutes' +%Y%m%dT%H%M00)
+until_=$(date -d '+75 minutes' +%Y%m%dT%H%M00)
+cal=$(grep -o 'LocalPath="[^"]*default.ics"' "$work/data/callist.xml" | sed 's/LocalPath="//; s/"$//')
+cat >"$cal" <<ICS
+BEGIN:VCALENDAR
+VERSION:2.0
+PRODID:-//e2e//EN
+BEGIN:VEVENT
+UID:e2e-reminder
+DTSTAMP:20260101T000000Z
+DTSTART:$at
+DTEND:$until_
+SUMMARY:Dentist
+BEGIN:VALARM
+ACTION:DISPLAY
+TRIGGER:-PT15M
+DESCRIPTION:Leave for the dentist
+END:VALARM
+END:VEVENT
+END:VCALENDAR
+ICS
+start_orvelle
+check "a due reminder pops up an alert titled Alarm" wait_window '^Alarm$' 40
+stop_orvelle
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,450 @@
+#include "orvelle/desk/CalendarForm.h"
+
+#include "orvelle/core/GUITool.h"
+#include "orvelle/core/Setting.h"
+#include "orvelle/core/Startup.h"
+#include "orvelle/core/callist.h"
+#include "orvelle/desk/CalendarPainter.h"
+#include "orvelle/qt/Guarded.h"
+#include "orvelle/qt/QtFileWatcher.h"
+#include "orvelle/qt/QtMessageBox.h"
+#include "orvelle/qt/QtText.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDate>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QToolTip>
+#include <QWindow>
+#include <cmath>
+#include <initializer_list>
+
+namespace orvelle {
+
+using quillet::DateValue;
+
+namespace {
+
+class TSilentPlayer : public ISoundPlayer {
+public:
+    void PlayAsync(const std::string&) override {}
+};
+
+TQtMessageBox& ManagerMessages() {
+    static TQtMessageBox box;
+    return box;
+}
+
+TQtFileWatcherFactory& Watchers() {
+    static TQtFileWatcherFactory factory;
+    return factory;
+}
+
+int MonthIndex(DateValue d) {
+    const quillet::DateFields f = quillet::ValueToFields(d);
+    return f.year * 12 + f.month - 1;
+}
+
+QString UpperThree(const std::string& name) { return ToQString(name).left(3).toUpper(); }
+
+constexpr int kHintMs = 20000;
+
+}  // namespace
+
+TCalendarForm::TCalendarForm(TDeskContext& context, ISoundPlayer* sound)
+    : TCustomDeskForm("CalendarForm", context),
+      FManager(std::make_unique<TQuilletManager>()),
+      FReminder(*FManager, FAlert),
+      FOwnSound(sound ? nullptr : std::make_unique<TSilentPlayer>()),
+      FSound(sound ? sound : FOwnSound.get()),
+      FChime(*FSound) {
+    SetCaption("Calendar");
+    GUITools->Log("Begin to create calendar form");
+    Context().Manager = FManager.get();
+    FManager->SetMessageBox(&ManagerMessages());
+    FManager->SetFileWatcherFactory(&Watchers());
+
+    FFirstRun = LoadOrPrepareCalendarList();
+    FManager->LoadAll();
+    GUITools->Log("Create calendar load from setting");
+    FManager->OnChange = [this](TQuilletManager&) { RefreshAll(); };
+
+    BuildMenu();
+    FLockEntry->setText(IsLocked ? QStringLiteral("Unlock all") : QStringLiteral("Lock all"));
+    LastDate = Today();
+    SelectedDate = LastDate;
+
+    FMonthGrid = TCalendarHelper(Settings().GeneralSetting().IsStartFromSunday(), [this] { return FManager->Now(); });
+    FMonthGrid.GoToday();
+
+    GUITools->StartMonitor();
+    Tool->SetConstantAlpha(Settings().AppearenceSetting().ConstantAlpha());
+    RefreshWindow();
+    GUITools->LogMonitor("refresh is done");
+    // A first start puts the windows where they would be arranged: the top right corner.
+    if (!HasStoredPlacement()) ArrangeWindows();
+
+    // The alarm clock runs from the start; the chime, with the day-change check, from here on.
+    FAlarmTimer.setInterval(1000);
+    connect(&FAlarmTimer, &QTimer::timeout, this, [this] { RunGuarded([this] { AlarmTick(); }); });
+    FAlarmTimer.start();
+
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        FTray = new QSystemTrayIcon(this);
+        FTray->setContextMenu(FPopupMenu);
+        connect(FTray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            RunGuarded([&] {
+                if (reason != QSystemTrayIcon::DoubleClick) return;
+                // Brings the desktop windows into view; the desktop itself is not shown, as that
+                // would hide them too.
+                for (QWidget* w : std::initializer_list<QWidget*>{this, FCompanions[0], FCompanions[1], FCompanions[2]})
+                    if (w && w->isVisible()) w->raise();
+            });
+        });
+    } else {
+        GUITools->Log("No system tray on this desktop: the tray icon is not shown");
+    }
+    UpdateTray();
+    if (FTray) FTray->show();
+
+    FChimeTimer.setInterval(1000);
+    connect(&FChimeTimer, &QTimer::timeout, this, [this] { RunGuarded([this] { ChimeTick(); }); });
+    FChimeTimer.start();
+
+    if (FFirstRun) GUITools->Log("First run: starting with the installed calendars (the calendar wizard is not available yet)");
+}
+
+TCalendarForm::~TCalendarForm() {
+    Context().Manager = nullptr;
+    FManager->OnChange = nullptr;
+}
+
+DateValue TCalendarForm::Today() const { return std::floor(FManager->Now()); }
+
+void TCalendarForm::SetCompanions(TCustomDeskForm* appointment, TCustomDeskForm* task, TCustomDeskForm* weather) {
+    FCompanions = {appointment, task, weather};
+}
+
+void TCalendarForm::BuildMenu() {
+    FPopupMenu = new QMenu(this);
+    QMenu* m = FPopupMenu;
+    auto add = [this](QMenu* menu, const char* caption, auto work) {
+        QAction* a = menu->addAction(QString::fromUtf8(caption));
+        connect(a, &QAction::triggered, this, [work] { RunGuarded(work); });
+        return a;
+    };
+    auto refreshMonth = [this](void (TCalendarHelper::*op)()) {
+        return [this, op] {
+            (FMonthGrid.*op)();
+            RefreshWindow();
+        };
+    };
+    add(m, "Goto today", refreshMonth(&TCalendarHelper::GoToday));
+    QMenu* go = m->addMenu(QStringLiteral("Goto"));
+    add(go, "Next Month", refreshMonth(&TCalendarHelper::NextMonth));
+    add(go, "Previous Month", refreshMonth(&TCalendarHelper::PrevMonth));
+    add(go, "Next Year", refreshMonth(&TCalendarHelper::NextYear));
+    add(go, "Previous Year", refreshMonth(&TCalendarHelper::PrevYear));
+    m->addSeparator();
+    add(m, "New event...", [this] { ShowNotAvailableYet("The event editor", this); });
+    add(m, "Sync with Google Calendar", [this] { ShowNotAvailableYet("Synchronisation with Google Calendar", this); });
+    m->addSeparator();
+    FLockEntry = add(m, "Lock all", [this] { ToggleLock(FLockEntry); });
+    add(m, "Refresh", [this] { RefreshWindow(); });
+    m->addSeparator();
+    FCalendarsEntry = m->addMenu(new QMenu(QStringLiteral("Calendars"), m));
+    m->addSeparator();
+    QAction* setting = add(m, "Setting...", [this] {
+        SaveSettings();
+        SettingAction()->trigger();
+    });
+    (void)setting;
+    m->addAction(EditSkinAction());
+    m->addSeparator();
+    QMenu* windows = m->addMenu(QStringLiteral("Windows"));
+    const char* names[] = {"Event", "To-do", "Weather"};
+    for (int i = 0; i < 3; ++i) {
+        FWindowEntries[i] = add(windows, names[i], [this, i] { ToggleWindow(i); });
+        FWindowEntries[i]->setCheckable(true);
+    }
+    add(m, "Arrange windows", [this] { ArrangeWindows(); });
+    m->addSeparator();
+    add(m, "&Help", [this] { ShowNotAvailableYet("The help", this); });
+    add(m, "&About...", [this] {
+        QMessageBox::about(this, QStringLiteral("About Orvelle"),
+                           QStringLiteral("Orvelle %1\nA desktop calendar.").arg(ToQString(TGUITools::FileVersion())));
+    });
+    m->addSeparator();
+    add(m, "Exit", [this] { close(); });
+    connect(m, &QMenu::aboutToShow, this, [this] { RunGuarded([this] { MenuOpening(); }); });
+    BuildCalendarMenu(m, FCalendarsEntry);
+}
+
+void TCalendarForm::MenuOpening() {
+    FLockEntry->setText(Settings().AppearenceSetting().Movable() ? QStringLiteral("Lock all")
+                                                                 : QStringLiteral("Unlock all"));
+    BuildCalendarMenu(FPopupMenu, FCalendarsEntry);
+    TXMLGeneralSettingType g = Settings().GeneralSetting();
+    FWindowEntries[0]->setChecked(g.DisplayAppointment());
+    FWindowEntries[1]->setChecked(g.DisplayTask());
+    FWindowEntries[2]->setChecked(g.DisplayWeather());
+}
+
+void TCalendarForm::ToggleWindow(int which) {
+    TXMLGeneralSettingType g = Settings().GeneralSetting();
+    bool on = false;
+    if (which == 0) g.SetDisplayAppointment(on = !g.DisplayAppointment());
+    if (which == 1) g.SetDisplayTask(on = !g.DisplayTask());
+    if (which == 2) g.SetDisplayWeather(on = !g.DisplayWeather());
+    FWindowEntries[which]->setChecked(on);
+    TCustomDeskForm* w = FCompanions[which];
+    if (!w) {
+        const char* what[] = {"The event list window", "The to-do window", "The weather window"};
+        if (on) ShowNotAvailableYet(what[which], this);
+        return;
+    }
+    if (on) {
+        w->ShowWindow();
+        w->RefreshWindow();
+    } else {
+        w->hide();
+    }
+}
+
+int TCalendarForm::ContentHeight() {
+    if (!WindowSkin.Assigned()) return 1;
+    return FLayout.ContentHeight();
+}
+
+void TCalendarForm::RefreshWindow() {
+    TCustomDeskForm::RefreshWindow();
+    GUITools->LogFmt("%s", "Begin to refresh calendar form");
+
+    TCalendarMetrics metrics;
+    if (WindowSkin.Assigned()) {
+        TXMLDayType day = WindowSkin.Day();
+        metrics.DayOffsetX = day.Offset().X();
+        metrics.DayOffsetY = day.Offset().Y();
+        metrics.Dayspace = day.Dayspace();
+        metrics.DayFontSize = day.Font().Size();
+        metrics.WeekDayFontSize = WindowSkin.WeekDay().Font().Size();
+        metrics.WeekNumberX = WindowSkin.WeekNumber().Offset().X();
+        metrics.WeekNumberY = WindowSkin.WeekNumber().Offset().Y();
+    }
+    FLayout = TCalendarLayout(metrics, FMonthGrid);
+
+    const DateValue first = quillet::FieldsToValue({FMonthGrid.Year(), FMonthGrid.Month(), 1, 0, 0, 0});
+    const int daysInMonth = static_cast<int>(quillet::FieldsToValue({FMonthGrid.Year() + (FMonthGrid.Month() == 12),
+                                                                      FMonthGrid.Month() % 12 + 1, 1, 0, 0, 0}) -
+                                             first);
+    TCalendarPicture picture;
+    FDayHints.fill({});
+    GUITools->StartMonitor();
+    const std::vector<TEventDay> days = FManager->QueryDays(first, first + daysInMonth);
+    GUITools->LogMonitor("End Query date");
+    // The query reaches one day past the month; that day is not this month's.
+    for (int k = 0; k < daysInMonth && k < static_cast<int>(days.size()); ++k) {
+        FDayHints[k + 1] = EventLabels(days[k].Events);
+        picture.HasEvents[k + 1] = !FDayHints[k + 1].empty();
+    }
+
+    PaintBackground();
+
+    picture.Year = FMonthGrid.Year();
+    picture.MonthName = MonthNamesList[FMonthGrid.Month() - 1];
+    const auto names = FMonthGrid.DayNames();
+    for (int c = 0; c < 7; ++c) picture.WeekdayNames[c] = FromQString(UpperThree(names[c]));
+    if (FMonthGrid.IsCurrentMonth()) picture.Today = quillet::ValueToFields(Today()).day;
+    if (WindowSkin.Assigned()) {
+        const std::string next = WindowSkin.NextButton().Img();
+        if (!next.empty()) {
+            picture.NextButtonImage = SkinImagePath(next);
+            const std::string prev = WindowSkin.PreButton().Img();
+            if (!prev.empty()) picture.PrevButtonImage = SkinImagePath(prev);
+        }
+    }
+    const TCalendarButtons buttons = TCalendarPainter::Paint(*Tool, WindowSkin, FLayout, picture, width(), height());
+    if (!buttons.NextRect.isEmpty()) FNextRect = buttons.NextRect;
+    if (!buttons.PrevRect.isEmpty()) FPrevRect = buttons.PrevRect;
+
+    Present();
+    GUITools->LogFmt("%s", "Finish to refresh calendar form");
+}
+
+void TCalendarForm::RefreshAll() { ::orvelle::RefreshAll(); }
+
+void TCalendarForm::ApplySettings() {
+    LoadSettings();
+    Tool->SetConstantAlpha(Settings().AppearenceSetting().ConstantAlpha());
+    FMonthGrid.SetStartFromSunday(Settings().GeneralSetting().IsStartFromSunday());
+    RefreshAll();
+    if (TCustomDeskForm* weather = FCompanions[2]) {
+        weather->Tool->SetConstantAlpha(Settings().AppearenceSetting().ConstantAlpha());
+        const bool show = Settings().GeneralSetting().DisplayWeather();
+        weather->setVisible(show);
+        if (show) weather->RefreshWindow();
+    }
+}
+
+void TCalendarForm::ArrangeWindows() {
+    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect area = s ? s->geometry() : QRect(0, 0, 1024, 768);
+    move(area.right() + 1 - width(), area.top());
+    QWidget* previous = this;
+    for (TCustomDeskForm* w : FCompanions) {
+        if (!w) continue;
+        // Placed under the one before in this order, whether that one is shown or not.
+        if (w->isVisible()) w->move(previous->x(), previous->y() + previous->height() + 1);
+        previous = w;
+    }
+}
+
+void TCalendarForm::AlarmTick() { FReminder.Tick(FManager->Now()); }
+
+void TCalendarForm::ChimeTick() {
+    TXMLGeneralSettingType g = Settings().GeneralSetting();
+    FChime.Tick(FManager->Now(), g.HourlyTimeAnnouncement(), g.ReminderWav());
+    CheckDayChange();
+}
+
+void TCalendarForm::CheckDayChange() {
+    const DateValue today = Today();
+    if (today == LastDate) return;
+    // After a suspend the day may have moved by months (or back, when the clock was set back).
+    const int months = MonthIndex(today) - MonthIndex(LastDate);
+    LastDate = today;
+    if (months != 0) {
+        for (int i = 0; i < months; ++i) FMonthGrid.NextMonth();
+        for (int i = 0; i > months; --i) FMonthGrid.PrevMonth();
+        RefreshWindow();
+    }
+    SelectedDate = today;
+    UpdateTray();
+    RefreshAll();
+    if (OnDateSelected) OnDateSelected(SelectedDate);
+}
+
+void TCalendarForm::UpdateTray() {
+    const quillet::DateFields f = quillet::ValueToFields(Today());
+    const QDate date(f.year, f.month, f.day);
+    const QString hint = QLocale(QLocale::English).toString(date, QStringLiteral("MMM dd yyyy dddd")) +
+                         QStringLiteral("\r\n") + QApplication::applicationDisplayName();
+    GUITools->Log("Begin to create trayicon");
+    QImage icon(16, 16, QImage::Format_ARGB32_Premultiplied);
+    icon.fill(Qt::transparent);
+    {
+        auto tool = TGdiTool::CreateForBitmap(icon);
+        const std::string trayPath = CurrentDataFolder() + "img/tray.bmp";
+        tool->DrawImageFile(trayPath, {0, 0, 16, 16});
+        tool->SetFont("Tahoma", 10, 1);
+        tool->DrawText(std::to_string(f.day), f.day < 10 ? 2 : 0, 2, 0xFF000000);
+    }
+    if (FTray) {
+        FTray->setIcon(QIcon(QPixmap::fromImage(icon)));
+        FTray->setToolTip(hint);
+    }
+    setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+    GUITools->Log("Finish to create trayicon");
+}
+
+void TCalendarForm::HighlightCell(int row, int column) {
+    const TRectLTRB& cell = FLayout.CellRect(row, column);
+    Tool->RestoreArea();
+    Tool->SaveArea(cell.ToQRect());
+    Tool->FillRect(0x37E5A74B, cell);  // ARGB (55, 229, 167, 75)
+    Present();
+}
+
+void TCalendarForm::SelectAt(QPoint p) {
+    int row = 0, column = 0;
+    if (FLayout.CellAt(p, row, column)) {
+        SelectedDate = FMonthGrid.CellDate(row, column);
+        HighlightCell(row, column);
+    } else {
+        SelectedDate = Today();
+    }
+}
+
+void TCalendarForm::mouseMoveEvent(QMouseEvent* event) {
+    RunGuarded([&] {
+        if (event->buttons() & Qt::LeftButton) {
+            if (Settings().AppearenceSetting().Movable() && windowHandle()) windowHandle()->startSystemMove();
+            return;
+        }
+        setCursor(Qt::PointingHandCursor);
+        const QPoint p = event->position().toPoint();
+        const int n = FLayout.DayAt(p);
+        if (n < 1 || n > 31) return;
+        const DateValue d = quillet::FieldsToValue({FMonthGrid.Year(), FMonthGrid.Month(), n, 0, 0, 0});
+        const int i = static_cast<int>(d - Today());
+        std::string text = FDayHints[n];
+        if (i >= 0 && i <= 6 && WeatherSummary) {
+            const std::string weather = WeatherSummary(i);
+            if (!weather.empty()) text = text.empty() ? "Weather:" + weather : text + "\r" + "Weather:" + weather;
+        }
+        if (n == LastHintDay) return;
+        QToolTip::hideText();
+        LastHintDay = n;
+        if (!text.empty()) QToolTip::showText(event->globalPosition().toPoint(), ToQString(text), this, rect(), kHintMs);
+    });
+}
+
+void TCalendarForm::mousePressEvent(QMouseEvent* event) {
+    RunGuarded([&] {
+        const QPoint p = event->position().toPoint();
+        if (event->button() == Qt::LeftButton) {
+            if (event->modifiers() & Qt::ShiftModifier) ShowNotAvailableYet("The calendar browser", this);
+            if (FPrevRect.contains(p)) {
+                FMonthGrid.PrevMonth();
+                RefreshWindow();
+                GUITools->LogFmt("Month shown: %04d-%02d", FMonthGrid.Year(), FMonthGrid.Month());
+            } else if (FNextRect.contains(p)) {
+                FMonthGrid.NextMonth();
+                RefreshWindow();
+                GUITools->LogFmt("Month shown: %04d-%02d", FMonthGrid.Year(), FMonthGrid.Month());
+            }
+        }
+    });
+}
+
+void TCalendarForm::mouseReleaseEvent(QMouseEvent* event) {
+    RunGuarded([&] {
+        if (event->button() == Qt::LeftButton) {
+            const QPoint p = event->position().toPoint();
+            if (!FPrevRect.contains(p) && !FNextRect.contains(p)) {
+                SelectAt(p);
+                if (OnDateSelected) OnDateSelected(SelectedDate);
+            }
+        }
+    });
+    TCustomDeskForm::mouseReleaseEvent(event);
+}
+
+void TCalendarForm::contextMenuEvent(QContextMenuEvent* event) {
+    RunGuarded([&] {
+        SelectAt(event->pos());
+        FPopupMenu->popup(event->globalPos());
+    });
+}
+
+void TCalendarForm::leaveEvent(QEvent* event) {
+    LastHintDay = -1;
+    TCustomDeskForm::leaveEvent(event);
+}
+
+void TCalendarForm::closeEvent(QCloseEvent* event) {
+    TCustomDeskForm::closeEvent(event);
+    if (FTray) FTray->hide();
+    FAlarmTimer.stop();
+    FChimeTimer.stop();
+    GUITools->SaveLog();
+    QApplication::quit();
+}
+
+}  // namespace orvelle

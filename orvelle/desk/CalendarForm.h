@@ -1,0 +1,99 @@
+#pragma once
+// The main window: the skinned month calendar on the desktop. It owns the calendar manager, the
+// tray icon, the main menu, the reminder alerts and the one-second clocks.
+#include "orvelle/core/CalendarHelper.h"
+#include "orvelle/core/QuilletManager.h"
+#include "orvelle/core/ReminderClock.h"
+#include "orvelle/desk/AlertWindow.h"
+#include "orvelle/desk/CalendarLayout.h"
+#include "orvelle/desk/DeskForm.h"
+
+#include <QTimer>
+#include <array>
+#include <functional>
+#include <memory>
+
+class QMenu;
+class QSystemTrayIcon;
+
+namespace orvelle {
+
+class TCalendarForm : public TCustomDeskForm {
+    Q_OBJECT
+public:
+    explicit TCalendarForm(TDeskContext& context, ISoundPlayer* sound = nullptr);
+    ~TCalendarForm() override;
+
+    void RefreshWindow() override;
+    int ContentHeight() override;
+    // Repaints every desktop window, in order: month, to-do, event list.
+    void RefreshAll();
+    // What the preferences dialog calls after OK.
+    void ApplySettings();
+    void ArrangeWindows();
+
+    // The companion windows, null while they do not exist.
+    void SetCompanions(TCustomDeskForm* appointment, TCustomDeskForm* task, TCustomDeskForm* weather);
+
+    TQuilletManager& Manager() { return *FManager; }
+    TCalendarHelper& MonthGrid() { return FMonthGrid; }
+    const TCalendarLayout& Layout() const { return FLayout; }
+    const std::array<std::string, 32>& DayHints() const { return FDayHints; }
+    QMenu* PopupMenu() const { return FPopupMenu; }
+    TAlertWindow& AlertForm() { return FAlert; }
+    QRect NextRect() const { return FNextRect; }
+    QRect PrevRect() const { return FPrevRect; }
+
+    quillet::DateValue SelectedDate = 0;
+    quillet::DateValue LastDate = 0;
+    int LastHintDay = -1;
+    // Set by the event-list window; called after a click on a day and after the day changed.
+    std::function<void(quillet::DateValue)> OnDateSelected;
+    // The weather window's summary of day i from today (0-6); empty when there is none.
+    std::function<std::string(int)> WeatherSummary;
+
+    // One tick of each clock; the timers call these every second.
+    void AlarmTick();
+    void ChimeTick();
+    // The day-change check: moves the shown month by as many months as the day moved.
+    void CheckDayChange();
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildMenu();
+    void MenuOpening();
+    void SelectAt(QPoint p);
+    void HighlightCell(int row, int column);
+    void UpdateTray();
+    void ToggleWindow(int which);
+    quillet::DateValue Today() const;
+
+    std::unique_ptr<TQuilletManager> FManager;
+    TCalendarHelper FMonthGrid;
+    TCalendarLayout FLayout;
+    std::array<std::string, 32> FDayHints;
+    QRect FNextRect, FPrevRect;
+    QMenu* FPopupMenu = nullptr;
+    QAction* FLockEntry = nullptr;
+    QAction* FCalendarsEntry = nullptr;
+    std::array<QAction*, 3> FWindowEntries{};
+    std::array<TCustomDeskForm*, 3> FCompanions{};  // event list, to-do, weather
+    QSystemTrayIcon* FTray = nullptr;
+    TAlertWindow FAlert;
+    TReminderClock FReminder;
+    std::unique_ptr<ISoundPlayer> FOwnSound;
+    ISoundPlayer* FSound;
+    TChimeClock FChime;
+    QTimer FAlarmTimer, FChimeTimer;
+    bool FFirstRun = false;
+    bool FTrayLogged = false;
+};
+
+}  // namespace orvelle

@@ -1,0 +1,139 @@
+#pragma once
+// The base of the desktop windows: a frameless, per-pixel-alpha window whose picture is composed on
+// a TGdiTool canvas; the window modes, dragging and locking, the stored position, the skin with its
+// background, header and list rows, the row hover highlight and the shared menu entries.
+#include "orvelle/core/Startup.h"
+#include "orvelle/desk/GdiTool.h"
+#include "orvelle/desk/Skin.h"
+#include "orvelle/desk/SkinLoader.h"
+
+#include <QFont>
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class QMenu;
+
+namespace orvelle {
+
+class TQuilletManager;
+
+// What the desktop windows share.
+struct TDeskContext {
+    TSkinLoader SkinLoader;  // one message per missing skin for the whole run
+    TQuilletManager* Manager = nullptr;
+    bool Compositing = true;  // false: paint over an opaque colour, per-pixel alpha would show black
+    // Entries whose windows arrive later call these when set, and say so when not.
+    std::function<void()> OpenPreferences;
+    std::function<void(const std::string& windowName, const std::string& skinName)> OpenSkinEditor;
+};
+
+// One list row: the text, the reference to the item it shows, the marker, the painted height.
+struct TDeskRow {
+    std::string Text;
+    std::string Ref;
+    std::string Marker;
+    int Height = 0;
+};
+
+class TCustomDeskForm : public QWidget, public TDeskWindow, public IPresentTarget {
+    Q_OBJECT
+public:
+    TCustomDeskForm(std::string componentName, TDeskContext& context, QWidget* parent = nullptr);
+    ~TCustomDeskForm() override;
+
+    // The window's component name: its skin WindowSetting and its formpos.ini section.
+    const std::string& ComponentName() const { return FComponentName; }
+
+    void RefreshWindow() override;
+    void ShowWindow() override;
+    std::string Caption() const override;
+    void SetCaption(const std::string& caption) override;
+
+    virtual void PaintHeader();
+    virtual void PaintBackground();
+    virtual void PaintRows();
+    virtual int ContentHeight();
+    void Present();
+    void PresentImage(const QImage& canvas, int constantAlpha) override;
+    // What the window shows now, as a compositor would blend it (tests read it).
+    const QImage& PresentedImage() const { return FPresented; }
+
+    // "Normal", "Topmost" or "Desktop" as the settings ask, the last that is set; empty for none.
+    static std::string CurrentModeName();
+    void ApplyWindowMode();
+
+    // Puts the shared entries ("Setting...", "Edit skin...", a separator) into the window's menu,
+    // before its last two entries.
+    void MergePopupMenu(QMenu* windowMenu);
+    // Puts "Add calendar..." and "Manage calendars..." above the item once, and one checkable entry
+    // per calendar of the list into it.
+    void BuildCalendarMenu(QMenu* menu, QAction* calendarItem);
+    void ToggleLock(QAction* entry);
+    void SaveSettings();
+
+    // True when formpos.ini told where the window stood.
+    bool HasStoredPlacement() const { return FStoredPlacement; }
+
+    // The list row at a window y, -1 for none.
+    int RowAt(int y) const;
+
+    std::vector<TDeskRow> Rows;  // the list rows of list windows
+    int LastHoverRow = -1;
+    std::string ModeName;
+    bool IsLocked = false;
+    QAction* CalendarMenuItem = nullptr;
+    std::shared_ptr<TSkinDocument> SkinDocument;
+    std::string SkinName;
+    std::string SkinFolder;  // where the skin's images are
+    std::unique_ptr<TGdiTool> Tool;
+    TXMLWindowSettingType WindowSkin;
+    bool RowHoverEnabled = false;
+    bool HighlightShown = false;
+    std::function<void(TCustomDeskForm&, TGdiTool&, int x, int y, const std::string& ref)> OnPaintRow;
+
+protected:
+    TDeskContext& Context() { return FContext; }
+    QAction* SettingAction() const { return FSettingAction; }
+    QAction* EditSkinAction() const { return FEditSkinAction; }
+    // A skin image by its name in the skin (a name with a path separator is a path).
+    std::string SkinImagePath(const std::string& name) const;
+    void SavePlacement();
+
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void LoadSkin();
+    void HoverRow(int y);
+
+    std::string FComponentName;
+    TDeskContext& FContext;
+    QImage FPresented;
+    int FPresentedAlpha = 255;
+    std::string FRequestedSkin;  // the StyleName last loaded, whether or not it fell back
+    QTimer FPlacementTimer;
+    bool FPlacementRestored = false;
+    bool FStoredPlacement = false;
+    QAction* FSettingAction = nullptr;
+    QAction* FEditSkinAction = nullptr;
+    QAction* FBaseSeparator = nullptr;
+    std::string FCaption;
+};
+
+// A skin font as a QFont, sized in pixels; extraStyle adds style bits (8 strikes out).
+QFont SkinFont(TXMLFontType font, int extraStyle);
+
+// The opaque colour that stands behind the skin when no compositing manager runs.
+constexpr TColor kOpaqueBackdrop = 0xFF2E3440;
+
+}  // namespace orvelle
