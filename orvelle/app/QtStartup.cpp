@@ -45,9 +45,7 @@ void TQtStartup::SetApplicationTitle(const std::string& title) {
 TDeskWindow* TQtStartup::CreateCalendarForm() {
     FContext = std::make_unique<TDeskContext>();
     FContext->SkinLoader.OnMessage = [](const std::string& text) { ShowErrorSoon(text); };
-    FContext->Compositing = CompositorRunning();
-    if (!FContext->Compositing)
-        GUITools->Log("No compositing manager runs: the windows are painted over an opaque background");
+    NoteCompositing(*FContext, CompositorRunning());
     FSound = std::make_unique<TQtSoundPlayer>();
     FCalendarForm = new TCalendarForm(*FContext, FSound.get());
     return FCalendarForm;

@@ -5,6 +5,7 @@
 #include "orvelle/core/Startup.h"
 #include "orvelle/core/callist.h"
 #include "orvelle/desk/CalendarPainter.h"
+#include "orvelle/desk/X11Desktop.h"
 #include "orvelle/qt/Guarded.h"
 #include "orvelle/qt/QtFileWatcher.h"
 #include "orvelle/qt/QtMessageBox.h"
@@ -308,6 +309,10 @@ void TCalendarForm::ArrangeWindows() {
 void TCalendarForm::AlarmTick() { FReminder.Tick(FManager->Now()); }
 
 void TCalendarForm::ChimeTick() {
+    // A compositing manager may start after us (both started at log-in) or stop.
+    if (NoteCompositing(Context(), CompositorRunning()))
+        for (TDeskWindow* w : DeskWindows())
+            if (auto* form = dynamic_cast<TCustomDeskForm*>(w)) form->Present();
     TXMLGeneralSettingType g = Settings().GeneralSetting();
     FChime.Tick(FManager->Now(), g.HourlyTimeAnnouncement(), g.ReminderWav());
     CheckDayChange();

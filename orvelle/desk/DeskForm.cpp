@@ -46,6 +46,18 @@ QFont SkinFont(TXMLFontType font, int extraStyle) {
     return f;
 }
 
+bool NoteCompositing(TDeskContext& context, bool running) {
+    const bool changed = context.CompositingNoted && running != context.Compositing;
+    if ((!context.CompositingNoted && !running) || changed) {
+        if (GUITools)
+            GUITools->Log(running ? "A compositing manager runs now: the windows are drawn with their transparency"
+                                  : "No compositing manager runs: the windows are painted over an opaque background");
+    }
+    context.CompositingNoted = true;
+    context.Compositing = running;
+    return changed;
+}
+
 TCustomDeskForm::TCustomDeskForm(std::string componentName, TDeskContext& context, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), FComponentName(std::move(componentName)), FContext(context) {
     setObjectName(ToQString(FComponentName));

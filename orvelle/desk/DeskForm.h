@@ -28,10 +28,15 @@ struct TDeskContext {
     TSkinLoader SkinLoader;  // one message per missing skin for the whole run
     TQuilletManager* Manager = nullptr;
     bool Compositing = true;  // false: paint over an opaque colour, per-pixel alpha would show black
+    bool CompositingNoted = false;
     // Entries whose windows arrive later call these when set, and say so when not.
     std::function<void()> OpenPreferences;
     std::function<void(const std::string& windowName, const std::string& skinName)> OpenSkinEditor;
 };
+
+// Records whether a compositing manager runs and says so in app.log when that changes (and at the
+// first call when none runs); true when it changed.
+bool NoteCompositing(TDeskContext& context, bool running);
 
 // One list row: the text, the reference to the item it shows, the marker, the painted height.
 struct TDeskRow {

@@ -8,7 +8,8 @@ start_virtual_desktop() {
   VD_PIDS=()
   # A free display number: no lock file and no socket of a running server. A server that does
   # not come up (a number taken a moment ago) is given up for the next number.
-  for n in $(seq 91 140); do
+  local first=$((91 + $$ % 40))
+  for n in $(seq "$first" 140) $(seq 91 "$first"); do
     lock=/tmp/.X$n-lock
     [ -e "$lock" ] || [ -e /tmp/.X11-unix/X$n ] && continue
     Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp +extension Composite +extension RANDR >/dev/null 2>&1 &
@@ -31,8 +32,15 @@ start_virtual_desktop() {
   if command -v xsetroot >/dev/null; then xsetroot -solid '#4a6076' 2>/dev/null || true; fi
   openbox >/dev/null 2>&1 &
   VD_PIDS+=($!)
-  xcompmgr -n >/dev/null 2>&1 &
-  VD_PIDS+=($!)
+  # The compositor now and then fails to connect to a server that has just come up: try again.
+  local cm
+  for i in 1 2 3 4 5; do
+    xcompmgr -n >/dev/null 2>&1 &
+    cm=$!
+    sleep 0.3
+    kill -0 "$cm" 2>/dev/null && break
+  done
+  VD_PIDS+=("$cm")
   # Ready when the window manager has announced itself; the compositor takes a moment more.
   for i in $(seq 1 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
