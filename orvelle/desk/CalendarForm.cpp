@@ -58,9 +58,9 @@ constexpr int kHintMs = 20000;
 
 }  // namespace
 
-TCalendarForm::TCalendarForm(TDeskContext& context, ISoundPlayer* sound)
+TCalendarForm::TCalendarForm(TDeskContext& context, ISoundPlayer* sound, TQuilletManager::TClock now)
     : TCustomDeskForm("CalendarForm", context),
-      FManager(std::make_unique<TQuilletManager>()),
+      FManager(std::make_unique<TQuilletManager>(std::move(now))),
       FReminder(*FManager, FAlert),
       FOwnSound(sound ? nullptr : std::make_unique<TSilentPlayer>()),
       FSound(sound ? sound : FOwnSound.get()),

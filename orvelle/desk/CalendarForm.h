@@ -21,7 +21,8 @@ namespace orvelle {
 class TCalendarForm : public TCustomDeskForm {
     Q_OBJECT
 public:
-    explicit TCalendarForm(TDeskContext& context, ISoundPlayer* sound = nullptr);
+    // `now` is the host-local clock of the manager and the clocks; the real one when empty.
+    explicit TCalendarForm(TDeskContext& context, ISoundPlayer* sound = nullptr, TQuilletManager::TClock now = {});
     ~TCalendarForm() override;
 
     void RefreshWindow() override;
