@@ -93,7 +93,9 @@ TSkinStyle TransWhiteSmall() {
     m.PrevOffset = QPoint(width - 46, 26);
     m.NextOffset = QPoint(width - 28, 26);
 
+    // List rows are drawn without a shadow: a little more smoke keeps them as legible.
     TPanelLook listGlass = glass;
+    listGlass.Fill = QColor(16, 24, 36, 124);
     listGlass.GlossHeight = 0;
     listGlass.BandTop = QColor(255, 255, 255, 50);
     listGlass.BandBottom = QColor(255, 255, 255, 22);
