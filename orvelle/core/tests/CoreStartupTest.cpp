@@ -199,12 +199,12 @@ TEST_F(CoreStartup, ProvisioningCopiesOnlyWhatIsMissing) {
 }
 
 TEST_F(CoreStartup, ProvisioningAFolderCopiesEachMissingFileBelowIt) {
-    std::filesystem::create_directories(Home.Dir / "share/skins/Dark");
-    WriteFile(Home.Dir / "share/skins/Dark/skin.xml", "<Skin/>");
-    WriteFile(Home.Dir / "share/skins/Dark/bk.png", "png");
+    std::filesystem::create_directories(Home.Dir / "installed/skins/Dark");
+    WriteFile(Home.Dir / "installed/skins/Dark/skin.xml", "<Skin/>");
+    WriteFile(Home.Dir / "installed/skins/Dark/bk.png", "png");
     std::filesystem::create_directories(Home.Dir / "data/skins/Dark");
     WriteFile(Data("skins/Dark/skin.xml"), "edited");
-    auto result = orvelle::ProvisionInstallation(Home.Dir / "share/", Home.Dir / "data/", {"skins/", "img/"});
+    auto result = orvelle::ProvisionInstallation(Home.Dir / "installed/", Home.Dir / "data/", {"skins/", "img/"});
     EXPECT_EQ(result.Copied, (std::vector<std::string>{"skins/Dark/bk.png"}));
     EXPECT_EQ(ReadFile(Data("skins/Dark/skin.xml")), "edited");
     ASSERT_EQ(result.Failed.size(), 1u);
