@@ -130,13 +130,19 @@ void TCustomDeskForm::ApplyWindowMode() {
     if (windowHandle()) windowHandle()->setFlags(flags);
     else setWindowFlags(flags);
 
+    ApplyStates();
+}
+
+void TCustomDeskForm::ApplyStates() {
+    if (!RunsOnX11() || !windowHandle()) return;
+    const std::string mode = CurrentModeName();
     TNetWmStates states;
     states.SkipTaskbar = true;
     states.SkipPager = mode == "Desktop";
     states.Sticky = mode == "Desktop";
     states.Below = mode == "Desktop";
     states.Above = mode == "Topmost";
-    if (x11 && windowHandle()) ApplyNetWmStates(windowHandle(), states);
+    ApplyNetWmStates(windowHandle(), states);
 }
 
 void TCustomDeskForm::LoadSkin() {
@@ -174,8 +180,12 @@ void TCustomDeskForm::RefreshWindow() {
 }
 
 void TCustomDeskForm::ShowWindow() {
-    show();
+    // The states go onto the window before it is mapped, where the window manager reads them, and
+    // once more when it has been mapped, in case the manager took the map first.
+    winId();
     ApplyWindowMode();
+    show();
+    QTimer::singleShot(300, this, [this] { RunGuarded([this] { ApplyStates(); }); });
     if (!FPresented.isNull()) Present();
 }
 

@@ -119,6 +119,7 @@ protected:
 
 private:
     void LoadSkin();
+    void ApplyStates();
     void HoverRow(int y);
 
     std::string FComponentName;

@@ -60,6 +60,9 @@ has_states() {  # has_states STATE...
   s=$(net_wm_state)
   for want in "$@"; do [[ $s == *"$want"* ]] || return 1; done
 }
+on_all_workspaces() {
+  xprop -id "$(window_of 'Calendar- running')" _NET_WM_DESKTOP 2>/dev/null | grep -q '= 4294967295$'
+}
 lacks_state() { [[ $(net_wm_state) != *"$1"* ]]; }
 set_setting() {  # set_setting ELEMENT VALUE
   sed -i "s|<$1>[^<]*</$1>|<$1>$2</$1>|; s|<$1 */>|<$1>$2</$1>|" "$work/data/Setting.xml"
@@ -73,8 +76,9 @@ sleep 1
 check "the data folder was provisioned with the skins" test -f "$work/data/skins/Trans(white_small)/skin.xml"
 check "app.log holds the start-up lines" grep -q 'Application start:version is' "$work/data/app.log"
 check "app.log holds the first refresh" grep -q 'MONITOR:refresh is done: time' "$work/data/app.log"
-check "desktop mode: below, off the task bar and pager, on every workspace" \
-  has_states _NET_WM_STATE_BELOW _NET_WM_STATE_SKIP_TASKBAR _NET_WM_STATE_SKIP_PAGER _NET_WM_STATE_STICKY
+check "desktop mode: below, off the task bar and pager" \
+  has_states _NET_WM_STATE_BELOW _NET_WM_STATE_SKIP_TASKBAR _NET_WM_STATE_SKIP_PAGER
+check "desktop mode: on every workspace" on_all_workspaces
 check "desktop mode: not above" lacks_state _NET_WM_STATE_ABOVE
 
 # A second copy ends at once, without a window.
