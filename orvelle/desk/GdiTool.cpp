@@ -88,19 +88,19 @@ QImage LoadImageFile(const std::string& path) {
     return image;
 }
 
-constexpr int kBlurKernel[8] = {1, 7, 21, 35, 35, 21, 7, 1};
+constexpr unsigned kBlurKernel[8] = {1, 7, 21, 35, 35, 21, 7, 1};
 
-// One blurred pixel from eight taps, channel by channel.
-inline QRgb BlurTaps(const QRgb* taps[8]) {
-    unsigned a = 0, r = 0, g = 0, b = 0;
+// One blurred pixel from eight taps a stride apart, channel by channel. Two channels are summed
+// side by side in 16-bit lanes: 128 x 255 still fits, so no lane carries into the next.
+inline QRgb BlurTaps(const QRgb* first, std::ptrdiff_t stride, const QRgb* last) {
+    std::uint32_t redBlue = 0, alphaGreen = 0;
     for (int k = 0; k < 8; ++k) {
-        QRgb p = *taps[k];
-        a += kBlurKernel[k] * (p >> 24);
-        r += kBlurKernel[k] * ((p >> 16) & 0xFF);
-        g += kBlurKernel[k] * ((p >> 8) & 0xFF);
-        b += kBlurKernel[k] * (p & 0xFF);
+        const QRgb* at = first + k * stride;
+        const QRgb p = *(at > last ? last : at);
+        redBlue += kBlurKernel[k] * (p & 0x00FF00FF);
+        alphaGreen += kBlurKernel[k] * ((p >> 8) & 0x00FF00FF);
     }
-    return ((a / 128) << 24) | ((r / 128) << 16) | ((g / 128) << 8) | (b / 128);
+    return ((redBlue >> 7) & 0x00FF00FF) | (((alphaGreen >> 7) & 0x00FF00FF) << 8);
 }
 
 }  // namespace
@@ -121,22 +121,21 @@ void BlurImage(QImage& image) {
     if (f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied && f != QImage::Format_RGB32)
         image = image.convertToFormat(QImage::Format_ARGB32);
     const int w = image.width(), h = image.height();
-    auto pixel = [&](int x, int y) {
-        return reinterpret_cast<QRgb*>(image.scanLine(y)) + std::min(x, w - 1);
-    };
-    const QRgb* taps[8];
+    uchar* bits = image.bits();
+    const std::ptrdiff_t bpl = image.bytesPerLine();
+    auto row = [&](int y) { return reinterpret_cast<QRgb*>(bits + y * bpl); };
+    const std::ptrdiff_t stride = bpl / static_cast<std::ptrdiff_t>(sizeof(QRgb));
     // Rows are independent in the row pass and columns in the column pass, so walking row by row
-    // gives the same in-place result as walking column by column.
-    for (int y = 4; y <= h - 2; ++y)
-        for (int x = 4; x <= w - 2; ++x) {
-            for (int k = 0; k < 8; ++k) taps[k] = pixel(x - 3 + k, y);
-            *pixel(x, y) = BlurTaps(taps);
-        }
-    for (int y = 4; y <= h - 5; ++y)
-        for (int x = 4; x <= w - 2; ++x) {
-            for (int k = 0; k < 8; ++k) taps[k] = pixel(x, y - 3 + k);
-            *pixel(x, y) = BlurTaps(taps);
-        }
+    // gives the same in-place result as walking column by column. Taps past the right edge read
+    // the edge pixel; the column pass never reaches past the bottom.
+    for (int y = 4; y <= h - 2; ++y) {
+        QRgb* line = row(y);
+        for (int x = 4; x <= w - 2; ++x) line[x] = BlurTaps(line + x - 3, 1, line + w - 1);
+    }
+    for (int y = 4; y <= h - 5; ++y) {
+        QRgb* line = row(y);
+        for (int x = 4; x <= w - 2; ++x) line[x] = BlurTaps(line + x - 3 * stride, stride, line + x + 4 * stride);
+    }
 }
 
 // A painter on the tool's target for one operation: its own on an image target, the caller's
