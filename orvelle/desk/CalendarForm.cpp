@@ -68,7 +68,7 @@ TCalendarForm::TCalendarForm(TDeskContext& context, ISoundPlayer* sound, TQuille
     SetCaption("Calendar");
     GUITools->Log("Begin to create calendar form");
     Context().Manager = FManager.get();
-    FManager->SetMessageBox(&ManagerMessages());
+    FManager->SetMessageBox(context.Messages ? context.Messages : &ManagerMessages());
     FManager->SetFileWatcherFactory(&Watchers());
 
     FFirstRun = LoadOrPrepareCalendarList();
@@ -396,7 +396,9 @@ void TCalendarForm::mouseMoveEvent(QMouseEvent* event) {
         if (n == LastHintDay) return;
         QToolTip::hideText();
         LastHintDay = n;
-        if (!text.empty()) QToolTip::showText(event->globalPosition().toPoint(), ToQString(text), this, rect(), kHintMs);
+        // The hint's lines end in CR LF, and the weather line is joined with a CR: one line break each.
+        QString shown = ToQString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n').trimmed();
+        if (!shown.isEmpty()) QToolTip::showText(event->globalPosition().toPoint(), shown, this, rect(), kHintMs);
     });
 }
 

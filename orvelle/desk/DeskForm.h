@@ -2,6 +2,7 @@
 // The base of the desktop windows: a frameless, per-pixel-alpha window whose picture is composed on
 // a TGdiTool canvas; the window modes, dragging and locking, the stored position, the skin with its
 // background, header and list rows, the row hover highlight and the shared menu entries.
+#include "orvelle/core/QuilletManager.h"
 #include "orvelle/core/Startup.h"
 #include "orvelle/desk/GdiTool.h"
 #include "orvelle/desk/Skin.h"
@@ -21,12 +22,11 @@ class QMenu;
 
 namespace orvelle {
 
-class TQuilletManager;
-
 // What the desktop windows share.
 struct TDeskContext {
     TSkinLoader SkinLoader;  // one message per missing skin for the whole run
     TQuilletManager* Manager = nullptr;
+    IMessageBox* Messages = nullptr;  // the calendar manager's error boxes; Qt's when not set
     bool Compositing = true;  // false: paint over an opaque colour, per-pixel alpha would show black
     bool CompositingNoted = false;
     // Entries whose windows arrive later call these when set, and say so when not.

@@ -1,0 +1,241 @@
+#include "orvelle/desk/CalendarForm.h"
+
+#include "CoreTestSupport.h"
+#include "orvelle/core/Provision.h"
+#include "orvelle/core/Setting.h"
+#include "orvelle/core/callist.h"
+#include "orvelle/qt/QtText.h"
+#include "platform/AtomicFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+using namespace orvelle;
+using quillet::DateValue;
+using quillet::FieldsToValue;
+
+namespace {
+
+// A skin of our own, so the pixels and positions checked here do not move with the shipped look.
+const char* kSkin = R"(<?xml version="1.0" encoding="utf-8"?>
+<Skin>
+  <WindowSetting windowName="CalendarForm">
+    <Background><Bitmap /><Width>240</Width><Margin top="4" left="4" bottom="4" right="4" /><Offset X="0" Y="0" /><TextMaxWidth>200</TextMaxWidth></Background>
+    <Year><Font size="9" color="$FFFFFFFF" fontName="DejaVu Sans" style="0" /><Offset X="10" Y="4" /></Year>
+    <Month><Font size="14" color="$FFFFFFFF" fontName="DejaVu Sans" style="1" /><Offset X="10" Y="18" /></Month>
+    <WeekNumber><Font size="8" color="$FFCCCCCC" fontName="DejaVu Sans" style="0" /><Visible>false</Visible><Offset X="2" Y="60" /></WeekNumber>
+    <WeekDay><Font size="9" color="$FFFFFFFF" fontName="DejaVu Sans" style="1" /></WeekDay>
+    <Day><Font size="12" color="$FFFFFFFF" fontName="DejaVu Sans" style="1" shadow="false" /><Dayspace>30</Dayspace><HolidayColor>$FFFFCC00</HolidayColor><Offset X="10" Y="60" /></Day>
+    <NextButton><Offset X="200" Y="20" /><Img /></NextButton>
+    <PreButton><Offset X="180" Y="20" /><Img /></PreButton>
+  </WindowSetting>
+</Skin>
+)";
+
+class CalendarFormTest : public coretest::CoreUser {
+protected:
+    void SetUp() override {
+        CoreUser::SetUp();
+        Tools();
+        ProvisionInstallation(Home.Dir / "share/", Home.Dir / "data/");
+        std::filesystem::create_directories(Data("skins/Test"));
+        platform::WriteFileAtomic(Data("skins/Test/skin.xml"), kSkin);
+        platform::WriteFileAtomic(Data("install.ini"), "");
+        platform::WriteFileAtomic(Data("mine.ics"), Calendar(""));
+        platform::WriteFileAtomic(Data("other.ics"), Calendar(""));
+        platform::WriteFileAtomic(
+            Data("callist.xml"),
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<CalList>\n"
+            "  <Cal Name=\"Mine\" LocalPath=\"" + Data("mine.ics") + "\" IsActive=\"True\" CalendarType=\"Local\" />\n"
+            "  <Cal Name=\"Work &amp; home\" LocalPath=\"" + Data("other.ics") + "\" IsActive=\"False\" CalendarType=\"Local\" />\n"
+            "</CalList>\n");
+        LoadSettings();
+        Settings().AppearenceSetting().SetStyleName("Test");
+        Settings().GeneralSetting().SetIsStartFromSunday(true);
+        Context.SkinLoader.OnMessage = [this](const std::string& m) { Messages.push_back(m); };
+        Context.Messages = &Errors;
+    }
+    void TearDown() override {
+        Form.reset();
+        CoreUser::TearDown();
+    }
+
+    static std::string Calendar(const std::string& events) {
+        return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n" + events + "END:VCALENDAR\r\n";
+    }
+    static std::string AllDay(const std::string& uid, const std::string& day, const std::string& next) {
+        return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTAMP:20260101T000000Z\r\nDTSTART;VALUE=DATE:" + day +
+               "\r\nDTEND;VALUE=DATE:" + next + "\r\nSUMMARY:Visit " + uid + "\r\nEND:VEVENT\r\n";
+    }
+
+    TCalendarForm& Open() {
+        Form = std::make_unique<TCalendarForm>(Context, nullptr, [this] { return Today; });
+        return *Form;
+    }
+
+    // Pixels close to the colour with most of their alpha: the ink of a text drawn in it.
+    int Ink(const TRectLTRB& r, QRgb color) {
+        const QImage& img = Form->Tool->Canvas();
+        int count = 0;
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x) {
+                const QRgb p = qUnpremultiply(img.pixel(x, y));
+                if (qAlpha(p) > 200 && std::abs(qRed(p) - qRed(color)) < 30 && std::abs(qGreen(p) - qGreen(color)) < 30 &&
+                    std::abs(qBlue(p) - qBlue(color)) < 30)
+                    ++count;
+            }
+        return count;
+    }
+    TRectLTRB CellOf(int day) {
+        int row = 0, column = 0;
+        EXPECT_TRUE(Form->MonthGrid().FindDay(day, row, column));
+        return Form->Layout().CellRect(row, column);
+    }
+
+    DateValue Today = FieldsToValue({2026, 3, 12, 9, 30, 0});
+    struct TRecordingBox : IMessageBox {
+        std::vector<std::string> Shown;
+        void ShowError(const std::string& text) override { Shown.push_back(text); }
+    } Errors;
+    TDeskContext Context;
+    std::vector<std::string> Messages;
+    std::unique_ptr<TCalendarForm> Form;
+};
+
+}  // namespace
+
+TEST_F(CalendarFormTest, DaysWithEventsAreDrawnInTheHolidayColourUntilTheirLastEventGoes) {
+    platform::WriteFileAtomic(Data("mine.ics"), Calendar(AllDay("a", "20260310", "20260311")));
+    TCalendarForm& form = Open();
+    EXPECT_EQ(Errors.Shown, std::vector<std::string>{});
+    ASSERT_EQ(form.MonthGrid().Month(), 3);
+    EXPECT_GT(Ink(CellOf(10), 0xFFFFCC00), 5);
+    EXPECT_EQ(Ink(CellOf(11), 0xFFFFCC00), 0);
+    EXPECT_GT(Ink(CellOf(11), 0xFFFFFFFF), 5);
+    EXPECT_EQ(form.DayHints()[10], "All day - Visit a\r\n");
+    // The window is as high as the grid needs: March 2026 takes five rows.
+    EXPECT_EQ(form.height(), 60 + 18 * 5 + 12);
+
+    auto cal = form.Manager().Calendar(0);
+    form.Manager().DeleteEvent(cal, form.Manager().EventAt(0));
+    form.RefreshWindow();
+    EXPECT_EQ(Ink(CellOf(10), 0xFFFFCC00), 0);
+    EXPECT_TRUE(form.DayHints()[10].empty());
+}
+
+// The shown month moves by as many months as the day did: one at a normal midnight, more after a
+// long suspend, and from a month shown ahead as well.
+TEST_F(CalendarFormTest, TheDayChangeMovesTheShownMonthByTheMonthsThatPassed) {
+    Today = FieldsToValue({2026, 3, 31, 23, 59, 0});
+    TCalendarForm& form = Open();
+    for (int i = 0; i < 3; ++i) form.MonthGrid().NextMonth();
+    std::vector<DateValue> selected;
+    form.OnDateSelected = [&](DateValue d) { selected.push_back(d); };
+
+    Today = FieldsToValue({2026, 4, 1, 0, 0, 1});
+    form.CheckDayChange();
+    EXPECT_EQ(form.MonthGrid().Month(), 7);
+    EXPECT_EQ(form.SelectedDate, FieldsToValue({2026, 4, 1, 0, 0, 0}));
+
+    Today = FieldsToValue({2026, 4, 1, 12, 0, 0});
+    form.CheckDayChange();  // the same day: nothing moves
+    EXPECT_EQ(form.MonthGrid().Month(), 7);
+
+    Today = FieldsToValue({2026, 6, 2, 8, 0, 0});  // after two months asleep
+    form.CheckDayChange();
+    EXPECT_EQ(form.MonthGrid().Month(), 9);
+    EXPECT_EQ(selected.size(), 2u);
+}
+
+TEST_F(CalendarFormTest, TheMenuBuiltTwiceHasEachEntryOnceAndOneEntryPerCalendar) {
+    TCalendarForm& form = Open();
+    QMenu* menu = form.PopupMenu();
+    QMetaObject::invokeMethod(menu, "aboutToShow");
+    QMetaObject::invokeMethod(menu, "aboutToShow");
+    int add = 0, manage = 0;
+    QMenu* calendars = nullptr;
+    for (QAction* a : menu->actions()) {
+        if (a->text() == "Add calendar...") ++add;
+        if (a->text() == "Manage calendars...") ++manage;
+        if (a->text() == "Calendars") calendars = a->menu();
+    }
+    EXPECT_EQ(add, 1);
+    EXPECT_EQ(manage, 1);
+    ASSERT_TRUE(calendars);
+    ASSERT_EQ(calendars->actions().size(), 2);
+    EXPECT_TRUE(calendars->actions()[0]->isChecked());
+    EXPECT_FALSE(calendars->actions()[1]->isChecked());
+    EXPECT_EQ(FromQString(calendars->actions()[1]->text()), "Work && home");
+    // The order of the main entries, as the user reads them.
+    QStringList captions;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator()) captions << a->text();
+    EXPECT_EQ(captions, (QStringList{"Goto today", "Goto", "New event...", "Sync with Google Calendar", "Lock all",
+                                     "Refresh", "Manage calendars...", "Add calendar...", "Calendars", "Setting...",
+                                     "Edit skin...", "Windows", "Arrange windows", "&Help", "&About...", "Exit"}));
+}
+
+TEST_F(CalendarFormTest, LockAllStoresTheInverseOfMovableAndTheEntrySaysTheNextAction) {
+    TCalendarForm& form = Open();
+    QAction* lock = nullptr;
+    for (QAction* a : form.PopupMenu()->actions())
+        if (a->text() == "Lock all") lock = a;
+    ASSERT_TRUE(lock);
+    lock->trigger();
+    EXPECT_FALSE(Settings().AppearenceSetting().Movable());
+    EXPECT_TRUE(form.IsLocked);
+    EXPECT_EQ(lock->text(), "Unlock all");
+    EXPECT_NE(platform::ReadWholeFile(Data("Setting.xml")).find("<Movable>False</Movable>"), std::string::npos);
+    lock->trigger();
+    EXPECT_TRUE(Settings().AppearenceSetting().Movable());
+    EXPECT_EQ(lock->text(), "Lock all");
+}
+
+TEST_F(CalendarFormTest, AMissingSkinIsReportedOnceAndTheFallbackUsed) {
+    Settings().AppearenceSetting().SetStyleName("Gone");
+    TCalendarForm& form = Open();
+    form.RefreshWindow();
+    form.RefreshWindow();
+    EXPECT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(form.SkinName, "Trans(white_small)");
+    EXPECT_TRUE(form.WindowSkin.Assigned());
+    EXPECT_GT(form.height(), 100);
+}
+
+TEST_F(CalendarFormTest, ClickingTheNextMonthButtonShowsTheNextMonth) {
+    platform::WriteFileAtomic(Data("skins/Test/next.png"), "");
+    {
+        QImage arrow(12, 12, QImage::Format_ARGB32);
+        arrow.fill(0xFFFFFFFF);
+        arrow.save(ToQString(Data("skins/Test/next.png")));
+        arrow.save(ToQString(Data("skins/Test/prev.png")));
+    }
+    std::string skin = kSkin;
+    skin.replace(skin.find("<NextButton><Offset X=\"200\" Y=\"20\" /><Img />"), 44,
+                 "<NextButton><Offset X=\"200\" Y=\"20\" /><Img>next.png</Img>");
+    skin.replace(skin.find("<PreButton><Offset X=\"180\" Y=\"20\" /><Img />"), 43,
+                 "<PreButton><Offset X=\"180\" Y=\"20\" /><Img>prev.png</Img>");
+    platform::WriteFileAtomic(Data("skins/Test/skin.xml"), skin);
+    TCalendarForm& form = Open();
+    ASSERT_EQ(form.NextRect(), QRect(200, 20, 12, 12));
+    ASSERT_EQ(form.PrevRect(), QRect(180, 20, 12, 12));
+    auto press = [&](QPoint p) {
+        QMouseEvent down(QEvent::MouseButtonPress, p, form.mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&form, &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, p, form.mapToGlobal(p), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&form, &up);
+    };
+    press({205, 25});
+    EXPECT_EQ(form.MonthGrid().Month(), 4);
+    press({185, 25});
+    press({185, 25});
+    EXPECT_EQ(form.MonthGrid().Month(), 2);
+    // A click on a day selects it; elsewhere selects today.
+    press(form.Layout().CellRect(2, 3).ToQRect().center());
+    EXPECT_EQ(form.SelectedDate, form.MonthGrid().CellDate(2, 3));
+    press({2, 2});
+    EXPECT_EQ(form.SelectedDate, FieldsToValue({2026, 3, 12, 0, 0, 0}));
+}
