@@ -53,8 +53,18 @@ TDeskWindow* TQtStartup::CreateCalendarForm() {
     return FCalendarForm;
 }
 
+namespace {
+
+// A window that has never been placed stands under the one before it, as "Arrange windows" would put it.
+void PlaceUnder(TCustomDeskForm* window, const QWidget* above) {
+    if (!window->HasStoredPlacement() && above) window->move(above->x(), above->y() + above->height() + 1);
+}
+
+}  // namespace
+
 TDeskWindow* TQtStartup::CreateAppointmentForm() {
     FAppointmentForm = new TAppointmentForm(*FContext);
+    PlaceUnder(FAppointmentForm, FCalendarForm);
     TAppointmentForm* list = FAppointmentForm;
     FCalendarForm->OnDateSelected = [list](quillet::DateValue day) { list->DateSelected(day); };
     FCalendarForm->SetCompanions(FAppointmentForm, FTaskForm, nullptr);
@@ -63,6 +73,7 @@ TDeskWindow* TQtStartup::CreateAppointmentForm() {
 
 TDeskWindow* TQtStartup::CreateTaskForm() {
     FTaskForm = new TTaskForm(*FContext);
+    PlaceUnder(FTaskForm, FAppointmentForm ? static_cast<QWidget*>(FAppointmentForm) : FCalendarForm);
     FCalendarForm->SetCompanions(FAppointmentForm, FTaskForm, nullptr);
     return FTaskForm;
 }

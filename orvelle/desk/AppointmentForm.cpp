@@ -4,6 +4,7 @@
 #include "orvelle/core/QuilletManager.h"
 #include "orvelle/core/Setting.h"
 #include "orvelle/core/SyncFlags.h"
+#include "orvelle/desk/ListDot.h"
 #include "orvelle/desk/ListEdits.h"
 #include "orvelle/qt/Guarded.h"
 #include "orvelle/qt/QtMessageBox.h"
@@ -116,6 +117,10 @@ void TAppointmentForm::MenuOpening() {
 
 void TAppointmentForm::DateSelected(DateValue day) {
     StartDate = std::floor(day);
+    if (GUITools) {
+        const quillet::DateFields f = quillet::ValueToFields(StartDate);
+        GUITools->LogFmt("Event list from %04d-%02d-%02d", f.year, f.month, f.day);
+    }
     RefreshWindow();
 }
 
@@ -144,7 +149,7 @@ void TAppointmentForm::PaintDot(TGdiTool& tool, int x, int y, const std::string&
     if (index < 0 || index >= m->EventCount()) return;
     auto cal = m->EventAt(index)->Quillet();
     if (!cal) return;
-    tool.DrawDot(x, y + 4, CalendarDotColor(cal->Color()));
+    tool.DrawDot(ListDotLeft(x, tool.CurrentFont()), y + 4, CalendarDotColor(cal->Color()));
 }
 
 void TAppointmentForm::MenuOpenedAt(QPoint point) {

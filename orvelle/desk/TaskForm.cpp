@@ -4,6 +4,7 @@
 #include "orvelle/core/QuilletManager.h"
 #include "orvelle/core/Setting.h"
 #include "orvelle/core/SyncFlags.h"
+#include "orvelle/desk/ListDot.h"
 #include "orvelle/desk/ListEdits.h"
 #include "orvelle/desk/SortForm.h"
 #include "orvelle/qt/Guarded.h"
@@ -295,8 +296,8 @@ void TTaskForm::PaintTaskRows() {
         if (row.Ref.empty()) continue;
         quillet::Todo& todo = *FTodoList[std::stoi(row.Ref)];
         const TTaskLineStyle style = TaskLineStyle(todo, color, today);
-        if (style.Dot) Tool->DrawDot(left + 5, y + d, style.DotColor);
         const QFont font = LineFont(style);
+        if (style.Dot) Tool->DrawDot(ListDotLeft(left + 5, &font), y + d, style.DotColor);
         Tool->SetCurrentFont(&font);
         row.Height = Tool->DrawWrappedText(row.Text, maxWidth, left + 5, y, style.TextColor);
         y += row.Height;

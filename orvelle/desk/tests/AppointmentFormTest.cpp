@@ -3,6 +3,7 @@
 #include "ListWindowFixture.h"
 #include "orvelle/desk/AppointmentForm.h"
 #include "orvelle/desk/AppointmentRows.h"
+#include "orvelle/desk/ListDot.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +93,8 @@ TEST_F(AppointmentTest, EachEventRowHasADotInItsCalendarsColourAndTheWindowFitsI
     AddCalendar("Home", Cal(Ev("h", ":20260302T180000", ":20260302T190000", "Dinner")), 0xB97455);
     Load();
     auto form = Form();
-    const int x = form->WindowSkin.Background().Offset().X() + 5;
+    const QFont list = SkinFont(form->WindowSkin.EventList().Font(), 0);
+    const int x = ListDotLeft(form->WindowSkin.Background().Offset().X() + 5, &list);
     const QImage& shown = form->PresentedImage();
     ASSERT_FALSE(shown.isNull());
     const struct {

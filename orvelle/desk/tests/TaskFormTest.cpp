@@ -1,6 +1,7 @@
 // The to-do list: its pages, filters, line styles and height, the sort dialog and the list
 // following it, and "Set as done" and "Delete" with their refusals.
 #include "ListWindowFixture.h"
+#include "orvelle/desk/ListDot.h"
 #include "orvelle/desk/SortForm.h"
 #include "orvelle/desk/TaskForm.h"
 #include "orvelle/desk/TaskPage.h"
@@ -217,9 +218,10 @@ TEST_F(TaskTest, TheWindowIsAsTallAsItsLinesAreDrawnAndShowsTheirDots) {
     auto tool = TGdiTool::CreateCanvas(10, 10);
     tool->SetCurrentFont(&list);
     const int d = (tool->MeasureTextHeight("1", 100) - 5) / 2 - 3;
-    const int x = bg.Offset().X() + 5 + 3;
-    const QColor normal = shown.pixelColor(x, bg.Offset().Y() + d + 3);
-    const QColor high = shown.pixelColor(x, bg.Offset().Y() + form->Rows[0].Height + d + 3);
+    const QFont bold = SkinFont(form->WindowSkin.EventList().Font(), 1);
+    const QColor normal = shown.pixelColor(ListDotLeft(bg.Offset().X() + 5, &list) + 3, bg.Offset().Y() + d + 3);
+    const QColor high =
+        shown.pixelColor(ListDotLeft(bg.Offset().X() + 5, &bold) + 3, bg.Offset().Y() + form->Rows[0].Height + d + 3);
     EXPECT_EQ(normal.rgba(), kNormalPriorityDot);
     EXPECT_EQ(high.rgba(), kHighPriorityDot);
 }
