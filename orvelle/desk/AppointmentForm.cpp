@@ -12,10 +12,12 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <algorithm>
 #include <cmath>
 
@@ -130,9 +132,10 @@ void TAppointmentForm::RefreshWindow() {
     FItems.clear();
     if (TQuilletManager* m = Context().Manager) {
         const std::vector<TEventDay> days = m->QueryDays(StartDate, StartDate + StoredMaxday());
-        TAppointmentRows rows = BuildAppointmentRows(days, *m, Today());
+        TAppointmentRows rows = BuildAppointmentRows(days, *m, Today(), MaxRowsOnScreen());
         Rows = std::move(rows.Rows);
         FItems = std::move(rows.Items);
+        FitToScreen();
     }
     LastHoverRow = -1;
     HighlightShown = false;
@@ -140,6 +143,49 @@ void TAppointmentForm::RefreshWindow() {
     PaintRows();
     PaintHeader();
     Present();
+}
+
+int TAppointmentForm::HeightLimit() const {
+    if (MaxHeight > 0) return MaxHeight;
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry().height() : 4000;
+}
+
+std::size_t TAppointmentForm::MaxRowsOnScreen() {
+    if (!WindowSkin.Assigned()) return 0;
+    const QFont list = SkinFont(WindowSkin.EventList().Font(), 0);
+    const QFont day = SkinFont(WindowSkin.EventDay().Font(), 0);
+    const int width = WindowSkin.Background().TextMaxWidth();
+    Tool->SetCurrentFont(&list);
+    int line = Tool->MeasureTextHeight("X", width);
+    Tool->SetCurrentFont(&day);
+    line = std::min(line, Tool->MeasureTextHeight("X", width));
+    Tool->SetCurrentFont(nullptr);
+    return static_cast<std::size_t>(HeightLimit() / std::max(1, line) + 1);
+}
+
+void TAppointmentForm::FitToScreen() {
+    if (!WindowSkin.Assigned() || Rows.empty()) return;
+    // Measured as the base measures and paints them; the closing row is kept.
+    const QFont list = SkinFont(WindowSkin.EventList().Font(), 0);
+    const QFont day = SkinFont(WindowSkin.EventDay().Font(), 0);
+    const int maxWidth = WindowSkin.Background().TextMaxWidth();
+    const int limit = HeightLimit();
+    Tool->SetCurrentFont(&list);
+    int h = WindowSkin.Background().Offset().Y() + WindowSkin.Background().Margin().Bottom() + 10 +
+            Tool->MeasureTextHeight(Rows.back().Text, maxWidth);
+    std::size_t keep = 0;
+    for (; keep + 1 < Rows.size(); ++keep) {
+        Tool->SetCurrentFont(Rows[keep].Marker == "[eventday]" ? &day : &list);
+        h += Tool->MeasureTextHeight(Rows[keep].Text, maxWidth);
+        if (h > limit) break;
+    }
+    Tool->SetCurrentFont(nullptr);
+    if (keep + 1 >= Rows.size()) return;
+    // A day header alone at the bottom says nothing.
+    if (keep > 0 && Rows[keep - 1].Marker == "[eventday]") --keep;
+    Rows.erase(Rows.begin() + static_cast<std::ptrdiff_t>(keep), Rows.end() - 1);
+    FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(keep), FItems.end() - 1);
 }
 
 void TAppointmentForm::PaintDot(TGdiTool& tool, int x, int y, const std::string& ref) {
@@ -194,25 +240,26 @@ void TAppointmentForm::DeleteEvent() {
         case TEditRefusal::None: break;
     }
     TQuilletManager& m = *Context().Manager;
+    std::vector<quillet::EventPtr> doomed{ev};
     if (IsRecurring(*ev) && FMenuTarget.HasOccurrence) {
         const std::string summary = ev->Summary() ? ev->Summary()->Value() : std::string();
         const TDeleteScope scope =
             AskDeleteScope ? AskDeleteScope(summary, FMenuTarget.Day) : TDeleteScope::Cancel;
         if (scope == TDeleteScope::Cancel) return;
         if (scope == TDeleteScope::Occurrence) {
-            RemoveOccurrence(*ev, FMenuTarget.OccurrenceStart);
+            doomed = DeleteOccurrence(*cal, ev, FMenuTarget.OccurrenceStart);
             if (GUITools) GUITools->LogFmt("event occurrence excluded, item native index is %d", ev->NativeIndex());
-            FMenuTarget = {};
-            m.IgnoreNextChange();
-            cal->SaveToFile(cal->filename());
-            RefreshEverything();
-            return;
+        } else {
+            // The whole series: its moved occurrences go with it.
+            doomed = SeriesMembers(*cal, *ev);
         }
     }
-    if (GUITools)
-        GUITools->LogFmt("event count is %d, item native index is %d", cal->Events().Count(), ev->NativeIndex());
-    m.DeleteEvent(cal, ev);
-    if (GUITools) GUITools->LogFmt("event count is %d(deleted)", cal->Events().Count());
+    for (const quillet::EventPtr& gone : doomed) {
+        if (GUITools)
+            GUITools->LogFmt("event count is %d, item native index is %d", cal->Events().Count(), gone->NativeIndex());
+        m.DeleteEvent(cal, gone);
+        if (GUITools) GUITools->LogFmt("event count is %d(deleted)", cal->Events().Count());
+    }
     FMenuTarget = {};
     m.IgnoreNextChange();
     cal->SaveToFile(cal->filename());

@@ -37,6 +37,9 @@ public:
     const std::vector<TAppointmentItem>& Items() const { return FItems; }
 
     quillet::DateValue StartDate = 0;
+    // The tallest the window may grow; the screen's available height when 0. Days beyond it are
+    // left out: a window taller than the screen shows nothing more, and costs its whole canvas.
+    int MaxHeight = 0;
     QPoint MenuPoint;
     // Messages and the question before deleting one of a series; tests replace them.
     std::function<void(const std::string&)> ShowInfo;
@@ -50,6 +53,9 @@ private:
     void BuildMenu();
     void MenuOpening();
     void RefreshEverything();
+    void FitToScreen();
+    std::size_t MaxRowsOnScreen();
+    int HeightLimit() const;
     void PaintDot(TGdiTool& tool, int x, int y, const std::string& ref);
     quillet::DateValue Today();
 

@@ -27,11 +27,19 @@ bool OccurrenceOn(const quillet::Event& ev, DateValue day, Secs& start) {
 }  // namespace
 
 TAppointmentRows BuildAppointmentRows(const std::vector<TEventDay>& days, const TQuilletManager& manager,
-                                      DateValue today) {
+                                      DateValue today, std::size_t maxRows) {
+    const std::size_t cap = maxRows ? maxRows : static_cast<std::size_t>(-1);
     // One walk over the manager's list finds the indices of the few events shown.
     std::unordered_map<const quillet::Event*, int> index;
-    for (const TEventDay& day : days)
-        for (const auto& ev : day.Events) index.emplace(ev.get(), -1);
+    std::size_t wanted = 0;
+    for (const TEventDay& day : days) {
+        if (wanted >= cap) break;
+        if (!day.Events.empty()) ++wanted;
+        for (const auto& ev : day.Events) {
+            if (wanted++ >= cap) break;
+            index.emplace(ev.get(), -1);
+        }
+    }
     int found = 0;
     for (int i = 0; i < manager.EventCount() && found < static_cast<int>(index.size()); ++i) {
         auto it = index.find(manager.EventAt(i).get());
@@ -44,10 +52,13 @@ TAppointmentRows BuildAppointmentRows(const std::vector<TEventDay>& days, const 
     TAppointmentRows out;
     for (const TEventDay& day : days) {
         if (day.Events.empty()) continue;
+        if (out.Rows.size() >= cap) break;
         out.Rows.push_back({DayCaption(day.Day, true, today), {}, "[eventday]", 0});
         out.Items.push_back({nullptr, day.Day, 0, false});
         for (const auto& ev : day.Events) {
-            const int i = index[ev.get()];
+            if (out.Rows.size() >= cap) break;
+            const auto known = index.find(ev.get());
+            const int i = known != index.end() ? known->second : manager.IndexOfEvent(ev);
             out.Rows.push_back({"  " + EventLabel(*ev), i >= 0 ? std::to_string(i) : std::string(), {}, 0});
             TAppointmentItem item{ev, day.Day, 0, false};
             item.HasOccurrence = OccurrenceOn(*ev, day.Day, item.OccurrenceStart);

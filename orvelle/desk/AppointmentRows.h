@@ -23,9 +23,10 @@ struct TAppointmentRows {
 };
 
 // Rows for the days QueryDays returned; relative captions ("Today", "Tomorrow") against `today`.
-// The references are the events' indices in the manager's event list.
+// The references are the events' indices in the manager's event list. At most `maxRows` rows
+// before the closing one (0: no limit): no window shows more than its screen holds.
 TAppointmentRows BuildAppointmentRows(const std::vector<TEventDay>& days, const TQuilletManager& manager,
-                                      quillet::DateValue today);
+                                      quillet::DateValue today, std::size_t maxRows = 0);
 
 // A calendar colour as stored (red in the low byte) made an opaque ARGB colour.
 TColor CalendarDotColor(std::int32_t calendarColor);

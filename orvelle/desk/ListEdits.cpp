@@ -30,7 +30,45 @@ TEditRefusal CheckTodoEdit(const quillet::TodoPtr& todo, bool syncing, quillet::
     return Check(todo, &quillet::iCalendar::Todos, syncing, calendar);
 }
 
-bool IsRecurring(quillet::Event& event) { return !event.RRule().Empty() || !event.RDate().Empty(); }
+bool IsRecurring(quillet::Event& event) {
+    return !event.RRule().Empty() || !event.RDate().Empty() || event.RecurID()->IsSet();
+}
+
+namespace {
+
+std::string UidOf(const quillet::Event& event) { return event.UID() ? event.UID()->Value() : std::string(); }
+
+}  // namespace
+
+quillet::EventPtr SeriesMaster(quillet::iCalendar& calendar, quillet::Event& event) {
+    if (!event.RecurID()->IsSet()) return std::static_pointer_cast<quillet::Event>(event.shared_from_this());
+    const std::string uid = UidOf(event);
+    if (uid.empty()) return nullptr;
+    for (const auto& e : calendar.Events())
+        if (!e->RecurID()->IsSet() && UidOf(*e) == uid) return e;
+    return nullptr;
+}
+
+std::vector<quillet::EventPtr> SeriesMembers(quillet::iCalendar& calendar, quillet::Event& event) {
+    const std::string uid = UidOf(event);
+    std::vector<quillet::EventPtr> members;
+    for (const auto& e : calendar.Events())
+        if (e.get() == &event || (!uid.empty() && UidOf(*e) == uid)) members.push_back(e);
+    return members;
+}
+
+std::vector<quillet::EventPtr> DeleteOccurrence(quillet::iCalendar& calendar, const quillet::EventPtr& event,
+                                                quillet::Secs occurrenceStart) {
+    if (!event->RecurID()->IsSet()) {
+        RemoveOccurrence(*event, occurrenceStart);
+        return {};
+    }
+    if (quillet::EventPtr master = SeriesMaster(calendar, *event)) {
+        const quillet::Date_Time& id = *event->RecurID();
+        RemoveOccurrence(*master, id.IsDate() ? id.ValueSeconds() : id.LocalSeconds());
+    }
+    return {event};
+}
 
 std::shared_ptr<quillet::Date_Time> ExDateFor(quillet::Event& series, quillet::Secs occurrenceStart) {
     const quillet::Date_Time& start = *series.DTStart();

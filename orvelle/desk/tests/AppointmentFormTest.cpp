@@ -120,6 +120,33 @@ TEST_F(AppointmentTest, EachEventRowHasADotInItsCalendarsColourAndTheWindowFitsI
     EXPECT_EQ(form->height(), bg.Offset().Y() + sum + bg.Margin().Bottom() + 10);
 }
 
+TEST_F(AppointmentTest, AListTallerThanTheScreenEndsWithTheLastDayThatFits) {
+    std::string body;
+    for (int day = 2; day <= 4; ++day)
+        for (int i = 0; i < 6; ++i) {
+            char start[32], end[32];
+            std::snprintf(start, sizeof start, ":202603%02dT%02d0000", day, 8 + i);
+            std::snprintf(end, sizeof end, ":202603%02dT%02d3000", day, 8 + i);
+            body += Ev("e" + std::to_string(day * 10 + i), start, end, "Meeting " + std::to_string(i));
+        }
+    AddCalendar("Work", Cal(body));
+    Load();
+    auto form = Form();
+    ASSERT_EQ(form->Rows.size(), 3u * 7 + 1);
+    const int full = form->height();
+    // Room for the first day and part of the second: the list stops at the last line that fits,
+    // never with a header alone, and still ends with its empty row.
+    form->MaxHeight = full / 2;
+    form->RefreshWindow();
+    EXPECT_LE(form->height(), full / 2);
+    EXPECT_GT(form->Rows.size(), 8u);
+    EXPECT_LT(form->Rows.size(), 3u * 7 + 1);
+    EXPECT_EQ(form->Rows.back().Text, "");
+    EXPECT_NE(form->Rows[form->Rows.size() - 2].Marker, "[eventday]");
+    EXPECT_EQ(form->Rows.size(), form->Items().size());
+    EXPECT_EQ(form->Rows[0].Text, "Today  Mar 02");
+}
+
 TEST_F(AppointmentTest, DeleteOnAHeaderRowOrNothingChangesNothing) {
     const std::string path = AddCalendar("Work", Cal(Ev("w", ":20260302T090000", ":20260302T100000", "Standup")));
     TQuilletManager& m = Load();
@@ -213,6 +240,44 @@ TEST_F(AppointmentTest, DeletingOneOccurrenceWritesAnExdateOfTheSeriesOwnKind) {
     form->MenuEntry("Delete")->trigger();
     EXPECT_EQ(RowOf(*form, "Weekly Utc"), -1);
     EXPECT_EQ(ReadFile(Data("Utc.ics")).find("BEGIN:VEVENT"), std::string::npos);
+}
+
+TEST_F(AppointmentTest, AMovedOccurrenceIsDeletedWithoutItsOriginalComingBack) {
+    // Weekly at 09:00 from Tuesday 3 March; the 10th moved to 15:00 on the 11th.
+    const std::string path = AddCalendar(
+        "Work", Cal(Ev("s", ":20260303T090000Z", ":20260303T100000Z", "Weekly", "RRULE:FREQ=WEEKLY\r\n") +
+                    Ev("s", ":20260311T150000Z", ":20260311T160000Z", "Weekly moved",
+                       "RECURRENCE-ID:20260310T090000Z\r\n")));
+    TQuilletManager& m = Load();
+    auto form = Form();
+    form->DateSelected(At(2026, 3, 10));
+    ASSERT_EQ(Texts(form->Rows), (std::vector<std::string>{"Wednesday  Mar 11", "  03:00 pm - Weekly moved",
+                                                           "Tuesday  Mar 17", "  09:00 am - Weekly", ""}));
+    form->MenuOpenedAt(RowPoint(*form, 1));
+    form->MenuEntry("Delete")->trigger();
+    ASSERT_EQ(Asked.size(), 1u);
+    EXPECT_EQ(Texts(form->Rows), (std::vector<std::string>{"Tuesday  Mar 17", "  09:00 am - Weekly", ""}));
+    std::string text = ReadFile(path);
+    EXPECT_EQ(text.find("Weekly moved"), std::string::npos);
+    EXPECT_NE(text.find("EXDATE:20260310T090000Z\r\n"), std::string::npos) << text;
+    m.LoadAll();
+    form->RefreshWindow();
+    EXPECT_EQ(Texts(form->Rows).front(), "Tuesday  Mar 17");
+
+    // "All occurrences" on a moved one takes the series and every moved occurrence.
+    std::ofstream(path, std::ios::binary)
+        << Cal(Ev("s", ":20260303T090000Z", ":20260303T100000Z", "Weekly", "RRULE:FREQ=WEEKLY\r\n") +
+               Ev("s", ":20260311T150000Z", ":20260311T160000Z", "Weekly moved", "RECURRENCE-ID:20260310T090000Z\r\n") +
+               Ev("o", ":20260312T150000Z", ":20260312T160000Z", "Other"));
+    m.FileChanged(path);
+    form->RefreshWindow();
+    Answer = TDeleteScope::Series;
+    form->MenuOpenedAt(RowPoint(*form, 1));
+    form->MenuEntry("Delete")->trigger();
+    EXPECT_EQ(Texts(form->Rows), (std::vector<std::string>{"Thursday  Mar 12", "  03:00 pm - Other", ""}));
+    text = ReadFile(path);
+    EXPECT_EQ(text.find("Weekly"), std::string::npos);
+    EXPECT_NE(text.find("Other"), std::string::npos);
 }
 
 TEST_F(AppointmentTest, DeleteIsRefusedWhileSyncingAndOnAReadOnlyCalendar) {
