@@ -18,7 +18,7 @@ std::vector<std::string> Texts(const std::vector<TDeskRow>& rows) {
     return out;
 }
 
-class AppointmentTest : public ListWindowTest {
+class DeskEventListTest : public ListWindowTest {
 protected:
     std::unique_ptr<TAppointmentForm> Form() {
         auto form = std::make_unique<TAppointmentForm>(Context);
@@ -45,7 +45,7 @@ protected:
     TDeleteScope Answer = TDeleteScope::Occurrence;
 };
 
-TEST_F(AppointmentTest, RowsListEachDayWithEventsUnderItsHeader) {
+TEST_F(DeskEventListTest, RowsListEachDayWithEventsUnderItsHeader) {
     AddCalendar("Work",
                 Cal(Ev("t9", ":20260302T090000", ":20260302T100000", "Standup") +
                     Ev("t8", ":20260302T080000", ":20260302T083000", "Coffee") +
@@ -88,7 +88,7 @@ TEST_F(AppointmentTest, RowsListEachDayWithEventsUnderItsHeader) {
     EXPECT_EQ(Texts(form->Rows), (std::vector<std::string>{""}));
 }
 
-TEST_F(AppointmentTest, EachEventRowHasADotInItsCalendarsColourAndTheWindowFitsItsRows) {
+TEST_F(DeskEventListTest, EachEventRowHasADotInItsCalendarsColourAndTheWindowFitsItsRows) {
     AddCalendar("Work", Cal(Ev("w", ":20260302T090000", ":20260302T100000", "Standup")), 0x2C34D0);  // red D0
     AddCalendar("Home", Cal(Ev("h", ":20260302T180000", ":20260302T190000", "Dinner")), 0xB97455);
     Load();
@@ -120,7 +120,7 @@ TEST_F(AppointmentTest, EachEventRowHasADotInItsCalendarsColourAndTheWindowFitsI
     EXPECT_EQ(form->height(), bg.Offset().Y() + sum + bg.Margin().Bottom() + 10);
 }
 
-TEST_F(AppointmentTest, AListTallerThanTheScreenEndsWithTheLastDayThatFits) {
+TEST_F(DeskEventListTest, AListTallerThanTheScreenEndsWithTheLastDayThatFits) {
     std::string body;
     for (int day = 2; day <= 4; ++day)
         for (int i = 0; i < 6; ++i) {
@@ -147,7 +147,7 @@ TEST_F(AppointmentTest, AListTallerThanTheScreenEndsWithTheLastDayThatFits) {
     EXPECT_EQ(form->Rows[0].Text, "Today  Mar 02");
 }
 
-TEST_F(AppointmentTest, DeleteOnAHeaderRowOrNothingChangesNothing) {
+TEST_F(DeskEventListTest, DeleteOnAHeaderRowOrNothingChangesNothing) {
     const std::string path = AddCalendar("Work", Cal(Ev("w", ":20260302T090000", ":20260302T100000", "Standup")));
     TQuilletManager& m = Load();
     auto form = Form();
@@ -162,7 +162,7 @@ TEST_F(AppointmentTest, DeleteOnAHeaderRowOrNothingChangesNothing) {
     EXPECT_TRUE(Asked.empty());
 }
 
-TEST_F(AppointmentTest, DeleteActsOnTheRowUnderTheRightClickEvenAfterARefresh) {
+TEST_F(DeskEventListTest, DeleteActsOnTheRowUnderTheRightClickEvenAfterARefresh) {
     const std::string path = AddCalendar("Work", Cal(Ev("a", ":20260302T090000", ":20260302T100000", "Alpha") +
                                                      Ev("b", ":20260302T110000", ":20260302T120000", "Beta")));
     TQuilletManager& m = Load();
@@ -191,7 +191,7 @@ TEST_F(AppointmentTest, DeleteActsOnTheRowUnderTheRightClickEvenAfterARefresh) {
     EXPECT_TRUE(Asked.empty());  // a single event is deleted without a question
 }
 
-TEST_F(AppointmentTest, DeletingOneOccurrenceWritesAnExdateOfTheSeriesOwnKind) {
+TEST_F(DeskEventListTest, DeletingOneOccurrenceWritesAnExdateOfTheSeriesOwnKind) {
     const struct {
         const char* name;
         std::string start, end;
@@ -242,7 +242,7 @@ TEST_F(AppointmentTest, DeletingOneOccurrenceWritesAnExdateOfTheSeriesOwnKind) {
     EXPECT_EQ(ReadFile(Data("Utc.ics")).find("BEGIN:VEVENT"), std::string::npos);
 }
 
-TEST_F(AppointmentTest, AMovedOccurrenceIsDeletedWithoutItsOriginalComingBack) {
+TEST_F(DeskEventListTest, AMovedOccurrenceIsDeletedWithoutItsOriginalComingBack) {
     // Weekly at 09:00 from Tuesday 3 March; the 10th moved to 15:00 on the 11th.
     const std::string path = AddCalendar(
         "Work", Cal(Ev("s", ":20260303T090000Z", ":20260303T100000Z", "Weekly", "RRULE:FREQ=WEEKLY\r\n") +
@@ -280,7 +280,7 @@ TEST_F(AppointmentTest, AMovedOccurrenceIsDeletedWithoutItsOriginalComingBack) {
     EXPECT_NE(text.find("Other"), std::string::npos);
 }
 
-TEST_F(AppointmentTest, DeleteIsRefusedWhileSyncingAndOnAReadOnlyCalendar) {
+TEST_F(DeskEventListTest, DeleteIsRefusedWhileSyncingAndOnAReadOnlyCalendar) {
     const std::string work = AddCalendar("Work", Cal(Ev("w", ":20260302T090000", ":20260302T100000", "Standup")));
     const std::string shared =
         AddCalendar("Shared", Cal(Ev("s", ":20260302T110000", ":20260302T120000", "Review")), 0xFF, true);

@@ -32,7 +32,7 @@ std::vector<std::string> Texts(const std::vector<TDeskRow>& rows) {
     return out;
 }
 
-class TaskTest : public ListWindowTest {
+class DeskTaskListTest : public ListWindowTest {
 protected:
     std::unique_ptr<TTaskForm> Form() {
         auto form = std::make_unique<TTaskForm>(Context);
@@ -59,7 +59,7 @@ std::string StateTodos() {
                Todo("c", "Completed", "DUE:20260227T120000\r\nPERCENT-COMPLETE:100\r\n"));
 }
 
-TEST_F(TaskTest, PagesHoldMaxTaskLinesAndAShrunkenListShowsItsLastPage) {
+TEST_F(DeskTaskListTest, PagesHoldMaxTaskLinesAndAShrunkenListShowsItsLastPage) {
     const struct {
         int todos;
         std::string maxTask;
@@ -92,7 +92,7 @@ TEST_F(TaskTest, PagesHoldMaxTaskLinesAndAShrunkenListShowsItsLastPage) {
     }
 }
 
-TEST_F(TaskTest, APagePastTheEndOfAShrunkenListMovesBackToTheLastPage) {
+TEST_F(DeskTaskListTest, APagePastTheEndOfAShrunkenListMovesBackToTheLastPage) {
     const std::string path = AddCalendar("List", Numbered(25));
     TQuilletManager& m = Load();
     auto form = Form();
@@ -116,7 +116,7 @@ TEST_F(TaskTest, APagePastTheEndOfAShrunkenListMovesBackToTheLastPage) {
     EXPECT_EQ(form->height(), bg.Offset().Y() + bg.Margin().Bottom());
 }
 
-TEST_F(TaskTest, EachFilterListsItsStateAndTheChoiceIsSaved) {
+TEST_F(DeskTaskListTest, EachFilterListsItsStateAndTheChoiceIsSaved) {
     AddCalendar("Work", StateTodos());
     Load();
     const struct {
@@ -146,7 +146,7 @@ TEST_F(TaskTest, EachFilterListsItsStateAndTheChoiceIsSaved) {
     }
 }
 
-TEST_F(TaskTest, LineStylesFollowPriorityDueDateAndCompletion) {
+TEST_F(DeskTaskListTest, LineStylesFollowPriorityDueDateAndCompletion) {
     const TColor list = 0xFF30343A;
     const struct {
         const char* extra;
@@ -178,7 +178,7 @@ TEST_F(TaskTest, LineStylesFollowPriorityDueDateAndCompletion) {
     }
 }
 
-TEST_F(TaskTest, TheWindowIsAsTallAsItsLinesAreDrawnAndShowsTheirDots) {
+TEST_F(DeskTaskListTest, TheWindowIsAsTallAsItsLinesAreDrawnAndShowsTheirDots) {
     // A summary that wraps onto more lines in bold than in the plain face.
     std::string longText;
     {
@@ -226,7 +226,7 @@ TEST_F(TaskTest, TheWindowIsAsTallAsItsLinesAreDrawnAndShowsTheirDots) {
     EXPECT_EQ(high.rgba(), kHighPriorityDot);
 }
 
-TEST_F(TaskTest, SortDialogWritesCalendarIniAndTheListFollows) {
+TEST_F(DeskTaskListTest, SortDialogWritesCalendarIniAndTheListFollows) {
     AddCalendar("Work", Cal(Todo("a", "Bravo", "PRIORITY:5\r\n") + Todo("b", "alpha", "PRIORITY:1\r\n") +
                             Todo("c", "Charlie", "PRIORITY:9\r\n")));
     Load();
@@ -274,7 +274,7 @@ TEST_F(TaskTest, SortDialogWritesCalendarIniAndTheListFollows) {
     EXPECT_FALSE(again.findChild<QGroupBox*>("gbSort2")->isEnabled());
 }
 
-TEST_F(TaskTest, SetAsDoneAndDeleteWriteTheCalendarAndActOnTheRowUnderTheClick) {
+TEST_F(DeskTaskListTest, SetAsDoneAndDeleteWriteTheCalendarAndActOnTheRowUnderTheClick) {
     const std::string path = AddCalendar("Work", StateTodos());
     Load();
     auto form = Form();
@@ -303,7 +303,7 @@ TEST_F(TaskTest, SetAsDoneAndDeleteWriteTheCalendarAndActOnTheRowUnderTheClick) 
     EXPECT_TRUE(Infos.empty());
 }
 
-TEST_F(TaskTest, WritesAreRefusedWhileSyncingAndOnAReadOnlyCalendar) {
+TEST_F(DeskTaskListTest, WritesAreRefusedWhileSyncingAndOnAReadOnlyCalendar) {
     const std::string work = AddCalendar("Work", Cal(Todo("w", "Mine")));
     const std::string shared = AddCalendar("Shared", Cal(Todo("s", "Theirs")), 0xFF, true);
     Load();
