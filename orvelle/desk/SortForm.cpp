@@ -24,6 +24,7 @@ TSortForm::TSortForm(std::string iniPath, QWidget* parent) : QDialog(parent), FI
     setObjectName(QStringLiteral("SortForm"));
     setWindowTitle(QStringLiteral("Sort"));
     auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     for (int i = 0; i < 3; ++i) {
         FGroups[i] = new QGroupBox(i == 0 ? QStringLiteral("Sort items by") : QStringLiteral("Then by"), this);
         FGroups[i]->setObjectName(QStringLiteral("gbSort%1").arg(i));
