@@ -1,7 +1,9 @@
 #include "orvelle/app/QtStartup.h"
 
 #include "orvelle/core/GUITool.h"
+#include "orvelle/desk/AppointmentForm.h"
 #include "orvelle/desk/CalendarForm.h"
+#include "orvelle/desk/TaskForm.h"
 #include "orvelle/desk/X11Desktop.h"
 #include "orvelle/qt/QtMessageBox.h"
 #include "orvelle/qt/QtSoundPlayer.h"
@@ -51,12 +53,45 @@ TDeskWindow* TQtStartup::CreateCalendarForm() {
     return FCalendarForm;
 }
 
+namespace {
+
+// A window that has never been placed stands under the one before it, as "Arrange windows" would put it.
+void PlaceUnder(TCustomDeskForm* window, const QWidget* above) {
+    if (!window->HasStoredPlacement() && above) window->move(above->x(), above->y() + above->height() + 1);
+}
+
+}  // namespace
+
+TDeskWindow* TQtStartup::CreateAppointmentForm() {
+    FAppointmentForm = new TAppointmentForm(*FContext);
+    PlaceUnder(FAppointmentForm, FCalendarForm);
+    TAppointmentForm* list = FAppointmentForm;
+    FCalendarForm->OnDateSelected = [list](quillet::DateValue day) { list->DateSelected(day); };
+    FCalendarForm->SetCompanions(FAppointmentForm, FTaskForm, nullptr);
+    return FAppointmentForm;
+}
+
+TDeskWindow* TQtStartup::CreateTaskForm() {
+    FTaskForm = new TTaskForm(*FContext);
+    PlaceUnder(FTaskForm, FAppointmentForm ? static_cast<QWidget*>(FAppointmentForm) : FCalendarForm);
+    FCalendarForm->SetCompanions(FAppointmentForm, FTaskForm, nullptr);
+    return FTaskForm;
+}
+
 // Window managers answer "show desktop" by hiding every window, the desktop windows included.
 void TQtStartup::ShowDesktop() {}
 
 int TQtStartup::RunMessageLoop() { return QApplication::exec(); }
 
 void TQtStartup::DestroyWindows() {
+    if (FCalendarForm) {
+        FCalendarForm->OnDateSelected = nullptr;
+        FCalendarForm->SetCompanions(nullptr, nullptr, nullptr);
+    }
+    delete FTaskForm;
+    FTaskForm = nullptr;
+    delete FAppointmentForm;
+    FAppointmentForm = nullptr;
     delete FCalendarForm;
     FCalendarForm = nullptr;
 }

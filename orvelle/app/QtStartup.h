@@ -8,7 +8,9 @@
 
 namespace orvelle {
 
+class TAppointmentForm;
 class TCalendarForm;
+class TTaskForm;
 class TQtSoundPlayer;
 
 class TQtStartup : public TStartupSequence {
@@ -23,6 +25,8 @@ protected:
     int QueryOsGeneration() override;
     void SetApplicationTitle(const std::string& title) override;
     TDeskWindow* CreateCalendarForm() override;
+    TDeskWindow* CreateAppointmentForm() override;
+    TDeskWindow* CreateTaskForm() override;
     void ShowDesktop() override;
     int RunMessageLoop() override;
     void DestroyWindows() override;
@@ -31,6 +35,8 @@ private:
     std::unique_ptr<TDeskContext> FContext;
     std::unique_ptr<TQtSoundPlayer> FSound;
     TCalendarForm* FCalendarForm = nullptr;
+    TAppointmentForm* FAppointmentForm = nullptr;
+    TTaskForm* FTaskForm = nullptr;
 };
 
 // Shows an error box now when no event loop runs yet (start-up), else as soon as the current

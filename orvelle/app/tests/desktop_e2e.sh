@@ -54,7 +54,14 @@ stop_orvelle() {
   wait "$pid" 2>/dev/null
   pid=
 }
-net_wm_state() { xprop -id "$(window_of 'Calendar- running')" _NET_WM_STATE 2>/dev/null; }
+net_wm_state() { xprop -id "$(window_of "${1:-Calendar- running}")" _NET_WM_STATE 2>/dev/null; }
+states_of() {  # states_of TITLE-REGEX STATE...
+  local s
+  s=$(net_wm_state "$1")
+  shift
+  for want in "$@"; do [[ $s == *"$want"* ]] || return 1; done
+}
+is_viewable() { xwininfo -id "$(window_of "$1")" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 has_states() {  # has_states STATE...
   local s
   s=$(net_wm_state)
@@ -80,6 +87,35 @@ check "desktop mode: below, off the task bar and pager" \
   has_states _NET_WM_STATE_BELOW _NET_WM_STATE_SKIP_TASKBAR _NET_WM_STATE_SKIP_PAGER
 check "desktop mode: on every workspace" on_all_workspaces
 check "desktop mode: not above" lacks_state _NET_WM_STATE_ABOVE
+check "the event list window is mapped" is_viewable '^Events$'
+check "the to-do window is mapped" is_viewable '^To-do$'
+check "the event list lies below other windows" states_of '^Events$' _NET_WM_STATE_BELOW _NET_WM_STATE_SKIP_TASKBAR
+check "the to-do window lies below other windows" states_of '^To-do$' _NET_WM_STATE_BELOW _NET_WM_STATE_SKIP_TASKBAR
+
+# A click on a day of the month window makes the event list start on that day: the cell in the
+# third row, fourth column, placed as the month window's layout places it.
+read -r cx cy day < <(python3 - "$work/data/skins/Trans(white_small)/skin.xml" "$work/data/Setting.xml" <<'PY'
+import calendar, datetime, re, sys
+skin = open(sys.argv[1], encoding="utf-8").read()
+cal = skin[skin.index('windowName="CalendarForm"'):]
+day = cal[cal.index("<Day>"):cal.index("</Day>")]
+size = int(re.search(r'size="(\d+)"', day).group(1))
+space = int(re.search(r"<Dayspace>(\d+)</Dayspace>", day).group(1))
+ox, oy = map(int, re.search(r'<Offset X="(-?\d+)" Y="(-?\d+)"', day).groups())
+sunday = "<IsStartFromSunday>True</IsStartFromSunday>" in open(sys.argv[2], encoding="utf-8").read()
+today = datetime.date.today()
+first = today.replace(day=1)
+column = (first.isoweekday() % 7 if sunday else first.isoweekday() - 1) + 1
+row, col, h = 2, 4, size * 150 // 100
+n = row * 7 + col - column + 1
+print(col * space + ox + space // 2 - 3, oy + row * h + h // 2, first.replace(day=n).isoformat())
+PY
+)
+win=$(window_of 'Calendar- running')
+eval "$(xdotool getwindowgeometry --shell "$win")"
+xdotool mousemove $((X + cx)) $((Y + cy)) click 1
+sleep 0.7
+check "a click on $day makes the event list start on it" grep -q "Event list from $day" "$work/data/app.log"
 
 # A second copy ends at once, without a window.
 before=$(xdotool search --name 'Calendar- running' | wc -l)

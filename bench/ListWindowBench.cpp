@@ -1,0 +1,102 @@
+// A refresh of each list window (query, rows, paint, present) on the manager benchmark's
+// calendars with 2,000 to-dos added, drawn offscreen with the shipped skin.
+#include "ManagerFixture.h"
+#include "orvelle/core/Setting.h"
+#include "orvelle/core/callist.h"
+#include "orvelle/desk/AppointmentForm.h"
+#include "orvelle/desk/TaskForm.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+using benchfixture::Fixture;
+constexpr int kTodosPerCalendar = 400;
+
+// The shipped settings and skins in a private data folder, for the run.
+struct DataFolder {
+    std::string Dir;
+    DataFolder() {
+        char tmpl[] = "/tmp/orvelle-bench-data-XXXXXX";
+        Dir = mkdtemp(tmpl);
+        namespace fs = std::filesystem;
+        for (const char* name : {"Setting.xml", "skins", "img"})
+            fs::copy(fs::path(ORVELLE_DATA_SOURCE) / name, fs::path(Dir) / name, fs::copy_options::recursive);
+        setenv("ORVELLE_DATA_DIR", Dir.c_str(), 1);
+        orvelle::LoadSettings();
+    }
+    ~DataFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(Dir, ec);
+    }
+};
+
+struct Windows {
+    DataFolder Folder;
+    Fixture Calendars{kTodosPerCalendar};
+    std::unique_ptr<orvelle::TQuilletManager> Manager = Calendars.Manager();
+    orvelle::TDeskContext Context;
+    Windows() {
+        // The calendar menus list the application's calendar list.
+        Calendars.Doc.save_file((Folder.Dir + "/callist.xml").c_str());
+        orvelle::LoadCalendarList();
+        Manager->LoadAll();
+        Context.Manager = Manager.get();
+    }
+};
+
+Windows& Shared() {
+    static Windows w;
+    return w;
+}
+
+void BM_AppointmentForm_Refresh(benchmark::State& state) {
+    Windows& w = Shared();
+    orvelle::TAppointmentForm form(w.Context);
+    form.DateSelected(quillet::FieldsToValue({2026, 3, 10, 0, 0, 0}));
+    for (auto _ : state) {
+        form.RefreshWindow();
+        benchmark::DoNotOptimize(form.PresentedImage().constBits());
+    }
+    state.counters["rows"] = static_cast<double>(form.Rows.size());
+}
+BENCHMARK(BM_AppointmentForm_Refresh)->Unit(benchmark::kMillisecond);
+
+void BM_TaskForm_Refresh(benchmark::State& state) {
+    Windows& w = Shared();
+    orvelle::TTaskForm form(w.Context);
+    for (auto _ : state) {
+        form.RefreshWindow();
+        benchmark::DoNotOptimize(form.PresentedImage().constBits());
+    }
+    state.counters["todos"] = w.Manager->TodoCount();
+    state.counters["rows"] = static_cast<double>(form.Rows.size());
+}
+BENCHMARK(BM_TaskForm_Refresh)->Unit(benchmark::kMillisecond);
+
+// Paging repaints without a new query.
+void BM_TaskForm_NextPage(benchmark::State& state) {
+    Windows& w = Shared();
+    orvelle::TTaskForm form(w.Context);
+    for (auto _ : state) {
+        if (form.Page >= form.PageCount - 1) form.Page = 0;
+        form.GotoNextPage();
+        benchmark::DoNotOptimize(form.PresentedImage().constBits());
+    }
+}
+BENCHMARK(BM_TaskForm_NextPage)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The two application-wide flags that couple synchronisation runs with the editors and the list
+// windows: a run may rewrite the very files they would save.
+
+namespace orvelle {
+
+// A run has been started and its report has not arrived yet.
+inline bool Syncing = false;
+// An event or to-do editor is open.
+inline bool EditorOpen = false;
+
+// What every write to a calendar file says while a run is under way.
+inline constexpr const char* kSyncingMessage =
+    "Calendar file can not be modified while syncing with Google calendar, please wait for a few minutes.";
+
+}  // namespace orvelle

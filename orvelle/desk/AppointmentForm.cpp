@@ -1,0 +1,281 @@
+#include "orvelle/desk/AppointmentForm.h"
+
+#include "orvelle/core/GUITool.h"
+#include "orvelle/core/QuilletManager.h"
+#include "orvelle/core/Setting.h"
+#include "orvelle/core/SyncFlags.h"
+#include "orvelle/desk/ListDot.h"
+#include "orvelle/desk/ListEdits.h"
+#include "orvelle/qt/Guarded.h"
+#include "orvelle/qt/QtMessageBox.h"
+#include "orvelle/qt/QtText.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
+
+namespace orvelle {
+
+using quillet::DateValue;
+
+namespace {
+
+// Maxday as a number of days after the start day; an unreadable or negative value lists the
+// start day alone.
+int StoredMaxday() {
+    try {
+        return std::max(0, Settings().Appointment().Maxday());
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+TDeleteScope AskScope(QWidget* parent, const std::string& summary, DateValue day) {
+    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(),
+                    QStringLiteral("\"%1\" is a repeating event.\nDelete only the occurrence on %2, or every "
+                                   "occurrence of it?")
+                        .arg(ToQString(summary), ToQString(DayCaption(day, false, 0))),
+                    QMessageBox::NoButton, parent);
+    QPushButton* one = box.addButton(QStringLiteral("Only this occurrence"), QMessageBox::AcceptRole);
+    QPushButton* all = box.addButton(QStringLiteral("All occurrences"), QMessageBox::DestructiveRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(one);
+    box.exec();
+    if (box.clickedButton() == one) return TDeleteScope::Occurrence;
+    if (box.clickedButton() == all) return TDeleteScope::Series;
+    return TDeleteScope::Cancel;
+}
+
+}  // namespace
+
+TAppointmentForm::TAppointmentForm(TDeskContext& context, std::function<DateValue()> now)
+    : TCustomDeskForm("AppointmentForm", context), FNow(std::move(now)) {
+    SetCaption("Events");
+    StartDate = Today();
+    ShowInfo = [this](const std::string& text) { ShowInfoMessage(text, this); };
+    AskDeleteScope = [this](const std::string& summary, DateValue day) { return AskScope(this, summary, day); };
+    OnPaintRow = [this](TCustomDeskForm&, TGdiTool& tool, int x, int y, const std::string& ref) {
+        PaintDot(tool, x, y, ref);
+    };
+    RowHoverEnabled = true;
+    setCursor(Qt::PointingHandCursor);
+    BuildMenu();
+    MergePopupMenu(pm1);
+    FLockEntry->setText(IsLocked ? QStringLiteral("Unlock all") : QStringLiteral("Lock all"));
+    if (GUITools) GUITools->Log("Begin to create appointmentform");
+    RefreshWindow();
+    BuildCalendarMenu(pm1, FCalendarEntry);
+    if (GUITools) GUITools->Log("End to create appointmentform");
+}
+
+DateValue TAppointmentForm::Today() {
+    if (FNow) return std::floor(FNow());
+    return Context().Manager ? std::floor(Context().Manager->Now()) : 0;
+}
+
+void TAppointmentForm::BuildMenu() {
+    pm1 = new QMenu(this);
+    pm1->setObjectName(QStringLiteral("pm1"));
+    auto add = [this](QMenu* menu, const char* caption, auto work) {
+        QAction* a = menu->addAction(QString::fromUtf8(caption));
+        connect(a, &QAction::triggered, this, [work] { RunGuarded(work); });
+        return a;
+    };
+    add(pm1, "New Event...", [this] { NewEvent(); });
+    add(pm1, "Open...", [this] { OpenEvent(); });
+    add(pm1, "Delete", [this] { DeleteEvent(); });
+    pm1->addSeparator();
+    FLockEntry = add(pm1, "Lock all", [this] { ToggleLock(FLockEntry); });
+    add(pm1, "Sync with Google Calendar", [this] { ShowNotAvailableYet("Synchronisation with Google Calendar", this); });
+    add(pm1, "Refresh", [this] {
+        RefreshWindow();
+        if (GUITools) GUITools->Log("Finish to refresh appointment form");
+    });
+    pm1->addSeparator();
+    FCalendarEntry = pm1->addMenu(new QMenu(QStringLiteral("Calendar"), pm1));
+    pm1->addSeparator();
+    add(pm1, "Close", [this] { CloseWindow(); });
+    connect(pm1, &QMenu::aboutToShow, this, [this] { RunGuarded([this] { MenuOpening(); }); });
+}
+
+QAction* TAppointmentForm::MenuEntry(const QString& caption) const {
+    for (QAction* a : pm1->actions())
+        if (a->text() == caption) return a;
+    return nullptr;
+}
+
+void TAppointmentForm::MenuOpening() {
+    FLockEntry->setText(Settings().AppearenceSetting().Movable() ? QStringLiteral("Lock all")
+                                                                 : QStringLiteral("Unlock all"));
+    BuildCalendarMenu(pm1, FCalendarEntry);
+}
+
+void TAppointmentForm::DateSelected(DateValue day) {
+    StartDate = std::floor(day);
+    if (GUITools) {
+        const quillet::DateFields f = quillet::ValueToFields(StartDate);
+        GUITools->LogFmt("Event list from %04d-%02d-%02d", f.year, f.month, f.day);
+    }
+    RefreshWindow();
+}
+
+void TAppointmentForm::RefreshWindow() {
+    TCustomDeskForm::RefreshWindow();
+    Rows.clear();
+    FItems.clear();
+    if (TQuilletManager* m = Context().Manager) {
+        const std::vector<TEventDay> days = m->QueryDays(StartDate, StartDate + StoredMaxday());
+        TAppointmentRows rows = BuildAppointmentRows(days, *m, Today(), MaxRowsOnScreen());
+        Rows = std::move(rows.Rows);
+        FItems = std::move(rows.Items);
+        FitToScreen();
+    }
+    LastHoverRow = -1;
+    HighlightShown = false;
+    PaintBackground();
+    PaintRows();
+    PaintHeader();
+    Present();
+}
+
+int TAppointmentForm::HeightLimit() const {
+    if (MaxHeight > 0) return MaxHeight;
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry().height() : 4000;
+}
+
+std::size_t TAppointmentForm::MaxRowsOnScreen() {
+    if (!WindowSkin.Assigned()) return 0;
+    const QFont list = SkinFont(WindowSkin.EventList().Font(), 0);
+    const QFont day = SkinFont(WindowSkin.EventDay().Font(), 0);
+    const int width = WindowSkin.Background().TextMaxWidth();
+    Tool->SetCurrentFont(&list);
+    int line = Tool->MeasureTextHeight("X", width);
+    Tool->SetCurrentFont(&day);
+    line = std::min(line, Tool->MeasureTextHeight("X", width));
+    Tool->SetCurrentFont(nullptr);
+    return static_cast<std::size_t>(HeightLimit() / std::max(1, line) + 1);
+}
+
+void TAppointmentForm::FitToScreen() {
+    if (!WindowSkin.Assigned() || Rows.empty()) return;
+    // Measured as the base measures and paints them; the closing row is kept.
+    const QFont list = SkinFont(WindowSkin.EventList().Font(), 0);
+    const QFont day = SkinFont(WindowSkin.EventDay().Font(), 0);
+    const int maxWidth = WindowSkin.Background().TextMaxWidth();
+    const int limit = HeightLimit();
+    Tool->SetCurrentFont(&list);
+    int h = WindowSkin.Background().Offset().Y() + WindowSkin.Background().Margin().Bottom() + 10 +
+            Tool->MeasureTextHeight(Rows.back().Text, maxWidth);
+    std::size_t keep = 0;
+    for (; keep + 1 < Rows.size(); ++keep) {
+        Tool->SetCurrentFont(Rows[keep].Marker == "[eventday]" ? &day : &list);
+        h += Tool->MeasureTextHeight(Rows[keep].Text, maxWidth);
+        if (h > limit) break;
+    }
+    Tool->SetCurrentFont(nullptr);
+    if (keep + 1 >= Rows.size()) return;
+    // A day header alone at the bottom says nothing.
+    if (keep > 0 && Rows[keep - 1].Marker == "[eventday]") --keep;
+    Rows.erase(Rows.begin() + static_cast<std::ptrdiff_t>(keep), Rows.end() - 1);
+    FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(keep), FItems.end() - 1);
+}
+
+void TAppointmentForm::PaintDot(TGdiTool& tool, int x, int y, const std::string& ref) {
+    TQuilletManager* m = Context().Manager;
+    if (ref.empty() || !m) return;
+    const int index = std::stoi(ref);
+    if (index < 0 || index >= m->EventCount()) return;
+    auto cal = m->EventAt(index)->Quillet();
+    if (!cal) return;
+    tool.DrawDot(ListDotLeft(x, tool.CurrentFont()), y + 4, CalendarDotColor(cal->Color()));
+}
+
+void TAppointmentForm::MenuOpenedAt(QPoint point) {
+    MenuPoint = point;
+    FMenuTarget = {};
+    const int row = RowAt(point.y());
+    if (row >= 0 && row < static_cast<int>(FItems.size())) FMenuTarget = FItems[row];
+}
+
+void TAppointmentForm::contextMenuEvent(QContextMenuEvent* event) {
+    RunGuarded([&] {
+        MenuOpenedAt(event->pos());
+        pm1->popup(event->globalPos());
+    });
+}
+
+void TAppointmentForm::mouseDoubleClickEvent(QMouseEvent* event) {
+    RunGuarded([&] {
+        if (event->button() != Qt::LeftButton) return;
+        MenuOpenedAt(event->position().toPoint());
+        OpenEvent();
+    });
+}
+
+void TAppointmentForm::NewEvent() { ShowNotAvailableYet("The event editor", this); }
+
+void TAppointmentForm::OpenEvent() {
+    if (FMenuTarget.Event) ShowNotAvailableYet("The event editor", this);
+}
+
+void TAppointmentForm::DeleteEvent() {
+    const quillet::EventPtr ev = FMenuTarget.Event;
+    quillet::iCalendarPtr cal;
+    switch (CheckEventEdit(ev, Syncing, cal)) {
+        case TEditRefusal::Gone: return;
+        case TEditRefusal::Syncing:
+            if (ShowInfo) ShowInfo(kSyncingMessage);
+            return;
+        case TEditRefusal::ReadOnly:
+            if (ShowInfo) ShowInfo("The event is readonly and cannot be deleted.");
+            return;
+        case TEditRefusal::None: break;
+    }
+    TQuilletManager& m = *Context().Manager;
+    std::vector<quillet::EventPtr> doomed{ev};
+    if (IsRecurring(*ev) && FMenuTarget.HasOccurrence) {
+        const std::string summary = ev->Summary() ? ev->Summary()->Value() : std::string();
+        const TDeleteScope scope =
+            AskDeleteScope ? AskDeleteScope(summary, FMenuTarget.Day) : TDeleteScope::Cancel;
+        if (scope == TDeleteScope::Cancel) return;
+        if (scope == TDeleteScope::Occurrence) {
+            doomed = DeleteOccurrence(*cal, ev, FMenuTarget.OccurrenceStart);
+            if (GUITools) GUITools->LogFmt("event occurrence excluded, item native index is %d", ev->NativeIndex());
+        } else {
+            // The whole series: its moved occurrences go with it.
+            doomed = SeriesMembers(*cal, *ev);
+        }
+    }
+    for (const quillet::EventPtr& gone : doomed) {
+        if (GUITools)
+            GUITools->LogFmt("event count is %d, item native index is %d", cal->Events().Count(), gone->NativeIndex());
+        m.DeleteEvent(cal, gone);
+        if (GUITools) GUITools->LogFmt("event count is %d(deleted)", cal->Events().Count());
+    }
+    FMenuTarget = {};
+    m.IgnoreNextChange();
+    cal->SaveToFile(cal->filename());
+    RefreshEverything();
+}
+
+void TAppointmentForm::RefreshEverything() {
+    RefreshAll();
+    // A window the application does not list (a test's) still shows the change.
+    const auto& windows = DeskWindows();
+    if (std::find(windows.begin(), windows.end(), static_cast<TDeskWindow*>(this)) == windows.end()) RefreshWindow();
+}
+
+void TAppointmentForm::CloseWindow() {
+    Settings().GeneralSetting().SetDisplayAppointment(false);
+    close();
+}
+
+}  // namespace orvelle

@@ -1,0 +1,308 @@
+#include "orvelle/desk/TaskForm.h"
+
+#include "orvelle/core/GUITool.h"
+#include "orvelle/core/QuilletManager.h"
+#include "orvelle/core/Setting.h"
+#include "orvelle/core/SyncFlags.h"
+#include "orvelle/desk/ListDot.h"
+#include "orvelle/desk/ListEdits.h"
+#include "orvelle/desk/SortForm.h"
+#include "orvelle/qt/Guarded.h"
+#include "orvelle/qt/QtMessageBox.h"
+#include "orvelle/qt/QtText.h"
+
+#include <QActionGroup>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <cmath>
+
+namespace orvelle {
+
+namespace {
+
+// MaxTask as a page size: an empty, unreadable or non-positive value gives the default page.
+int StoredPageSize() {
+    try {
+        return PageSizeFrom(Settings().Task().MaxTask());
+    } catch (const std::exception&) {
+        return kDefaultPageSize;
+    }
+}
+
+const struct {
+    const char* Caption;
+    int Value;
+} kFilters[] = {{"None", -1}, {"Outdated task", 4}, {"Today's task", 3}, {"Future task", 1}, {"Task completed", 0}};
+
+}  // namespace
+
+TTaskForm::TTaskForm(TDeskContext& context, std::function<quillet::DateValue()> now)
+    : TCustomDeskForm("TaskForm", context), FNow(std::move(now)) {
+    SetCaption("To-do");
+    if (GUITools) GUITools->Log("Task form create");
+    ShowInfo = [this](const std::string& text) { ShowInfoMessage(text, this); };
+    RunSortDialog = [](TSortForm& dialog) { return dialog.exec() == QDialog::Accepted; };
+    RowHoverEnabled = true;
+    setCursor(Qt::PointingHandCursor);
+    Page = 0;
+    Filter = Settings().Task().ShowTaskLevel();
+    if (!IsTaskFilter(Filter)) Filter = kFilterAll;
+    PageSize = StoredPageSize();
+    BuildMenu();
+    MergePopupMenu(pm1);
+    FLockEntry->setText(IsLocked ? QStringLiteral("Unlock all") : QStringLiteral("Lock all"));
+    RefreshWindow();
+    BuildCalendarMenu(pm1, FCalendarsEntry);
+    if (GUITools) GUITools->Log("Finish to create task form");
+}
+
+quillet::DateValue TTaskForm::Today() {
+    if (FNow) return std::floor(FNow());
+    return Context().Manager ? std::floor(Context().Manager->Now()) : 0;
+}
+
+void TTaskForm::BuildMenu() {
+    pm1 = new QMenu(this);
+    pm1->setObjectName(QStringLiteral("pm1"));
+    auto add = [this](QMenu* menu, const char* caption, auto work) {
+        QAction* a = menu->addAction(QString::fromUtf8(caption));
+        connect(a, &QAction::triggered, this, [work] { RunGuarded(work); });
+        return a;
+    };
+    add(pm1, "New Item", [this] { NewItem(); });
+    add(pm1, "Open", [this] { OpenItem(); });
+    add(pm1, "Set as done", [this] { SetAsDone(); });
+    add(pm1, "Delete", [this] { DeleteItem(); });
+    pm1->addSeparator();
+    add(pm1, "Sync with Google Calendar", [this] { ShowNotAvailableYet("Synchronisation with Google Calendar", this); });
+    pm1->addSeparator();
+    add(pm1, "Goto First Page", [this] { GotoFirstPage(); });
+    add(pm1, "Goto Next Page", [this] { GotoNextPage(); });
+    add(pm1, "Goto Previous Page", [this] { GotoPreviousPage(); });
+    pm1->addSeparator();
+    add(pm1, "Sort...", [this] { SortItems(); });
+    QMenu* filter = pm1->addMenu(QStringLiteral("Filter"));
+    FFilterGroup = new QActionGroup(this);
+    FFilterGroup->setExclusive(true);
+    for (const auto& f : kFilters) {
+        QAction* a = add(filter, f.Caption, [this, v = f.Value] { SetFilter(v); });
+        a->setCheckable(true);
+        a->setData(f.Value);
+        a->setChecked(f.Value == -1);
+        FFilterGroup->addAction(a);
+    }
+    pm1->addSeparator();
+    FLockEntry = add(pm1, "Lock all", [this] { ToggleLock(FLockEntry); });
+    add(pm1, "Refresh", [this] { RefreshWindow(); });
+    pm1->addSeparator();
+    FCalendarsEntry = pm1->addMenu(new QMenu(QStringLiteral("Calendars"), pm1));
+    pm1->addSeparator();
+    add(pm1, "Close", [this] { CloseWindow(); });
+    connect(pm1, &QMenu::aboutToShow, this, [this] { RunGuarded([this] { MenuOpening(); }); });
+}
+
+QAction* TTaskForm::MenuEntry(const QString& caption) const {
+    std::function<QAction*(QMenu*)> find = [&](QMenu* menu) -> QAction* {
+        for (QAction* a : menu->actions()) {
+            if (a->text() == caption) return a;
+            if (a->menu())
+                if (QAction* inner = find(a->menu())) return inner;
+        }
+        return nullptr;
+    };
+    return find(pm1);
+}
+
+void TTaskForm::MenuOpening() {
+    FLockEntry->setText(Settings().AppearenceSetting().Movable() ? QStringLiteral("Lock all")
+                                                                 : QStringLiteral("Unlock all"));
+    const int stored = Settings().Task().ShowTaskLevel();
+    for (QAction* a : FFilterGroup->actions())
+        if (a->data().toInt() == stored) a->setChecked(true);
+    BuildCalendarMenu(pm1, FCalendarsEntry);
+}
+
+void TTaskForm::MenuOpenedAt(QPoint point) {
+    MenuPoint = point;
+    FMenuTarget = nullptr;
+    const int row = RowAt(point.y());
+    if (row < 0 || Rows[row].Ref.empty() || !Context().Manager) return;
+    const int index = std::stoi(Rows[row].Ref);
+    if (index >= 0 && index < static_cast<int>(FTodoList.size())) FMenuTarget = FTodoList[index];
+}
+
+void TTaskForm::contextMenuEvent(QContextMenuEvent* event) {
+    RunGuarded([&] {
+        MenuOpenedAt(event->pos());
+        pm1->popup(event->globalPos());
+    });
+}
+
+void TTaskForm::mouseDoubleClickEvent(QMouseEvent* event) {
+    RunGuarded([&] {
+        if (event->button() != Qt::LeftButton) return;
+        MenuOpenedAt(event->position().toPoint());
+        if (FMenuTarget) ShowNotAvailableYet("The to-do editor", this);
+    });
+}
+
+void TTaskForm::Refused(const std::string& text) {
+    if (ShowInfo) ShowInfo(text);
+}
+
+void TTaskForm::NewItem() { ShowNotAvailableYet("The to-do editor", this); }
+
+void TTaskForm::OpenItem() {
+    if (Syncing) return Refused(kSyncingMessage);
+    if (FMenuTarget) ShowNotAvailableYet("The to-do editor", this);
+}
+
+void TTaskForm::SetAsDone() {
+    quillet::iCalendarPtr cal;
+    switch (CheckTodoEdit(FMenuTarget, Syncing, cal)) {
+        case TEditRefusal::Gone: return;
+        case TEditRefusal::Syncing: return Refused(kSyncingMessage);
+        case TEditRefusal::ReadOnly: return Refused("The item is read-only and cannot be changed.");
+        case TEditRefusal::None: break;
+    }
+    MarkTodoDone(*FMenuTarget);
+    Context().Manager->SaveCalendar(cal);
+    RefreshWindow();
+}
+
+void TTaskForm::DeleteItem() {
+    quillet::iCalendarPtr cal;
+    switch (CheckTodoEdit(FMenuTarget, Syncing, cal)) {
+        case TEditRefusal::Gone: return;
+        case TEditRefusal::Syncing: return Refused(kSyncingMessage);
+        case TEditRefusal::ReadOnly: return Refused("The item is read-only and cannot be deleted.");
+        case TEditRefusal::None: break;
+    }
+    cal->Todos().RemoveTodo(FMenuTarget);
+    FMenuTarget = nullptr;
+    Context().Manager->SaveCalendar(cal);
+    RefreshWindow();
+}
+
+void TTaskForm::GotoFirstPage() {
+    Page = 0;
+    Repaint();
+}
+
+void TTaskForm::GotoNextPage() {
+    if (Page < PageCount - 1) ++Page;
+    Repaint();
+}
+
+void TTaskForm::GotoPreviousPage() {
+    if (Page > 0) --Page;
+    Repaint();
+}
+
+void TTaskForm::SortItems() {
+    TSortForm dialog(CurrentDataFolder() + "calendar.ini", this);
+    if (!RunSortDialog || !RunSortDialog(dialog)) return;
+    if (TQuilletManager* m = Context().Manager) m->ReloadSortConditions();
+    RefreshWindow();
+}
+
+void TTaskForm::SetFilter(int filter) {
+    Filter = filter;
+    Settings().Task().SetShowTaskLevel(filter);
+    SaveSettings();
+    for (QAction* a : FFilterGroup->actions())
+        if (a->data().toInt() == filter) a->setChecked(true);
+    RefreshWindow();
+}
+
+void TTaskForm::CloseWindow() {
+    Settings().GeneralSetting().SetDisplayTask(false);
+    close();
+}
+
+void TTaskForm::FillRows() {
+    PageSize = StoredPageSize();
+    bool showFinished = false;
+    try {
+        showFinished = Settings().Task().ShowTask();
+    } catch (const std::exception&) {
+    }
+    const TTaskPage page = BuildTaskPage(FTodoList, Filter, showFinished, PageSize, Page, Today());
+    Page = page.Page;
+    PageCount = page.PageCount;
+    Rows = page.Rows;
+    for (TDeskRow& row : Rows) row.Text = TaskLineText(*FTodoList[std::stoi(row.Ref)]);
+}
+
+void TTaskForm::RefreshWindow() {
+    TCustomDeskForm::RefreshWindow();
+    if (GUITools) GUITools->Log("Begin to refresh task form");
+    FTodoList.clear();
+    if (TQuilletManager* m = Context().Manager) {
+        m->BuildTodos();
+        FTodoList.reserve(m->TodoCount());
+        for (int i = 0; i < m->TodoCount(); ++i) FTodoList.push_back(m->TodoAt(i));
+    }
+    Repaint();
+    if (GUITools) GUITools->Log("Finish to refresh task form");
+}
+
+void TTaskForm::Repaint() {
+    FillRows();
+    LastHoverRow = -1;
+    HighlightShown = false;
+    PaintBackground();
+    PaintTaskRows();
+    PaintHeader();
+    Present();
+}
+
+QFont TTaskForm::LineFont(const TTaskLineStyle& style) const {
+    return SkinFont(WindowSkin.EventList().Font(), (style.StrikeOut ? 8 : 0) | (style.Bold ? 1 : 0));
+}
+
+int TTaskForm::ContentHeight() {
+    if (!WindowSkin.Assigned()) return 1;
+    // Each line is measured as it is drawn (its text, font and bold style), so the last one fits.
+    const int maxWidth = WindowSkin.Background().TextMaxWidth();
+    const TColor color = WindowSkin.EventList().Font().Color();
+    const quillet::DateValue today = Today();
+    int h = 0;
+    for (TDeskRow& row : Rows) {
+        if (row.Ref.empty()) continue;
+        quillet::Todo& todo = *FTodoList[std::stoi(row.Ref)];
+        const QFont font = LineFont(TaskLineStyle(todo, color, today));
+        Tool->SetCurrentFont(&font);
+        row.Height = Tool->MeasureTextHeight(row.Text, maxWidth);
+        h += row.Height;
+    }
+    Tool->SetCurrentFont(nullptr);
+    return WindowSkin.Background().Offset().Y() + h + WindowSkin.Background().Margin().Bottom();
+}
+
+void TTaskForm::PaintTaskRows() {
+    if (!WindowSkin.Assigned()) return;
+    TXMLBackgroundType bg = WindowSkin.Background();
+    const int left = bg.Offset().X();
+    const int maxWidth = bg.TextMaxWidth();
+    const TColor color = WindowSkin.EventList().Font().Color();
+    const QFont plain = SkinFont(WindowSkin.EventList().Font(), 0);
+    Tool->SetCurrentFont(&plain);
+    const int d = (Tool->MeasureTextHeight("1", 100) - 5) / 2 - 3;
+    const quillet::DateValue today = Today();
+    int y = bg.Offset().Y();
+    for (TDeskRow& row : Rows) {
+        if (row.Ref.empty()) continue;
+        quillet::Todo& todo = *FTodoList[std::stoi(row.Ref)];
+        const TTaskLineStyle style = TaskLineStyle(todo, color, today);
+        const QFont font = LineFont(style);
+        if (style.Dot) Tool->DrawDot(ListDotLeft(left + 5, &font), y + d, style.DotColor);
+        Tool->SetCurrentFont(&font);
+        row.Height = Tool->DrawWrappedText(row.Text, maxWidth, left + 5, y, style.TextColor);
+        y += row.Height;
+    }
+    Tool->SetCurrentFont(nullptr);
+}
+
+}  // namespace orvelle
