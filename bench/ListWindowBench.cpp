@@ -1,5 +1,6 @@
 // A refresh of each list window (query, rows, paint, present) on the manager benchmark's
 // calendars with 2,000 to-dos added, drawn offscreen with the shipped skin.
+#include "DeskDataFolder.h"
 #include "ManagerFixture.h"
 #include "orvelle/core/Setting.h"
 #include "orvelle/core/callist.h"
@@ -17,26 +18,8 @@ namespace {
 using benchfixture::Fixture;
 constexpr int kTodosPerCalendar = 400;
 
-// The shipped settings and skins in a private data folder, for the run.
-struct DataFolder {
-    std::string Dir;
-    DataFolder() {
-        char tmpl[] = "/tmp/orvelle-bench-data-XXXXXX";
-        Dir = mkdtemp(tmpl);
-        namespace fs = std::filesystem;
-        for (const char* name : {"Setting.xml", "skins", "img"})
-            fs::copy(fs::path(ORVELLE_DATA_SOURCE) / name, fs::path(Dir) / name, fs::copy_options::recursive);
-        setenv("ORVELLE_DATA_DIR", Dir.c_str(), 1);
-        orvelle::LoadSettings();
-    }
-    ~DataFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(Dir, ec);
-    }
-};
-
 struct Windows {
-    DataFolder Folder;
+    benchfixture::DataFolder Folder;
     Fixture Calendars{kTodosPerCalendar};
     std::unique_ptr<orvelle::TQuilletManager> Manager = Calendars.Manager();
     orvelle::TDeskContext Context;

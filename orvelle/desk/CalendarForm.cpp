@@ -245,15 +245,13 @@ void TCalendarForm::RefreshWindow() {
                                                                       FMonthGrid.Month() % 12 + 1, 1, 0, 0, 0}) -
                                              first);
     TCalendarPicture picture;
-    FDayHints.fill({});
+    FDayHints.fill(std::nullopt);
     GUITools->StartMonitor();
-    const std::vector<TEventDay> days = FManager->QueryDays(first, first + daysInMonth);
+    FDays = FManager->QueryDays(first, first + daysInMonth);
     GUITools->LogMonitor("End Query date");
     // The query reaches one day past the month; that day is not this month's.
-    for (int k = 0; k < daysInMonth && k < static_cast<int>(days.size()); ++k) {
-        FDayHints[k + 1] = EventLabels(days[k].Events);
-        picture.HasEvents[k + 1] = !FDayHints[k + 1].empty();
-    }
+    if (static_cast<int>(FDays.size()) > daysInMonth) FDays.resize(daysInMonth);
+    for (std::size_t k = 0; k < FDays.size(); ++k) picture.HasEvents[k + 1] = !FDays[k].Events.empty();
 
     PaintBackground();
 
@@ -276,6 +274,13 @@ void TCalendarForm::RefreshWindow() {
 
     Present();
     GUITools->LogFmt("%s", "Finish to refresh calendar form");
+}
+
+const std::string& TCalendarForm::DayHint(int n) {
+    static const std::string none;
+    if (n < 1 || n > static_cast<int>(FDays.size())) return none;
+    if (!FDayHints[n]) FDayHints[n] = EventLabels(FDays[n - 1].Events);
+    return *FDayHints[n];
 }
 
 void TCalendarForm::RefreshAll() { ::orvelle::RefreshAll(); }
@@ -388,7 +393,7 @@ void TCalendarForm::mouseMoveEvent(QMouseEvent* event) {
         if (n < 1 || n > 31) return;
         const DateValue d = quillet::FieldsToValue({FMonthGrid.Year(), FMonthGrid.Month(), n, 0, 0, 0});
         const int i = static_cast<int>(d - Today());
-        std::string text = FDayHints[n];
+        std::string text = DayHint(n);
         if (i >= 0 && i <= 6 && WeatherSummary) {
             const std::string weather = WeatherSummary(i);
             if (!weather.empty()) text = text.empty() ? "Weather:" + weather : text + "\r" + "Weather:" + weather;

@@ -12,6 +12,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QMenu;
 class QSystemTrayIcon;
@@ -39,7 +41,9 @@ public:
     TQuilletManager& Manager() { return *FManager; }
     TCalendarHelper& MonthGrid() { return FMonthGrid; }
     const TCalendarLayout& Layout() const { return FLayout; }
-    const std::array<std::string, 32>& DayHints() const { return FDayHints; }
+    // The hint of day n of the shown month: its events' labels, empty when it has none. Made when
+    // first asked for, as most days are never hovered.
+    const std::string& DayHint(int n);
     QMenu* PopupMenu() const { return FPopupMenu; }
     TAlertWindow& AlertForm() { return FAlert; }
     QRect NextRect() const { return FNextRect; }
@@ -79,7 +83,8 @@ private:
     std::unique_ptr<TQuilletManager> FManager;
     TCalendarHelper FMonthGrid;
     TCalendarLayout FLayout;
-    std::array<std::string, 32> FDayHints;
+    std::vector<TEventDay> FDays;  // the shown month's days, as the last refresh queried them
+    std::array<std::optional<std::string>, 32> FDayHints;
     QRect FNextRect, FPrevRect;
     QMenu* FPopupMenu = nullptr;
     QAction* FLockEntry = nullptr;

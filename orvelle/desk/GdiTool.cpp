@@ -8,6 +8,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <vector>
 #include <cmath>
 #include <mutex>
 #include <sys/stat.h>
@@ -128,13 +129,41 @@ void BlurImage(QImage& image) {
     // Rows are independent in the row pass and columns in the column pass, so walking row by row
     // gives the same in-place result as walking column by column. Taps past the right edge read
     // the edge pixel; the column pass never reaches past the bottom.
+    //
+    // A shadow layer is mostly transparent, and a pixel whose eight taps are all 0 stays 0, so
+    // such pixels are skipped: each pass remembers the last place (at or before the newest tap)
+    // that held a non-zero value, the values it wrote included.
+    if (w < 6) return;
+    constexpr int kNone = -1000;
     for (int y = 4; y <= h - 2; ++y) {
         QRgb* line = row(y);
-        for (int x = 4; x <= w - 2; ++x) line[x] = BlurTaps(line + x - 3, 1, line + w - 1);
+        int lastNonZero = kNone;
+        for (int i = 0; i <= 7; ++i)
+            if (line[std::min(i, w - 1)] != 0) lastNonZero = i;
+        for (int x = 4; x <= w - 2; ++x) {
+            const int newest = x + 4;
+            if (line[std::min(newest, w - 1)] != 0) lastNonZero = newest;
+            if (lastNonZero < x - 3) continue;
+            line[x] = BlurTaps(line + x - 3, 1, line + w - 1);
+            if (line[x] != 0) lastNonZero = std::max(lastNonZero, x);
+        }
+    }
+    if (h < 9) return;
+    std::vector<int> lastNonZero(static_cast<std::size_t>(w), kNone);
+    for (int y = 0; y <= 7; ++y) {
+        const QRgb* line = row(y);
+        for (int x = 0; x < w; ++x)
+            if (line[x] != 0) lastNonZero[x] = y;
     }
     for (int y = 4; y <= h - 5; ++y) {
         QRgb* line = row(y);
-        for (int x = 4; x <= w - 2; ++x) line[x] = BlurTaps(line + x - 3 * stride, stride, line + x + 4 * stride);
+        const QRgb* newest = row(y + 4);
+        for (int x = 4; x <= w - 2; ++x) {
+            if (newest[x] != 0) lastNonZero[x] = y + 4;
+            if (lastNonZero[x] < y - 3) continue;
+            line[x] = BlurTaps(line + x - 3 * stride, stride, line + x + 4 * stride);
+            if (line[x] != 0) lastNonZero[x] = std::max(lastNonZero[x], y);
+        }
     }
 }
 

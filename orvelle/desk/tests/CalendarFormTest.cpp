@@ -115,7 +115,7 @@ TEST_F(CalendarFormTest, DaysWithEventsAreDrawnInTheHolidayColourUntilTheirLastE
     EXPECT_GT(Ink(CellOf(10), 0xFFFFCC00), 5);
     EXPECT_EQ(Ink(CellOf(11), 0xFFFFCC00), 0);
     EXPECT_GT(Ink(CellOf(11), 0xFFFFFFFF), 5);
-    EXPECT_EQ(form.DayHints()[10], "All day - Visit a\r\n");
+    EXPECT_EQ(form.DayHint(10), "All day - Visit a\r\n");
     // The window is as high as the grid needs: March 2026 takes five rows.
     EXPECT_EQ(form.height(), 60 + 18 * 5 + 12);
 
@@ -123,7 +123,7 @@ TEST_F(CalendarFormTest, DaysWithEventsAreDrawnInTheHolidayColourUntilTheirLastE
     form.Manager().DeleteEvent(cal, form.Manager().EventAt(0));
     form.RefreshWindow();
     EXPECT_EQ(Ink(CellOf(10), 0xFFFFCC00), 0);
-    EXPECT_TRUE(form.DayHints()[10].empty());
+    EXPECT_TRUE(form.DayHint(10).empty());
 }
 
 // The shown month moves by as many months as the day did: one at a normal midnight, more after a

@@ -104,6 +104,24 @@ TEST(GdiBlur, MatchesTheColumnOrderedPassesOnEveryChannel) {
     }
 }
 
+// Shadow layers are mostly transparent; the blur skips what stays 0 and must give the same pixels.
+TEST(GdiBlur, SparseImagesMatchTheColumnOrderedPassesToo) {
+    std::mt19937 random(11);
+    for (int density : {1, 5, 30}) {
+        for (QSize size : {QSize(120, 60), QSize(9, 9), QSize(64, 12)}) {
+            QImage img(size, QImage::Format_ARGB32);
+            img.fill(0);
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    if (static_cast<int>(random() % 100) < density) img.setPixel(x, y, random() | 0xFF000000);
+            QImage expected = img.copy();
+            ReferenceBlur(expected);
+            BlurImage(img);
+            EXPECT_EQ(MaxDifference(img, expected), 0) << density << "% " << size.width() << "x" << size.height();
+        }
+    }
+}
+
 TEST(GdiHighlight, SecondHighlightUndoesTheFirstAndRestoreLeavesNone) {
     auto tool = TGdiTool::CreateCanvas(60, 40);
     tool->FillGradient(0xFF2040A0, 0x8020C040, 90, {0, 0, 60, 40});
