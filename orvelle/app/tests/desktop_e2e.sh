@@ -176,5 +176,22 @@ start_orvelle
 check "a due reminder pops up an alert titled Alarm" wait_window '^Alarm$' 40
 stop_orvelle
 
+# A malformed settings file: one clear message, the program ends, the file stays as it was.
+printf '<setting><GeneralSetting>' >"$work/data/Setting.xml"
+before=$(md5sum <"$work/data/Setting.xml")
+"$orvelle" >>"$work/stdout.txt" 2>&1 &
+pid=$!
+check "a malformed Setting.xml is reported in a message box" wait_window '^Orvelle$' 50
+box=$(window_of '^Orvelle$')
+[ -n "$box" ] && xdotool windowactivate --sync "$box" key --clearmodifiers Return 2>/dev/null
+for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && kill "$pid"  # the box did not take the key: no hanging test
+wait "$pid" 2>/dev/null
+status=$?
+pid=
+check "the program then ends with an error status" test "$status" -eq 1
+check "the malformed Setting.xml is left as it was" test "$(md5sum <"$work/data/Setting.xml")" = "$before"
+check "app.log names the file" grep -q 'Setting.xml' "$work/data/app.log"
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
