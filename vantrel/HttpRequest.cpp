@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <strings.h>
@@ -47,6 +48,31 @@ size_t CollectHeader(char* data, size_t size, size_t count, void* target) {
         headers->emplace_back(line.substr(0, colon), value);
     }
     return size * count;
+}
+
+// Ends a transfer in which no byte has moved for the time-out, as a receive or send time-out
+// would; a long transfer that keeps moving is never cut off.
+struct IdleWatch {
+    std::chrono::steady_clock::time_point Last = std::chrono::steady_clock::now();
+    curl_off_t Down = 0, Up = 0;
+    long TimeoutMs = 0;
+    bool TimedOut = false;
+};
+
+int WatchIdle(void* target, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
+    auto* w = static_cast<IdleWatch*>(target);
+    const auto now = std::chrono::steady_clock::now();
+    if (dlnow != w->Down || ulnow != w->Up) {
+        w->Down = dlnow;
+        w->Up = ulnow;
+        w->Last = now;
+        return 0;
+    }
+    if (now - w->Last > std::chrono::milliseconds(w->TimeoutMs)) {
+        w->TimedOut = true;
+        return 1;
+    }
+    return 0;
 }
 
 long ErrorNumber(CURLcode code) {
@@ -138,9 +164,11 @@ HttpReply HttpRequest::Send(const std::string& body) {
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, FTimeoutMs);
-    // Stalls are what the time-out is for: a long download that keeps moving is never cut off.
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, std::max(1L, (FTimeoutMs + 999) / 1000));
+    IdleWatch watch;
+    watch.TimeoutMs = FTimeoutMs;
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, WatchIdle);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &watch);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, CollectBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &reply.Body);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, CollectHeader);
@@ -187,6 +215,8 @@ HttpReply HttpRequest::Send(const std::string& body) {
     long requestSize = 0;
     curl_easy_getinfo(c, CURLINFO_REQUEST_SIZE, &requestSize);
     FReachedPeer = requestSize > 0;
+    if (rc == CURLE_ABORTED_BY_CALLBACK && watch.TimedOut)
+        throw LibraryError(kErrTimeout, "HttpRequest", "The operation timed out");
     if (rc != CURLE_OK) {
         std::string text = *error ? error : curl_easy_strerror(rc);
         throw LibraryError(ErrorNumber(rc), "HttpRequest", text);
