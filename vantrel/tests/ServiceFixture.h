@@ -9,9 +9,8 @@
 
 #include "tools/gservice/testing/StandIn.h"
 
-// A stand-in service on 127.0.0.1, a data folder of this test's own, the library's addresses
-// pointed at the stand-in and short time-outs, so that every exchange stays on this machine and
-// a stalled one costs about a second.
+// A stand-in service on 127.0.0.1, a data folder of this test's own and the library's addresses
+// pointed at the stand-in, so that every exchange stays on this machine; time-outs of seconds.
 class ServiceFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -21,8 +20,8 @@ protected:
         setenv("ORVELLE_DATA_DIR", dataFolder.c_str(), 1);
         setenv("VANTREL_SERVICE_URL", service.BaseUrl().c_str(), 1);
         setenv("VANTREL_LOGIN_URL", service.BaseUrl().c_str(), 1);
-        setenv("VANTREL_TIMEOUT_MS", "1000", 1);
-        setenv("VANTREL_RETRY_TIMEOUT_MS", "1000", 1);
+        setenv("VANTREL_TIMEOUT_MS", "5000", 1);
+        setenv("VANTREL_RETRY_TIMEOUT_MS", "5000", 1);
         WriteSettings(false, false);
         service.AddAccount("alice@example.com", "secret");
     }

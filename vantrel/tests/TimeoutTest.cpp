@@ -20,6 +20,9 @@ class Timeouts : public ServiceFixture {
 protected:
     void SetUp() override {
         ServiceFixture::SetUp();
+        // A first try gives up after a second of silence, the retry after three.
+        setenv("VANTREL_TIMEOUT_MS", "1000", 1);
+        setenv("VANTREL_RETRY_TIMEOUT_MS", "3000", 1);
         credential->SetUserName("alice@example.com");
         credential->SetPassword("secret");
         request.SetCredential(credential);
@@ -62,8 +65,8 @@ TEST_F(Timeouts, AStalledReadIsTriedOnceMore) {
     EXPECT_EQ(2, Sent("GET"));
     EXPECT_EQ(2, Count(NewLog(), "post1:" + Url(feed)));
 
-    // Stalled twice: the retry is the last try.
-    service.AddFault({{"method", "GET"}, {"path", "/calendar/feeds"}, {"stall", "2500"}, {"times", "2"}});
+    // Stalled twice, beyond the retry's time-out too: the retry is the last try.
+    service.AddFault({{"method", "GET"}, {"path", "/calendar/feeds"}, {"stall", "4500"}, {"times", "2"}});
     service.ClearRequests();
     EXPECT_EQ(kErrTimeout, Fails(METHOD_GET, Url(feed)));
     EXPECT_EQ(2, Sent("GET"));
@@ -74,8 +77,13 @@ TEST_F(Timeouts, AChangeThatReachedTheServiceIsNotSentTwice) {
     EXPECT_EQ(kErrTimeout, Fails(METHOD_POST, Url(feed + "/batch"), kBatch));
     EXPECT_EQ(1, Sent("POST"));
     // The service still carries the batch out once it wakes: a repeat would have made two events.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    EXPECT_EQ(1, Count(service.Admin("GET", "/admin/state"), "title=\"Once\""));
+    int stored = 0;
+    for (int i = 0; i < 50 && stored == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        stored = Count(service.Admin("GET", "/admin/state"), "title=\"Once\"");
+    }
+    EXPECT_EQ(1, stored);
+    EXPECT_EQ(1, Sent("POST"));
 }
 
 TEST_F(Timeouts, AChangeThatNeverConnectedIsTriedOnceMore) {
