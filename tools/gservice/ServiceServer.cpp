@@ -182,7 +182,8 @@ ServiceCalendar* ServiceServer::Readable(const httplib::Request& req, httplib::R
     std::string account;
     const bool isPrivate = visibility == "private";
     if (Authenticate(req, res, account, isPrivate) == AuthResult::Answered) return nullptr;
-    ServiceCalendar* c = FState.FindCalendar(id);
+    // "default" names the signed-in account's primary calendar.
+    ServiceCalendar* c = FState.FindCalendar(id == "default" && !account.empty() ? account : id);
     if (!c) {
         Refuse(res, 404, "Calendar not found");
         return nullptr;

@@ -117,8 +117,23 @@ TEST_F(EventFeed, UpdatedMovesForwardOnEveryInsertUpdateAndDelete) {
     EXPECT_GT(afterUpdate, afterInsert);
 
     Batch("<entry><id>" + entryId + "</id><batch:id>1</batch:id><batch:operation type='delete'/></entry>");
-    EXPECT_GT(Updated(), afterUpdate);
+    const std::string afterDelete = Updated();
+    EXPECT_GT(afterDelete, afterUpdate);
     EXPECT_FALSE(Feed().document_element().child("entry"));
+
+    // Changes made "at the service" between two runs move it as well; so does its clock.
+    const std::string id = service.AddEvent(calendar, "<title>Added there</title><gd:when startTime='2027-01-05' endTime='2027-01-06'/>");
+    const std::string afterAdd = Updated();
+    EXPECT_GT(afterAdd, afterDelete);
+    service.Admin("POST", "/admin/clock", {{"advance", "86400"}});
+    service.Admin("PUT", "/admin/events", {{"calendar", calendar}, {"id", id}},
+                  "<entry xmlns='http://www.w3.org/2005/Atom' xmlns:gd='http://schemas.google.com/g/2005'><title>Changed there</title>"
+                  "<gd:when startTime='2027-01-05' endTime='2027-01-06'/></entry>");
+    const std::string afterChange = Updated();
+    EXPECT_GT(afterChange.substr(0, 10), afterAdd.substr(0, 10)) << "a day later";
+    EXPECT_NE(std::string::npos, client.Get("/calendar/ical/default/private/basic.ics").Body.find("SUMMARY:Changed there"));
+    service.Admin("DELETE", "/admin/events", {{"calendar", calendar}, {"id", id}});
+    EXPECT_GT(Updated(), afterChange);
 }
 
 TEST_F(EventFeed, BatchRepliesPerOperation) {
