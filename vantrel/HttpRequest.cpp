@@ -178,9 +178,7 @@ HttpReply HttpRequest::Send(const std::string& body) {
         curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
     } else {
         if (FMethod != "POST") curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, FMethod.c_str());
-        if (FMethod == "DELETE" && body.empty()) {
-            curl_easy_setopt(c, CURLOPT_NOBODY, 0L);
-        } else {
+        if (FMethod == "POST" || FMethod == "PUT" || !body.empty()) {
             curl_easy_setopt(c, CURLOPT_POST, 1L);
             curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
             curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
