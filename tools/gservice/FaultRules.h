@@ -1,0 +1,32 @@
+#pragma once
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace gservice {
+
+// A fault a test asks for: requests whose method and path match are held for StallMs and then,
+// when Status is set, answered with that status, body and header instead of being served.
+struct FaultRule {
+    std::string Method;  // empty: any
+    std::string Path;    // a prefix of the request path
+    int StallMs = 0;
+    int Status = 0;
+    std::string Body;
+    std::string HeaderName, HeaderValue;
+    int Times = -1;  // how many requests it applies to; -1: all
+};
+
+class FaultRules {
+public:
+    void Add(FaultRule r);
+    void Clear();
+    // The rule that applies to this request, counting it; false when none does.
+    bool Take(const std::string& method, const std::string& path, FaultRule& rule);
+
+private:
+    std::mutex FMutex;
+    std::vector<FaultRule> FRules;
+};
+
+}  // namespace gservice

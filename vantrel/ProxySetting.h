@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+
+namespace vantrel {
+
+// The proxy choice of the settings file (the `weather` element of Setting.xml in the data folder).
+class ProxySetting {
+public:
+    // Reads the six values; throws LibraryError when the file, the `weather` element or one of
+    // its six children is missing or the file is not XML.
+    void init();
+
+    bool UseHttpProxy() const { return FUseHttpProxy; }
+    void SetUseHttpProxy(bool v) { FUseHttpProxy = v; }
+    bool UseProxy() const { return FUseProxy; }
+    void SetUseProxy(bool v) { FUseProxy = v; }
+    const std::string& ProxyServer() const { return FProxyServer; }
+    void SetProxyServer(const std::string& v) { FProxyServer = v; }
+    const std::string& ProxyPort() const { return FProxyPort; }
+    void SetProxyPort(const std::string& v) { FProxyPort = v; }
+    const std::string& ProxyUserName() const { return FProxyUserName; }
+    void SetProxyUserName(const std::string& v) { FProxyUserName = v; }
+    const std::string& ProxyPassword() const { return FProxyPassword; }
+    void SetProxyPassword(const std::string& v) { FProxyPassword = v; }
+
+private:
+    bool FUseHttpProxy = false;
+    bool FUseProxy = false;
+    std::string FProxyServer, FProxyPort, FProxyUserName, FProxyPassword;
+};
+
+}  // namespace vantrel

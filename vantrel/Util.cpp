@@ -1,0 +1,64 @@
+#include "vantrel/Util.h"
+
+#include <vector>
+
+#include "quillet/Log.h"
+#include "vantrel/Errors.h"
+#include "vantrel/HttpRequest.h"
+#include "vantrel/ProxySetting.h"
+
+namespace vantrel {
+
+namespace {
+
+std::vector<std::string> SplitBars(const std::string& list) {
+    std::vector<std::string> items;
+    size_t start = 0;
+    while (true) {
+        const size_t bar = list.find('|', start);
+        items.push_back(list.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        if (bar == std::string::npos) break;
+        start = bar + 1;
+    }
+    return items;
+}
+
+}  // namespace
+
+std::string GetAppDataFolder() { return quillet::DataFolder(); }
+
+void WriteLog(const std::string& message) { quillet::WriteLog(message); }
+
+void ApplyProxy(HttpRequest& request) {
+    ProxySetting setting;
+    setting.init();
+    request.SetNoProxy();
+    // The system's proxy wins the route when both are chosen; the named proxy's credentials are
+    // then kept back, as they belong to that proxy alone.
+    if (setting.UseHttpProxy()) {
+        request.SetSystemProxy();
+    } else if (setting.UseProxy()) {
+        request.SetNamedProxy(setting.ProxyServer() + ":" + setting.ProxyPort(), setting.ProxyUserName(),
+                              setting.ProxyPassword());
+        if (!setting.ProxyUserName().empty()) {
+            request.SetRequestHeader("Cache-Control", "no-store, no-cache");
+            request.SetRequestHeader("Pragma", "no-cache");
+        }
+    }
+}
+
+int IndexOfItem(const std::string& list, const std::string& item) {
+    const auto items = SplitBars(list);
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i] == item) return static_cast<int>(i);
+    return -1;
+}
+
+std::string ItemAt(const std::string& list, int index) {
+    const auto items = SplitBars(list);
+    if (index < 0 || static_cast<size_t>(index) >= items.size())
+        throw LibraryError(quillet::kErrSubscript, "Util", "Subscript out of range");
+    return items[static_cast<size_t>(index)];
+}
+
+}  // namespace vantrel

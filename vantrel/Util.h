@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+
+namespace vantrel {
+
+class HttpRequest;
+
+// The per-user data folder, ending with '/' (shared with the application and its log).
+std::string GetAppDataFolder();
+
+// Appends one dated line to quilletlog.txt in the data folder.
+void WriteLog(const std::string& message);
+
+// Chooses the request's route from Setting.xml, which is read afresh for every attempt.
+void ApplyProxy(HttpRequest& request);
+
+// Position of `item` in a "|"-separated list (0-based, exact match), -1 when absent.
+int IndexOfItem(const std::string& list, const std::string& item);
+
+// The item at a 0-based position of a "|"-separated list; LibraryError 9 outside the list.
+std::string ItemAt(const std::string& list, int index);
+
+}  // namespace vantrel
