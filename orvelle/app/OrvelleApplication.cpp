@@ -1,10 +1,8 @@
 #include "orvelle/app/OrvelleApplication.h"
 
-#include "orvelle/core/Startup.h"
+#include "orvelle/qt/Guarded.h"
 
 #include <cstdlib>
-#include <exception>
-#include <new>
 
 namespace orvelle {
 
@@ -13,12 +11,8 @@ TOrvelleApplication::TOrvelleApplication(int& argc, char** argv) : QApplication(
 bool TOrvelleApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::bad_alloc&) {
-        HandleApplicationError("Out of memory");
-    } catch (const std::exception& e) {
-        HandleApplicationError(e.what());
     } catch (...) {
-        HandleApplicationError("Unknown error");
+        HandleCurrentException();
     }
     return false;
 }

@@ -11,17 +11,17 @@
 
 namespace orvelle {
 
-namespace {
-
-std::string Trim(const std::string& s) {
+std::string TrimText(const std::string& s) {
     std::size_t b = s.find_first_not_of(" \t\r\n");
     if (b == std::string::npos) return {};
     std::size_t e = s.find_last_not_of(" \t\r\n");
     return s.substr(b, e - b + 1);
 }
 
+namespace {
+
 bool ParseWhole(const std::string& text, long long& out) {
-    std::string t = Trim(text);
+    std::string t = TrimText(text);
     if (t.empty()) return false;
     std::size_t i = (t[0] == '+' || t[0] == '-') ? 1 : 0;
     if (i >= t.size() || t.size() - i > 18) return false;
@@ -32,7 +32,7 @@ bool ParseWhole(const std::string& text, long long& out) {
 }
 
 bool ParseFloat(const std::string& text, double& out) {
-    std::string t = Trim(text);
+    std::string t = TrimText(text);
     if (t.empty()) return false;
     // Only plain decimal notation: no hexadecimal, infinity or not-a-number spellings.
     for (char c : t)
@@ -46,7 +46,7 @@ bool ParseFloat(const std::string& text, double& out) {
 }  // namespace
 
 bool TextToBoolean(const std::string& text) {
-    std::string t = Trim(text);
+    std::string t = TrimText(text);
     if (strcasecmp(t.c_str(), "true") == 0) return true;
     if (strcasecmp(t.c_str(), "false") == 0) return false;
     double number;

@@ -25,6 +25,8 @@ bool TextToBoolean(const std::string& text);          // throws EConvertError
 int TextToInteger(const std::string& text);           // decimal whole number; throws EConvertError
 std::uint32_t TextToCardinal(const std::string& text);  // 0 .. 4294967295; throws EConvertError
 const char* BooleanToText(bool value);
+// The text without the blanks, tabs and line ends around it.
+std::string TrimText(const std::string& text);
 
 // Base of the classes bound to XML elements: a light handle on one element of a document owned
 // elsewhere. It must not be used after its document was reloaded or released.

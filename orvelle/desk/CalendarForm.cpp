@@ -135,10 +135,8 @@ void TCalendarForm::SetCompanions(TCustomDeskForm* appointment, TCustomDeskForm*
 void TCalendarForm::BuildMenu() {
     FPopupMenu = new QMenu(this);
     QMenu* m = FPopupMenu;
-    auto add = [this](QMenu* menu, const char* caption, auto work) {
-        QAction* a = menu->addAction(QString::fromUtf8(caption));
-        connect(a, &QAction::triggered, this, [work] { RunGuarded(work); });
-        return a;
+    auto add = [this](QMenu* menu, const char* caption, std::function<void()> work) {
+        return AddMenuEntry(menu, caption, std::move(work));
     };
     auto refreshMonth = [this](void (TCalendarHelper::*op)()) {
         return [this, op] {

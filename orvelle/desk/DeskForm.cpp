@@ -425,6 +425,12 @@ void TCustomDeskForm::ToggleLock(QAction* entry) {
     SaveSettings();
 }
 
+QAction* TCustomDeskForm::AddMenuEntry(QMenu* menu, const char* caption, std::function<void()> work) {
+    QAction* a = menu->addAction(QString::fromUtf8(caption));
+    connect(a, &QAction::triggered, this, [work = std::move(work)] { RunGuarded(work); });
+    return a;
+}
+
 void TCustomDeskForm::SaveSettings() { ::orvelle::SaveSettings(); }
 
 }  // namespace orvelle

@@ -106,6 +106,8 @@ protected:
     TDeskContext& Context() { return FContext; }
     QAction* SettingAction() const { return FSettingAction; }
     QAction* EditSkinAction() const { return FEditSkinAction; }
+    // A menu entry whose work runs guarded.
+    QAction* AddMenuEntry(QMenu* menu, const char* caption, std::function<void()> work);
     // A skin image by its name in the skin (a name with a path separator is a path).
     std::string SkinImagePath(const std::string& name) const;
     void SavePlacement();

@@ -1,6 +1,7 @@
 #include "orvelle/desk/Skin.h"
 
 #include "orvelle/core/GUITool.h"
+#include "orvelle/core/XmlNode.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,17 +10,10 @@ namespace orvelle {
 
 namespace {
 
-std::string Trim(const std::string& s) {
-    std::size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    std::size_t e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
-
 // Decimal or "$"/"0x" hexadecimal within 32 bits; the grammar is the one the rest of the program
 // accepts (TGUITools::IsInteger), the conversion is the C library's.
 bool ParseSkinNumber(const std::string& text, long long& out) {
-    std::string t = Trim(text);
+    std::string t = TrimText(text);
     if (!TGUITools::IsInteger(t)) return false;
     std::size_t i = 0;
     bool negative = false;

@@ -65,10 +65,8 @@ quillet::DateValue TTaskForm::Today() {
 void TTaskForm::BuildMenu() {
     pm1 = new QMenu(this);
     pm1->setObjectName(QStringLiteral("pm1"));
-    auto add = [this](QMenu* menu, const char* caption, auto work) {
-        QAction* a = menu->addAction(QString::fromUtf8(caption));
-        connect(a, &QAction::triggered, this, [work] { RunGuarded(work); });
-        return a;
+    auto add = [this](QMenu* menu, const char* caption, std::function<void()> work) {
+        return AddMenuEntry(menu, caption, std::move(work));
     };
     add(pm1, "New Item", [this] { NewItem(); });
     add(pm1, "Open", [this] { OpenItem(); });

@@ -10,16 +10,25 @@
 
 namespace orvelle {
 
-template <typename F>
-void RunGuarded(F&& work) {
+// Hands the exception being handled to the application's handler; call it inside a catch.
+inline void HandleCurrentException() {
     try {
-        std::forward<F>(work)();
+        throw;
     } catch (const std::bad_alloc&) {
         HandleApplicationError("Out of memory");
     } catch (const std::exception& e) {
         HandleApplicationError(e.what());
     } catch (...) {
         HandleApplicationError("Unknown error");
+    }
+}
+
+template <typename F>
+void RunGuarded(F&& work) {
+    try {
+        std::forward<F>(work)();
+    } catch (...) {
+        HandleCurrentException();
     }
 }
 
