@@ -18,6 +18,8 @@ public:
     static constexpr int kWidth = 148;
     static constexpr int kHeight = 121;
     static constexpr int kLifetimeMs = 186400;
+    // Where it comes to rest after sliding in.
+    QRect FinalRect() const { return FFinal; }
 
 signals:
     void closed();

@@ -239,3 +239,17 @@ TEST_F(CalendarFormTest, ClickingTheNextMonthButtonShowsTheNextMonth) {
     press({2, 2});
     EXPECT_EQ(form.SelectedDate, FieldsToValue({2026, 3, 12, 0, 0, 0}));
 }
+
+// The window's (and the tray's) icon carries today's day number in black.
+TEST_F(CalendarFormTest, TheIconShowsTodaysNumber) {
+    TCalendarForm& form = Open();
+    const QImage icon = form.windowIcon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(icon.size(), QSize(16, 16));
+    int dark = 0;
+    for (int y = 2; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const QRgb p = icon.pixel(x, y);
+            if (qAlpha(p) > 200 && qRed(p) < 80 && qGreen(p) < 80 && qBlue(p) < 80) ++dark;
+        }
+    EXPECT_GT(dark, 8);
+}
