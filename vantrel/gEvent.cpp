@@ -57,17 +57,20 @@ std::string Basic(const quillet::DateFields& f, bool withTime) {
     return buf;
 }
 
-// A rule's UNTIL in UTC, so that the service reads it whatever zone the start has.
-std::string RuleText(const quillet::Recur& r) {
+// A rule's UNTIL in UTC, so that the service reads it whatever zone the start has. A floating
+// UNTIL is a wall time on the clock of the event's start.
+std::string RuleText(const quillet::Recur& r, const quillet::Date_Time& start) {
     std::string text = r.ToString();
     const quillet::Date_TimePtr& until = r.pUntil();
-    if (!until || !until->IsSet() || until->IsDate() || until->IsUTCTime()) return text;
+    if (!until || !until->IsSet() || until->IsDate()) return text;
     const size_t at = text.find("UNTIL=");
     if (at == std::string::npos) return text;
     size_t end = text.find(';', at);
     if (end == std::string::npos) end = text.size();
-    const std::string utc =
-        Basic(quillet::SecondsToFields(quillet::ToSeconds(until->GetUTC())), true) + "Z";
+    quillet::Secs instant = quillet::ToSeconds(until->GetUTC());
+    if (!until->IsUTCTime() && until->TZID().empty() && !start.IsDate())
+        if (quillet::ZoneRulesPtr zone = start.Zone()) instant = zone->ToUTC(until->LocalSeconds());
+    const std::string utc = Basic(quillet::SecondsToFields(instant), true) + "Z";
     return text.substr(0, at + 6) + utc + text.substr(end);
 }
 
@@ -160,7 +163,7 @@ std::string gEvent::RecurrenceText() const {
         if (!end.IsSet() || end.IsDate()) end = *start;
         text += "DTEND" + end.ToString() + "\r\n";
     }
-    for (const auto& r : FEvent->RRule()) text += "RRULE:" + RuleText(*r) + "\r\n";
+    for (const auto& r : FEvent->RRule()) text += "RRULE:" + RuleText(*r, *start) + "\r\n";
     for (const auto& d : FEvent->ExDate()) text += "EXDATE" + d->ToString() + "\r\n";
     for (const auto& d : FEvent->RDate()) text += "RDATE" + d->ToString() + "\r\n";
     // The definitions of the zones the times name, so the service reads them as meant.
@@ -171,6 +174,7 @@ std::string gEvent::RecurrenceText() const {
             if (zones.count(z->TZID())) {
                 std::string def = z->ToString();
                 if (def.size() < 2 || def.substr(def.size() - 2) != "\r\n") def += "\r\n";
+                if (def.rfind("BEGIN:VTIMEZONE", 0) != 0) def = "BEGIN:VTIMEZONE\r\n" + def + "END:VTIMEZONE\r\n";
                 text += def;
             }
     }

@@ -130,6 +130,7 @@ void RegisterAdminRoutes(httplib::Server& server, ServiceState& state, RequestLo
                                               ? header.size()
                                               : header.find_first_not_of(' ', colon + 1));
         }
+        r.Skip = std::atoi(req.get_param_value("skip").c_str());
         r.Times = req.has_param("times") ? std::atoi(req.get_param_value("times").c_str()) : -1;
         faults.Add(r);
         Answer(res, 201, "fault added");

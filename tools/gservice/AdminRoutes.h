@@ -16,7 +16,7 @@ namespace gservice {
 //   PUT    /admin/events     calendar, id; body: an Atom event entry (a change "at the service")
 //   DELETE /admin/events     calendar, id
 //   POST   /admin/faults     method, path (a prefix), stall (ms), status, body, header (Name: value),
-//                            times
+//                            times, skip (matching requests served before it applies)
 //   DELETE /admin/faults
 //   GET    /admin/requests   what clients sent (XML); DELETE /admin/requests forgets it
 //   POST   /admin/options    cookieredirect=0|1
