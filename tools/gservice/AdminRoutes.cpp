@@ -151,6 +151,7 @@ void RegisterAdminRoutes(httplib::Server& server, ServiceState& state, RequestLo
     server.Post("/admin/options", LoopbackOnly([&](const auto& req, auto& res) {
         std::lock_guard lock(state.Mutex());
         if (req.has_param("cookieredirect")) state.SetCookieRedirect(req.get_param_value("cookieredirect") == "1");
+        if (req.has_param("refusetitle")) state.SetRefuseTitle(req.get_param_value("refusetitle"));
         state.Save();
         Answer(res, 200, "options set");
     }));
