@@ -50,7 +50,8 @@ protected:
 
     std::vector<std::string> LocalTitles() {
         std::vector<std::string> out;
-        for (const auto& e : Local()->Events()) out.push_back(e->Summary()->Value());
+        auto doc = Local();
+        for (const auto& e : doc->Events()) out.push_back(e->Summary()->Value());
         std::sort(out.begin(), out.end());
         return out;
     }
