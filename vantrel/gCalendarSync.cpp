@@ -307,6 +307,7 @@ void gCalendar::Upload(quillet::iCalendar& local, const SyncRecord& record, quil
     std::vector<Item> items;
     std::vector<std::string> errors;
     std::vector<quillet::EventPtr> keepFlagged;
+    std::set<std::string> keptDeleted;  // deleted here, still at the service
     int counter = 0;
     std::string batch;
     auto send = [&](const gEventPtr& g, const std::string& op, const std::string& key, const quillet::EventPtr& le) {
@@ -333,7 +334,10 @@ void gCalendar::Upload(quillet::iCalendar& local, const SyncRecord& record, quil
                 WriteLog("delete google event:");
                 WriteLog(FormatSyncTime(lastSync));
                 WriteLog(Brief(*g->vEvent()));
-                send(g, "delete", key, nullptr);
+                if (!send(g, "delete", key, nullptr)) {
+                    errors.push_back("\"" + g->Title() + "\" was not deleted: the service gave no entry for it");
+                    keptDeleted.insert(key);
+                }
                 FEvents->RemoveEvent(g);
             }
             continue;
@@ -360,7 +364,6 @@ void gCalendar::Upload(quillet::iCalendar& local, const SyncRecord& record, quil
         send(g, "insert", key, le);
     }
 
-    std::set<std::string> keptDeleted;
     if (!batch.empty()) {
         Request r;
         r.SetCredential(FCredential);
@@ -370,7 +373,9 @@ void gCalendar::Upload(quillet::iCalendar& local, const SyncRecord& record, quil
             for (const auto& g : service) recordKeys.insert(EventKey(*g->vEvent()));
         for (const Item& item : items) {
             auto res = results.find(item.Id);
-            const bool ok = res != results.end() && res->second.Code >= 200 && res->second.Code < 300;
+            // A delete of what the service no longer has has done what it was for.
+            const bool ok = res != results.end() && ((res->second.Code >= 200 && res->second.Code < 300) ||
+                                                     (item.Operation == "delete" && res->second.Code == 404));
             if (ok) {
                 if (item.Operation == "delete") {
                     recordKeys.erase(item.Key);

@@ -212,9 +212,11 @@ TEST_F(Sync, LocalChangesAreSentAndAnInvitationTheFileNeverHadSurvives) {
 
 TEST_F(Sync, RefusedEntriesKeepTheirLocalChangeAndAreSentAgain) {
     AddTimed("Plain", "2027-03-01T09:00:00.000Z", "2027-03-01T10:00:00.000Z");
+    AddTimed("Old NO", "2027-03-02T09:00:00.000Z", "2027-03-02T10:00:00.000Z");
     Download();
     service.Admin("POST", "/admin/options", {{"refusetitle", "NO"}});
     EditLocal([&](quillet::iCalendar& doc) {
+        doc.Events().RemoveEvent(LocalEvent(doc, "Old NO"));
         auto e = LocalEvent(doc, "Plain");
         e->Summary()->SetValue("Plain NO");
         Flag(*e);
@@ -224,8 +226,9 @@ TEST_F(Sync, RefusedEntriesKeepTheirLocalChangeAndAreSentAgain) {
     RunSync();
     EXPECT_NE(std::string::npos, cal->SyncError().find("refused")) << cal->SyncError();
     EXPECT_NE(std::string::npos, cal->SyncError().find("New NO")) << cal->SyncError();
-    EXPECT_EQ((std::set<std::string>{"Fine", "Plain"}), Keys(ServiceTitles()));
+    EXPECT_EQ((std::set<std::string>{"Fine", "Old NO", "Plain"}), Keys(ServiceTitles()));
     auto doc = Local();
+    EXPECT_FALSE(LocalEvent(*doc, "Old NO"));  // the refused delete stays a delete
     EXPECT_EQ("1", LocalEvent(*doc, "Plain NO")->GetXPropValue("X-VOD-ISMODIFIED"));
     EXPECT_EQ("1", LocalEvent(*doc, "New NO")->GetXPropValue("X-VOD-ISMODIFIED"));
     EXPECT_EQ("", LocalEvent(*doc, "Fine")->GetXPropValue("X-VOD-ISMODIFIED"));
