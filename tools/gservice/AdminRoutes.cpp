@@ -130,6 +130,7 @@ void RegisterAdminRoutes(httplib::Server& server, ServiceState& state, RequestLo
                                               ? header.size()
                                               : header.find_first_not_of(' ', colon + 1));
         }
+        r.Skip = std::atoi(req.get_param_value("skip").c_str());
         r.Times = req.has_param("times") ? std::atoi(req.get_param_value("times").c_str()) : -1;
         faults.Add(r);
         Answer(res, 201, "fault added");
@@ -150,6 +151,7 @@ void RegisterAdminRoutes(httplib::Server& server, ServiceState& state, RequestLo
     server.Post("/admin/options", LoopbackOnly([&](const auto& req, auto& res) {
         std::lock_guard lock(state.Mutex());
         if (req.has_param("cookieredirect")) state.SetCookieRedirect(req.get_param_value("cookieredirect") == "1");
+        if (req.has_param("refusetitle")) state.SetRefuseTitle(req.get_param_value("refusetitle"));
         state.Save();
         Answer(res, 200, "options set");
     }));

@@ -16,10 +16,10 @@ namespace gservice {
 //   PUT    /admin/events     calendar, id; body: an Atom event entry (a change "at the service")
 //   DELETE /admin/events     calendar, id
 //   POST   /admin/faults     method, path (a prefix), stall (ms), status, body, header (Name: value),
-//                            times
+//                            times, skip (matching requests served before it applies)
 //   DELETE /admin/faults
 //   GET    /admin/requests   what clients sent (XML); DELETE /admin/requests forgets it
-//   POST   /admin/options    cookieredirect=0|1
+//   POST   /admin/options    cookieredirect=0|1, refusetitle (batch entries whose title holds it get 403)
 //   POST   /admin/clock      advance=seconds
 //   GET    /admin/state      the whole state (XML)
 void RegisterAdminRoutes(httplib::Server& server, ServiceState& state, RequestLog& log, FaultRules& faults);

@@ -17,6 +17,10 @@ bool FaultRules::Take(const std::string& method, const std::string& path, FaultR
     for (auto it = FRules.begin(); it != FRules.end(); ++it) {
         if (!it->Method.empty() && it->Method != method) continue;
         if (path.rfind(it->Path, 0) != 0) continue;
+        if (it->Skip > 0) {
+            --it->Skip;
+            return false;
+        }
         rule = *it;
         if (it->Times > 0 && --it->Times == 0) FRules.erase(it);
         return true;

@@ -15,6 +15,7 @@ struct FaultRule {
     std::string Body;
     std::string HeaderName, HeaderValue;
     int Times = -1;  // how many requests it applies to; -1: all
+    int Skip = 0;    // matching requests let through before it applies (to fail a later step of a run)
 };
 
 class FaultRules {

@@ -309,6 +309,11 @@ void ServiceServer::Batch(const httplib::Request& req, httplib::Response& res) {
             t.text() = reason;
             AppendBatchResult(r, batchId, operation, code, reason);
         };
+        const std::string& refuse = FState.RefuseTitle();
+        if (!refuse.empty() && std::string(Child(entry, kAtomNs, "title").text().get()).find(refuse) != std::string::npos) {
+            bare(403, "Forbidden", EntryIdSegment(entry));
+            continue;
+        }
         if (operation == "insert") {
             ServiceEvent e;
             std::string error;

@@ -89,6 +89,10 @@ public:
     ServiceClock& Clock() { return FClock; }
     bool CookieRedirect() const { return FCookieRedirect; }
     void SetCookieRedirect(bool v) { FCookieRedirect = v; }
+    // Batch entries whose title holds this text are refused one by one (403), for tests of a
+    // batch that is accepted as a whole with some entries refused; empty: none.
+    const std::string& RefuseTitle() const { return FRefuseTitle; }
+    void SetRefuseTitle(std::string v) { FRefuseTitle = std::move(v); }
 
 private:
     void Load();
@@ -101,6 +105,7 @@ private:
     std::map<std::string, std::string> FCookies;  // token → "name=value"
     ServiceClock FClock;
     bool FCookieRedirect = true;
+    std::string FRefuseTitle;
     std::uint64_t FSeed = 0;
 };
 

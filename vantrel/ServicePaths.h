@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+
+namespace vantrel {
+
+// The service appends this to an event id to make the event's UID.
+inline const std::string kServiceUidSuffix = "@google.com";
+
+// XML namespaces of the service's feeds.
+inline const std::string kAtomNamespace = "http://www.w3.org/2005/Atom";
+inline const std::string kGDataNamespace = "http://schemas.google.com/g/2005";
+inline const std::string kCalendarNamespace = "http://schemas.google.com/gCal/2005";
+inline const std::string kBatchNamespace = "http://schemas.google.com/gdata/batch";
+
+// Full addresses of the service's paths, built on ServiceBaseUrl().
+std::string OwnCalendarsUrl();
+std::string AllCalendarsUrl();
+std::string ExportUrl(const std::string& vID, const std::string& vVisibility);
+std::string EventFeedUrl(const std::string& vID, const std::string& vVisibility);
+std::string LastChangeUrl(const std::string& vID, const std::string& vVisibility);
+std::string BatchUrl(const std::string& vID);
+
+}  // namespace vantrel

@@ -1,0 +1,171 @@
+#include "vantrel/gCalendar.h"
+
+#include <sstream>
+#include <unordered_map>
+
+#include <pugixml.hpp>
+
+#include "vantrel/Errors.h"
+#include "vantrel/Request.h"
+#include "vantrel/ServicePaths.h"
+#include "vantrel/SyncTime.h"
+#include "vantrel/Util.h"
+
+namespace vantrel {
+
+namespace {
+
+constexpr size_t kUidCompareLength = 71;
+
+bool SameUid(const std::string& a, const std::string& b) {
+    if (a.size() < kUidCompareLength) return a == b;
+    return a.compare(0, kUidCompareLength, b, 0, kUidCompareLength) == 0;
+}
+
+std::string LastSegment(const std::string& s) { return s.substr(s.rfind('/') + 1); }
+
+std::string RecurKey(const quillet::Date_Time& d) { return std::to_string(quillet::ToSeconds(d.GetUTC())); }
+
+}  // namespace
+
+std::string EventKey(quillet::Event& e) {
+    std::string uid = e.UID() ? e.UID()->Value() : std::string();
+    if (uid.size() >= kUidCompareLength) uid.resize(kUidCompareLength);
+    const quillet::Date_TimePtr& rid = e.RecurID();
+    if (rid && rid->IsSet()) uid += "|" + RecurKey(*rid);
+    return uid;
+}
+
+quillet::DateValue ParseFeedUpdated(const std::string& vFeed) {
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed = doc.load_string(vFeed.c_str());
+    if (!parsed) throw LibraryError(kErrRequest, "gCalendar", std::string("Invalid feed: ") + parsed.description());
+    std::string text = doc.document_element().child("updated").text().get();
+    for (char& c : text)
+        if (c == 'T') c = ' ';
+    const quillet::DateValue v = ParseSyncTime(text.substr(0, 19));
+    if (v == 0) throw LibraryError(kErrRequest, "gCalendar", "Invalid feed time: " + text);
+    return v;
+}
+
+void gCalendar::SetCredential(const std::string& vUserName, const std::string& vPassword) {
+    auto c = std::make_shared<vantrel::Credential>();
+    c->SetUserName(vUserName);
+    c->SetPassword(vPassword);
+    FCredential = c;
+}
+
+void gCalendar::SetIsPublic(bool v) {
+    FIsPublic = v;
+    FVisibility = v ? "public" : "private";
+    if (v) FIsReadOnly = true;
+}
+
+std::string gCalendar::Get(const std::string& url) {
+    Request r;
+    // A public calendar is read as anyone reads it: the account's credential is not sent.
+    if (!FIsPublic) r.SetCredential(FCredential);
+    return r.Execute(METHOD_GET, url);
+}
+
+gEventPtr gCalendar::ADDVEvent(const quillet::EventPtr& evt) {
+    auto g = std::make_shared<gEvent>();
+    g->SetVEvent(evt);
+    g->SetParent(shared_from_this());
+    if (!FEvents) FEvents = std::make_shared<gEventCollection>();
+    FEvents->Add(g);
+    return g;
+}
+
+gEventPtr gCalendar::GetEventByTitle(const std::string& vTitle) const {
+    if (FEvents)
+        for (const auto& g : *FEvents)
+            if (g->Title() == vTitle) return g;
+    return nullptr;
+}
+
+gEventPtr gCalendar::GetEventByUID(const std::string& vUID) const {
+    if (FEvents)
+        for (const auto& g : *FEvents)
+            if (SameUid(g->UID(), vUID)) return g;
+    return nullptr;
+}
+
+gEventPtr gCalendar::GetEventByRecurrenceID(const std::string& vUID, const quillet::Date_Time& vRecurID) const {
+    if (!FEvents) return nullptr;
+    const std::string want = RecurKey(vRecurID);
+    for (const auto& g : *FEvents) {
+        const quillet::Date_TimePtr& rid = g->vEvent()->RecurID();
+        if (rid && rid->IsSet() && SameUid(g->UID(), vUID) && RecurKey(*rid) == want) return g;
+    }
+    return nullptr;
+}
+
+void gCalendar::Query(const std::string& vID) {
+    if (!vID.empty()) FID = vID;
+    if (FID.empty()) throw LibraryError(kErrRequest, "", "must provide calendar id");
+    const std::string ics = Get(ExportUrl(FID, FVisibility));
+    auto doc = quillet::iCalendar::Create();
+    doc->TryParse(ics);
+    FQuillet = doc;
+    FEvents = std::make_shared<gEventCollection>();
+    std::vector<quillet::EventPtr> dropped;
+    for (const auto& e : doc->Events()) {
+        // Events the service adds by itself (web content) are not the user's.
+        if (!e->GetXPropValue("X-GOOGLE-CALENDAR-CONTENT-TITLE").empty()) dropped.push_back(e);
+        else ADDVEvent(e);
+    }
+    for (const auto& e : dropped) doc->Events().RemoveEvent(e);
+    doc->SetXPropValue("X-EVENTCOUNT", std::to_string(doc->Events().Count()));
+    FetchFeed();
+}
+
+void gCalendar::FetchFeed() {
+    const std::string feed = Get(EventFeedUrl(FID, FVisibility));
+    FQuillet->SetXPropValue("X-LASTSYNC", FormatSyncTime(ParseFeedUpdated(feed)));
+    LinkFeedEntries(feed);
+}
+
+quillet::DateValue gCalendar::QueryLastUpdated() { return ParseFeedUpdated(Get(LastChangeUrl(FID, FVisibility))); }
+
+void gCalendar::LinkFeedEntries(const std::string& vFeed) {
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed = doc.load_string(vFeed.c_str());
+    if (!parsed) throw LibraryError(kErrRequest, "gCalendar", std::string("Invalid feed: ") + parsed.description());
+    WriteLog("event feed: " + std::to_string(vFeed.size()) + " bytes");
+    if (!FEvents) return;
+    // Looked up by key rather than by walking the list for each entry: a calendar holds thousands.
+    std::unordered_map<std::string, gEventPtr> byKey;
+    for (const auto& g : *FEvents) byKey.emplace(EventKey(*g->vEvent()), g);
+    auto find = [&](const std::string& key) -> gEventPtr {
+        auto it = byKey.find(key);
+        return it == byKey.end() ? nullptr : it->second;
+    };
+    auto uidKey = [](std::string uid) {
+        if (uid.size() >= kUidCompareLength) uid.resize(kUidCompareLength);
+        return uid;
+    };
+    // Every entry is linked by its id, whatever its title: an untitled event is still an event.
+    for (pugi::xml_node entry = doc.document_element().child("entry"); entry; entry = entry.next_sibling("entry")) {
+        const std::string seg = LastSegment(entry.child("id").text().get());
+        gEventPtr g;
+        const size_t underscore = seg.find('_');
+        if (underscore == std::string::npos || underscore < 5) {
+            g = find(uidKey(seg + kServiceUidSuffix));
+            if (!g) g = find(uidKey(entry.child("Vantrel:uid").attribute("value").value()));
+        } else {
+            quillet::Date_Time stamp;
+            try {
+                stamp.TryParse(seg.substr(underscore + 1));
+                g = find(uidKey(seg.substr(0, underscore) + kServiceUidSuffix) + "|" + RecurKey(stamp));
+            } catch (const LibraryError&) {
+            }
+        }
+        if (!g) continue;
+        std::ostringstream text;
+        entry.print(text, "", pugi::format_raw);
+        g->AttachEntry(text.str());
+    }
+}
+
+}  // namespace vantrel
