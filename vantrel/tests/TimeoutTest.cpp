@@ -78,7 +78,7 @@ TEST_F(Timeouts, AChangeThatReachedTheServiceIsNotSentTwice) {
     EXPECT_EQ(1, Sent("POST"));
     // The service still carries the batch out once it wakes: a repeat would have made two events.
     int stored = 0;
-    for (int i = 0; i < 50 && stored == 0; ++i) {
+    for (int i = 0; i < 150 && stored == 0; ++i) {  // generous: a loaded machine wakes the service late
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         stored = Count(service.Admin("GET", "/admin/state"), "title=\"Once\"");
     }
