@@ -52,6 +52,9 @@ TDeskWindow* TQtStartup::CreateCalendarForm() {
     FContext->OpenEventEditor = [this](const TEditRequest& request) {
         return OpenEventEditor(*FContext, request, nullptr);
     };
+    FContext->OpenTodoEditor = [this](const TEditRequest& request) {
+        return OpenTodoEditor(*FContext, request, nullptr);
+    };
     FSound = std::make_unique<TQtSoundPlayer>();
     FCalendarForm = new TCalendarForm(*FContext, FSound.get());
     return FCalendarForm;

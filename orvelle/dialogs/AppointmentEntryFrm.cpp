@@ -119,6 +119,22 @@ std::string TriggerText(const quillet::Alarm& a) {
 
 }  // namespace
 
+quillet::EventPtr MakeOccurrenceOverride(quillet::Event& master, Secs occurrenceStart) {
+    auto ov = master.Clone();
+    while (ov->RRule().Count() > 0) ov->RRule().Remove(1);
+    while (ov->RDate().Count() > 0) ov->RDate().Remove(1);
+    while (ov->ExDate().Count() > 0) ov->ExDate().Remove(1);
+    while (ov->ExRule().Count() > 0) ov->ExRule().Remove(1);
+    const Secs length = master.DTEnd()->IsSet() ? master.DTEnd()->ValueSeconds() - master.DTStart()->ValueSeconds() : 0;
+    const Secs at = master.DTStart()->IsDate() ? occurrenceStart : quillet::LocalToUTCSeconds(occurrenceStart);
+    ov->SetRecurID(std::make_shared<quillet::Date_Time>(*master.DTStart()));
+    ov->RecurID()->SetValueSeconds(at);
+    ov->DTStart()->SetValueSeconds(at);
+    if (ov->DTEnd()->IsSet()) ov->DTEnd()->SetValueSeconds(at + length);
+    if (auto cal = master.Quillet()) ov->SetQuillet(cal->SelfLink());
+    return ov;
+}
+
 TEventEntryFrm::TEventEntryFrm(TQuilletManager& manager, QWidget* parent) : QDialog(parent), FManager(manager) {
     setObjectName("TEventEntryFrm");
     setWindowTitle("Event");
@@ -747,7 +763,9 @@ bool TEventEntryFrm::SaveEvent() {
     }
     quillet::iCalendarPtr cal;
     quillet::EventPtr target;
-    if (IsEdit) {
+    if (IsEdit && OccurrenceCalendar) {
+        cal = OccurrenceCalendar;
+    } else if (IsEdit) {
         target = FindTarget();
         if (!target) {
             ShowMessage("Calendar is modified while syncing with Google calendar,please edit this entry again.", false);
@@ -766,7 +784,7 @@ bool TEventEntryFrm::SaveEvent() {
     if (!cal) return false;
 
     // The edit is made on a copy, which takes the event's place only once the file is saved.
-    quillet::EventPtr copy = IsEdit ? target->Clone() : quillet::Event::Create();
+    quillet::EventPtr copy = target ? target->Clone() : IsEdit ? TheEvent->Clone() : quillet::Event::Create();
     std::vector<std::function<void()>> undo;
     auto& items = cal->Events().Items();
     try {
@@ -808,6 +826,8 @@ bool TEventEntryFrm::SaveEvent() {
         if (IsEdit) {
             copy->Last_Modified()->SetValue(nowUtc);
             copy->Last_Modified()->SetIsUTCTime(true);
+        }
+        if (target) {
             std::replace(items.begin(), items.end(), target, copy);
         } else {
             cal->Events().Add(copy);
@@ -816,7 +836,7 @@ bool TEventEntryFrm::SaveEvent() {
         cal->SaveToFile(cal->filename());
     } catch (const std::exception& e) {
         // Nothing half-made stays behind: the calendar holds what it held before.
-        if (IsEdit) std::replace(items.begin(), items.end(), copy, target);
+        if (target) std::replace(items.begin(), items.end(), copy, target);
         else cal->Events().RemoveEvent(copy);
         for (auto& u : undo) u();
         FManager.FileMonitor().SkipNext = false;

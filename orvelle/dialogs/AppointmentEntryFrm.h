@@ -5,6 +5,7 @@
 #include "orvelle/dialogs/EventClock.h"
 #include "orvelle/dialogs/RecurChoice.h"
 #include "quillet/Event.h"
+#include "quillet/iCalendar.h"
 
 #include <QDialog>
 
@@ -30,6 +31,11 @@ namespace orvelle {
 
 class TQuilletManager;
 
+// A stand-alone copy of one occurrence of a series: the same UID, the occurrence's start as its
+// RECURRENCE-ID and its start, no rules of its own. `occurrenceStart` is host-local wall time, or the
+// date of an all-day event.
+quillet::EventPtr MakeOccurrenceOverride(quillet::Event& master, quillet::Secs occurrenceStart);
+
 class TEventEntryFrm : public QDialog {
     Q_OBJECT
 public:
@@ -38,6 +44,9 @@ public:
     bool IsEdit = false;
     quillet::DateValue InitialDate = 0;
     quillet::EventPtr TheEvent;
+    // Set when TheEvent is a new override of one occurrence (see MakeOccurrenceOverride), to be
+    // added to this calendar beside its series.
+    quillet::iCalendarPtr OccurrenceCalendar;
 
     // Fills the controls; call after setting the fields above and before showing.
     void Prepare();

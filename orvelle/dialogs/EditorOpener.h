@@ -7,5 +7,6 @@ class QWidget;
 namespace orvelle {
 
 bool OpenEventEditor(TDeskContext& context, const TEditRequest& request, QWidget* parent = nullptr);
+bool OpenTodoEditor(TDeskContext& context, const TEditRequest& request, QWidget* parent = nullptr);
 
 }  // namespace orvelle

@@ -312,6 +312,26 @@ TEST_F(EventEntryTest, MovingASeriesMovesItsExceptionsAndOverrides) {
     EXPECT_TRUE(Has(text, "DTSTART:20260106T110000Z")) << text;
 }
 
+TEST_F(EventEntryTest, OneOccurrenceIsChangedAsAnOverride) {
+    LoadWith(desktest::Ev("s", ":20260105T100000Z", ":20260105T110000Z", "Series", "RRULE:FREQ=WEEKLY\r\n"));
+    auto master = EventByUID("s");
+    Form = std::make_unique<TEventEntryFrm>(*Manager);
+    Form->IsEdit = true;
+    Form->TheEvent = MakeOccurrenceOverride(*master, quillet::ToSeconds(At(2026, 1, 12, 10, 0)));
+    Form->OccurrenceCalendar = master->Quillet();
+    TEventEntryFrm& f = Prepared();
+    EXPECT_EQ(f.dptDtStart->date(), QDate(2026, 1, 12));
+    f.edtSummary->setText("Just this once");
+    f.dptStartTime->setTime(QTime(14, 0));
+    ASSERT_TRUE(PressOK()) << (Shown.empty() ? "" : Shown[0]);
+    const std::string text = ReadFile(Path());
+    EXPECT_TRUE(Has(text, "SUMMARY:Series")) << text;
+    EXPECT_TRUE(Has(text, "SUMMARY:Just this once"));
+    EXPECT_TRUE(Has(text, "RECURRENCE-ID:20260112T100000Z")) << text;
+    EXPECT_TRUE(Has(text, "DTSTART:20260112T140000Z")) << text;
+    EXPECT_EQ(text.find("RRULE", text.find("SUMMARY:Just this once")), std::string::npos);
+}
+
 TEST_F(EventEntryTest, AFailedSaveLeavesNothingBehind) {
     LoadWith("");
     auto cal = Manager->Calendar(0);
