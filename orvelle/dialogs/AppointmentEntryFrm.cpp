@@ -240,6 +240,7 @@ void TEventEntryFrm::BuildRecurrenceTab(QTabWidget* tabs) {
     Pages->setObjectName("Pages");
     // None
     auto* none = new QLabel("(None)");
+    none->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Pages->addWidget(none);
     // Daily
     {
@@ -278,34 +279,39 @@ void TEventEntryFrm::BuildRecurrenceTab(QTabWidget* tabs) {
         g->setRowStretch(3, 1);
         Pages->addWidget(w);
     }
-    // Monthly
+    // Monthly: two rows of their own, so neither row's labels stretch the other's columns
     {
         auto* w = new QWidget;
-        auto* g = new QGridLayout(w);
+        auto* v = new QVBoxLayout(w);
+        auto* r1 = new QHBoxLayout;
         rdMonthDay = new QRadioButton("Day");
         rdMonthDay->setObjectName("rdMonthDay");
         edtMonthDate = Spin("edtMonthDate", 1, 31);
         edtMonthInterval1 = Spin("edtMonthInterval1", 1, 10000);
-        g->addWidget(rdMonthDay, 0, 0);
-        g->addWidget(edtMonthDate, 0, 1);
-        g->addWidget(new QLabel("of every"), 0, 2);
-        g->addWidget(edtMonthInterval1, 0, 3);
-        g->addWidget(new QLabel("month(s)"), 0, 4);
+        r1->addWidget(rdMonthDay);
+        r1->addWidget(edtMonthDate);
+        r1->addWidget(new QLabel("of every"));
+        r1->addWidget(edtMonthInterval1);
+        r1->addWidget(new QLabel("month(s)"));
+        r1->addStretch();
+        auto* r2 = new QHBoxLayout;
         rdWeekDay = new QRadioButton("The");
         rdWeekDay->setObjectName("rdWeekDay");
         cbNthOfMonth = NameCombo("cbNthOfMonth", kNth, 5);
         cbNthWeekdayOfMonth = NameCombo("cbNthWeekdayOfMonth", DayNamesList.data(), 7);
         edtMonthInterval2 = Spin("edtMonthInterval2", 1, 10000);
-        g->addWidget(rdWeekDay, 1, 0);
-        g->addWidget(cbNthOfMonth, 1, 1);
-        g->addWidget(cbNthWeekdayOfMonth, 1, 2);
-        g->addWidget(new QLabel("of every"), 1, 3);
-        g->addWidget(edtMonthInterval2, 1, 4);
-        g->addWidget(new QLabel("month(s)"), 1, 5);
-        g->setColumnStretch(6, 1);
-        g->setRowStretch(2, 1);
-        for (QWidget* c : {static_cast<QWidget*>(edtMonthDate), static_cast<QWidget*>(edtMonthInterval1)})
-            connect(qobject_cast<QSpinBox*>(c), &QSpinBox::valueChanged, rdMonthDay, [this] { rdMonthDay->setChecked(true); });
+        r2->addWidget(rdWeekDay);
+        r2->addWidget(cbNthOfMonth);
+        r2->addWidget(cbNthWeekdayOfMonth);
+        r2->addWidget(new QLabel("of every"));
+        r2->addWidget(edtMonthInterval2);
+        r2->addWidget(new QLabel("month(s)"));
+        r2->addStretch();
+        v->addLayout(r1);
+        v->addLayout(r2);
+        v->addStretch();
+        for (QSpinBox* c : {edtMonthDate, edtMonthInterval1})
+            connect(c, &QSpinBox::valueChanged, rdMonthDay, [this] { rdMonthDay->setChecked(true); });
         connect(edtMonthInterval2, &QSpinBox::valueChanged, rdWeekDay, [this] { rdWeekDay->setChecked(true); });
         for (QComboBox* c : {cbNthOfMonth, cbNthWeekdayOfMonth})
             connect(c, &QComboBox::currentIndexChanged, rdWeekDay, [this] { rdWeekDay->setChecked(true); });
@@ -487,7 +493,7 @@ void TEventEntryFrm::LoadEvent() {
                 c.CustomText = DescribeRecur(r) + " and further rules";
             }
         }
-        if (c.Mode == TRepeatMode::Custom && !c.UntilDate) c.UntilDate = quillet::FromSeconds(DayOf(start));
+        if (!c.HasUntil) c.UntilDate = DateValueOf(ToQDate(DayOf(start)).addMonths(1));
     }
     ShowChoice(c);
     FLoaded.Summary = edtSummary->text().toStdString();

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QUuid>
 #include <QVBoxLayout>
 
@@ -91,7 +92,9 @@ TTodoEntryForm::TTodoEntryForm(TQuilletManager& manager, QWidget* parent) : QDia
         p->setMinimumDate(kNoDate);
         p->setSpecialValueText("None");
         p->setCalendarPopup(true);
+        // The picker's parts take the clicks: a click on any of them leaves the no-date state.
         p->installEventFilter(this);
+        for (QWidget* part : p->findChildren<QWidget*>()) part->installEventFilter(this);
         return p;
     };
     dtpStart = picker("dtpStart");
@@ -126,9 +129,12 @@ TTodoEntryForm::TTodoEntryForm(TQuilletManager& manager, QWidget* parent) : QDia
     lblInfo->setObjectName("lblInfo");
     lblInfo->setTextFormat(Qt::RichText);
     form->addRow(lblInfo);
-    auto* tabLabel = new QLabel("<b>To-do</b>");
-    root->addWidget(tabLabel);
-    root->addLayout(form);
+    auto* tabs = new QTabWidget;
+    tabs->setObjectName("Tabs");
+    auto* page = new QWidget;
+    page->setLayout(form);
+    tabs->addTab(page, "To-do");
+    root->addWidget(tabs);
     auto* buttons = new QDialogButtonBox;
     btnOK = buttons->addButton("&OK", QDialogButtonBox::AcceptRole);
     btnOK->setObjectName("btnOK");
@@ -150,7 +156,8 @@ TTodoEntryForm::TTodoEntryForm(TQuilletManager& manager, QWidget* parent) : QDia
 }
 
 bool TTodoEntryForm::eventFilter(QObject* watched, QEvent* event) {
-    auto* picker = qobject_cast<QDateEdit*>(watched);
+    QDateEdit* picker = qobject_cast<QDateEdit*>(watched);
+    for (QObject* o = watched; !picker && o && o != this; o = o->parent()) picker = qobject_cast<QDateEdit*>(o);
     if (picker && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
         SetNone(picker);
         return true;

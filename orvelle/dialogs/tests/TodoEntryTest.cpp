@@ -4,7 +4,10 @@
 #include "orvelle/core/SyncFlags.h"
 #include "quillet/iCalendar.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -113,6 +116,17 @@ TEST_F(TodoEntryTest, ANewToDoAndItsValidation) {
     EXPECT_TRUE(Has(text, "PRIORITY:1"));
     EXPECT_TRUE(Has(text, "STATUS:NEEDS-ACTION"));
     EXPECT_TRUE(Has(text, "X-VOD-ISMODIFIED:1"));
+}
+
+TEST_F(TodoEntryTest, DeleteEmptiesAPickerAndAClickFillsItWithToday) {
+    LoadWith(desktest::Todo("t", "Report", "DUE;VALUE=DATE:20260305\r\n"));
+    TTodoEntryForm& f = Open("t");
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(f.dtpDue, &del);
+    EXPECT_TRUE(TTodoEntryForm::IsNone(f.dtpDue));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f.dtpDue, &press);
+    EXPECT_EQ(f.dtpDue->date(), QDate::currentDate());
 }
 
 TEST_F(TodoEntryTest, ReadOnlyWhileSyncing) {
