@@ -125,7 +125,7 @@ TEST_F(TodoEntryTest, DeleteEmptiesAPickerAndAClickFillsItWithToday) {
     QApplication::sendEvent(f.dtpDue, &del);
     EXPECT_TRUE(TTodoEntryForm::IsNone(f.dtpDue));
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(f.dtpDue, &press);
+    QApplication::sendEvent(f.dtpDue->findChild<QLineEdit*>(), &press);  // a click on its text
     EXPECT_EQ(f.dtpDue->date(), QDate::currentDate());
 }
 
