@@ -154,6 +154,7 @@ TEventEntryFrm::TEventEntryFrm(TQuilletManager& manager, QWidget* parent) : QDia
     auto* buttons = new QDialogButtonBox;
     btnOK = buttons->addButton("&OK", QDialogButtonBox::AcceptRole);
     btnOK->setObjectName("btnOK");
+    btnOK->setDefault(true);
     btnCancel = buttons->addButton("&Cancel", QDialogButtonBox::RejectRole);
     btnCancel->setObjectName("btnCancel");
     root->addWidget(buttons);

@@ -138,6 +138,7 @@ TTodoEntryForm::TTodoEntryForm(TQuilletManager& manager, QWidget* parent) : QDia
     auto* buttons = new QDialogButtonBox;
     btnOK = buttons->addButton("&OK", QDialogButtonBox::AcceptRole);
     btnOK->setObjectName("btnOK");
+    btnOK->setDefault(true);
     btnCancel = buttons->addButton("&Cancel", QDialogButtonBox::RejectRole);
     btnCancel->setObjectName("btnCancel");
     root->addWidget(buttons);
