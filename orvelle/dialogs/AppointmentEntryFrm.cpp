@@ -5,6 +5,7 @@
 #include "orvelle/core/Setting.h"
 #include "orvelle/core/SyncFlags.h"
 #include "orvelle/core/callist.h"
+#include "orvelle/desk/FormPlacement.h"
 #include "orvelle/qt/QtText.h"
 #include "quillet/HostZone.h"
 #include "quillet/iCalendar.h"
@@ -140,6 +141,8 @@ TEventEntryFrm::TEventEntryFrm(TQuilletManager& manager, QWidget* parent) : QDia
     setWindowTitle("Event");
     setModal(true);
     EditorOpen = true;
+    if (GUITools)
+        if (auto r = TFormPlacement(GUITools->DataFolder() + "formpos.ini", "TEventEntryFrm").Restore()) move(KeepOnScreen(*r).topLeft());
     ShowMessage = [this](const std::string& text, bool error) {
         QMessageBox box(error ? QMessageBox::Critical : QMessageBox::Information, QApplication::applicationDisplayName(),
                         ToQString(text), QMessageBox::Ok, this);
@@ -862,6 +865,17 @@ bool TEventEntryFrm::SaveEvent() {
     FManager.Rebuild();
     accept();
     return true;
+}
+
+// The dialog comes back where the user left it, whether it closed with OK or Cancel.
+void TEventEntryFrm::done(int result) {
+    if (GUITools) {
+        try {
+            TFormPlacement(GUITools->DataFolder() + "formpos.ini", "TEventEntryFrm").Save(frameGeometry());
+        } catch (const std::exception&) {
+        }
+    }
+    QDialog::done(result);
 }
 
 }  // namespace orvelle

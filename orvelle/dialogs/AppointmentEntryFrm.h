@@ -61,6 +61,9 @@ public:
     QWidget* ErrorControl = nullptr;
     std::vector<QCheckBox*> WeekdayBoxes;  // Sunday to Saturday
 
+protected:
+    void done(int result) override;
+
 private:
     void BuildEventTab(QTabWidget* tabs);
     void BuildRecurrenceTab(QTabWidget* tabs);

@@ -5,6 +5,7 @@
 #include "orvelle/core/Setting.h"
 #include "orvelle/core/SyncFlags.h"
 #include "orvelle/core/callist.h"
+#include "orvelle/desk/FormPlacement.h"
 #include "orvelle/dialogs/EventClock.h"
 #include "orvelle/qt/QtText.h"
 #include "quillet/HostZone.h"
@@ -75,6 +76,8 @@ TTodoEntryForm::TTodoEntryForm(TQuilletManager& manager, QWidget* parent) : QDia
     setWindowTitle("Todo");
     setModal(true);
     EditorOpen = true;
+    if (GUITools)
+        if (auto r = TFormPlacement(GUITools->DataFolder() + "formpos.ini", "TTodoEntryForm").Restore()) move(KeepOnScreen(*r).topLeft());
     ShowMessage = [this](const std::string& text, bool error) {
         QMessageBox box(error ? QMessageBox::Critical : QMessageBox::Information, QApplication::applicationDisplayName(),
                         ToQString(text), QMessageBox::Ok, this);
@@ -346,6 +349,17 @@ bool TTodoEntryForm::SaveTodo() {
     FManager.Rebuild();
     accept();
     return true;
+}
+
+// The dialog comes back where the user left it, whether it closed with OK or Cancel.
+void TTodoEntryForm::done(int result) {
+    if (GUITools) {
+        try {
+            TFormPlacement(GUITools->DataFolder() + "formpos.ini", "TTodoEntryForm").Save(frameGeometry());
+        } catch (const std::exception&) {
+        }
+    }
+    QDialog::done(result);
 }
 
 }  // namespace orvelle

@@ -58,6 +58,7 @@ public:
     QPushButton* btnCancel = nullptr;
 
 protected:
+    void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

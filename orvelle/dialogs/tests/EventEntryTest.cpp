@@ -394,6 +394,15 @@ TEST_F(EventEntryTest, InvalidInputAndCancelLeaveTheFileAsItWas) {
     EXPECT_EQ(ReadFile(Path()), before);
 }
 
+TEST_F(EventEntryTest, TheDialogComesBackWhereItWasLeft) {
+    LoadWith("");
+    TEventEntryFrm& f = New(At(2026, 3, 3));
+    f.move(130, 140);
+    f.btnCancel->click();
+    EXPECT_NE(ReadFile(Data("formpos.ini")).find("[TEventEntryFrm]"), std::string::npos);
+    EXPECT_EQ(New(At(2026, 3, 3)).pos(), QPoint(130, 140));
+}
+
 TEST_F(EventEntryTest, SyncingAndReadOnlyCalendarsDisableOK) {
     LoadWith(kRich, true);
     TEventEntryFrm& r = Edit("rich-1");
