@@ -138,6 +138,15 @@ TEST_F(EventEntryTest, ASummaryChangeChangesNothingElse) {
     EXPECT_FALSE(Has(text, "LAST-MODIFIED:20260101T120000Z"));
 }
 
+TEST_F(EventEntryTest, TimesAreEditedOnTheEventsOwnClock) {
+    LoadWith(kRich);
+    Edit("rich-1").dptStartTime->setTime(QTime(18, 0));  // the end follows, an hour on
+    ASSERT_TRUE(PressOK());
+    const std::string text = ReadFile(Path());
+    EXPECT_TRUE(Has(text, "DTSTART;TZID=America/New_York:20260102T180000")) << text;
+    EXPECT_TRUE(Has(text, "DTEND;TZID=America/New_York:20260102T190000")) << text;
+}
+
 TEST_F(EventEntryTest, RulesThePagesCanShowLoadAndStayUnlessTouched) {
     LoadWith(desktest::Ev("m", ":20260313T090000Z", ":20260313T100000Z", "Monthly", "RRULE:FREQ=MONTHLY\r\n") +
              desktest::Ev("y", ":20260313T090000Z", ":20260313T100000Z", "Yearly", "RRULE:FREQ=YEARLY\r\n") +
