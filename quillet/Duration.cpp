@@ -66,6 +66,8 @@ std::string Duration::ToString() const {
     std::string out = positive_ ? "P" : "-P";
     if (weeks_ != 0) return out + std::to_string(weeks_) + "W";
     if (days_ != 0) out += std::to_string(days_) + "D";
+    // A "T" with nothing after it is no duration at all to other readers: "P1D", "PT0S".
+    if (hours_ == 0 && minutes_ == 0 && seconds_ == 0) return days_ != 0 ? out : out + "T0S";
     out += "T";
     if (hours_ != 0) out += std::to_string(hours_) + "H";
     if (minutes_ != 0) out += std::to_string(minutes_) + "M";

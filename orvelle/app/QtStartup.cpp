@@ -5,6 +5,7 @@
 #include "orvelle/desk/CalendarForm.h"
 #include "orvelle/desk/TaskForm.h"
 #include "orvelle/desk/X11Desktop.h"
+#include "orvelle/dialogs/EditorOpener.h"
 #include "orvelle/qt/QtMessageBox.h"
 #include "orvelle/qt/QtSoundPlayer.h"
 #include "orvelle/qt/QtText.h"
@@ -48,6 +49,12 @@ TDeskWindow* TQtStartup::CreateCalendarForm() {
     FContext = std::make_unique<TDeskContext>();
     FContext->SkinLoader.OnMessage = [](const std::string& text) { ShowErrorSoon(text); };
     NoteCompositing(*FContext, CompositorRunning());
+    FContext->OpenEventEditor = [this](const TEditRequest& request) {
+        return OpenEventEditor(*FContext, request, nullptr);
+    };
+    FContext->OpenTodoEditor = [this](const TEditRequest& request) {
+        return OpenTodoEditor(*FContext, request, nullptr);
+    };
     FSound = std::make_unique<TQtSoundPlayer>();
     FCalendarForm = new TCalendarForm(*FContext, FSound.get());
     return FCalendarForm;

@@ -218,10 +218,22 @@ void TAppointmentForm::mouseDoubleClickEvent(QMouseEvent* event) {
     });
 }
 
-void TAppointmentForm::NewEvent() { ShowNotAvailableYet("The event editor", this); }
+void TAppointmentForm::NewEvent() {
+    TEditRequest request;
+    request.Day = FMenuTarget.Day > 0 ? FMenuTarget.Day : Today();
+    if (Context().OpenEventEditor) Context().OpenEventEditor(request);
+    else ShowNotAvailableYet("The event editor", this);
+}
 
 void TAppointmentForm::OpenEvent() {
-    if (FMenuTarget.Event) ShowNotAvailableYet("The event editor", this);
+    if (!FMenuTarget.Event) return;
+    TEditRequest request;
+    request.Event = FMenuTarget.Event;
+    request.Day = FMenuTarget.Day;
+    request.HasOccurrence = FMenuTarget.HasOccurrence;
+    request.OccurrenceStart = FMenuTarget.OccurrenceStart;
+    if (Context().OpenEventEditor) Context().OpenEventEditor(request);
+    else ShowNotAvailableYet("The event editor", this);
 }
 
 void TAppointmentForm::DeleteEvent() {

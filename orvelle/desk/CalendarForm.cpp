@@ -151,7 +151,12 @@ void TCalendarForm::BuildMenu() {
     add(go, "Next Year", refreshMonth(&TCalendarHelper::NextYear));
     add(go, "Previous Year", refreshMonth(&TCalendarHelper::PrevYear));
     m->addSeparator();
-    add(m, "New event...", [this] { ShowNotAvailableYet("The event editor", this); });
+    add(m, "New event...", [this] {
+        TEditRequest request;
+        request.Day = SelectedDate > 0 ? SelectedDate : Today();
+        if (Context().OpenEventEditor) Context().OpenEventEditor(request);
+        else ShowNotAvailableYet("The event editor", this);
+    });
     add(m, "Sync with Google Calendar", [this] { ShowNotAvailableYet("Synchronisation with Google Calendar", this); });
     m->addSeparator();
     FLockEntry = add(m, "Lock all", [this] { ToggleLock(FLockEntry); });

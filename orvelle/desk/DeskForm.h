@@ -23,6 +23,15 @@ class QMenu;
 namespace orvelle {
 
 // What the desktop windows share.
+// What an editor opens on: an existing event or to-do, or a new one (neither set) on Day.
+struct TEditRequest {
+    quillet::EventPtr Event;
+    quillet::TodoPtr Todo;
+    quillet::DateValue Day = 0;
+    bool HasOccurrence = false;
+    quillet::Secs OccurrenceStart = 0;  // host-local wall time, or the date of an all-day event
+};
+
 struct TDeskContext {
     TSkinLoader SkinLoader;  // one message per missing skin for the whole run
     TQuilletManager* Manager = nullptr;
@@ -32,6 +41,9 @@ struct TDeskContext {
     // Entries whose windows arrive later call these when set, and say so when not.
     std::function<void()> OpenPreferences;
     std::function<void(const std::string& windowName, const std::string& skinName)> OpenSkinEditor;
+    // The editors; true when the user saved.
+    std::function<bool(const TEditRequest&)> OpenEventEditor;
+    std::function<bool(const TEditRequest&)> OpenTodoEditor;
 };
 
 // Records whether a compositing manager runs and says so in app.log when that changes (and at the

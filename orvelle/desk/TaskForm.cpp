@@ -141,7 +141,7 @@ void TTaskForm::mouseDoubleClickEvent(QMouseEvent* event) {
     RunGuarded([&] {
         if (event->button() != Qt::LeftButton) return;
         MenuOpenedAt(event->position().toPoint());
-        if (FMenuTarget) ShowNotAvailableYet("The to-do editor", this);
+        if (FMenuTarget) OpenItem();
     });
 }
 
@@ -149,11 +149,20 @@ void TTaskForm::Refused(const std::string& text) {
     if (ShowInfo) ShowInfo(text);
 }
 
-void TTaskForm::NewItem() { ShowNotAvailableYet("The to-do editor", this); }
+void TTaskForm::NewItem() {
+    TEditRequest request;
+    request.Day = Today();
+    if (Context().OpenTodoEditor) Context().OpenTodoEditor(request);
+    else ShowNotAvailableYet("The to-do editor", this);
+}
 
 void TTaskForm::OpenItem() {
     if (Syncing) return Refused(kSyncingMessage);
-    if (FMenuTarget) ShowNotAvailableYet("The to-do editor", this);
+    if (!FMenuTarget) return;
+    TEditRequest request;
+    request.Todo = FMenuTarget;
+    if (Context().OpenTodoEditor) Context().OpenTodoEditor(request);
+    else ShowNotAvailableYet("The to-do editor", this);
 }
 
 void TTaskForm::SetAsDone() {

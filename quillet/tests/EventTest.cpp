@@ -28,7 +28,7 @@ TEST(Event, AllDayEvents) {
     auto cal = OneEvent("UID:d\r\nDTSTART;VALUE=DATE:20070101\r\nDTEND;VALUE=DATE:20070102\r\n");
     auto ev = cal->Events().Item(1);
     EXPECT_TRUE(ev->IsAllDay());
-    EXPECT_EQ(ev->Duration()->ToString(), "P1DT");
+    EXPECT_EQ(ev->Duration()->ToString(), "P1D");
     auto found = cal->QueryEvent(DV(2007, 1, 1), DV(2007, 1, 2));
     ASSERT_EQ(found.Count(), 1);
     EXPECT_EQ(Starts(*ev), S{"2007-01-01T00:00:00"});

@@ -134,7 +134,7 @@ TEST(Alarm, ReadsAndWritesAsItWasGiven) {
          "ACTION:DISPLAY\r\nDESCRIPTION:At nine\r\nTRIGGER;VALUE=DATE-TIME:20070101T090000Z"},
         {"ACTION:DISPLAY\r\nTRIGGER:PT0S\r\nDESCRIPTION:Now", eDISPLAY, "ACTION:DISPLAY\r\nDESCRIPTION:Now\r\nTRIGGER:PT0S"},
         {"ACTION:EMAIL\r\nTRIGGER:-P1D\r\nSUMMARY:Mail\r\nATTENDEE;CN=Ann:mailto:ann@example.com\r\nX-Y:z", eEMAIL,
-         "ACTION:EMAIL\r\nTRIGGER:-P1DT\r\nSUMMARY:Mail\r\nATTENDEE;CN=Ann:mailto:ann@example.com\r\nX-Y:z"},
+         "ACTION:EMAIL\r\nTRIGGER:-P1D\r\nSUMMARY:Mail\r\nATTENDEE;CN=Ann:mailto:ann@example.com\r\nX-Y:z"},
     };
     for (const Case& c : cases) {
         Alarm a;

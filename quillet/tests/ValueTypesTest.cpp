@@ -108,14 +108,14 @@ TEST(Duration, ParsesAndWrites) {
         const char* written;
         long long all;
     } cases[] = {
-        {"P1D", true, 0, 1, 0, 0, 0, "P1DT", 86400},
+        {"P1D", true, 0, 1, 0, 0, 0, "P1D", 86400},
         {"-PT15M", false, 0, 0, 0, 15, 0, "-PT15M", -900},
         {"PT90M", true, 0, 0, 0, 90, 0, "PT90M", 5400},
         {"P2W", true, 2, 0, 0, 0, 0, "P2W", 1209600},
-        {"PT0S", true, 0, 0, 0, 0, 0, "PT", 0},
+        {"PT0S", true, 0, 0, 0, 0, 0, "PT0S", 0},
         {"P1DT2H3M4S", true, 0, 1, 2, 3, 4, "P1DT2H3M4S", 93784},
         // Counts are not cut to two digits.
-        {"P120D", true, 0, 120, 0, 0, 0, "P120DT", 10368000},
+        {"P120D", true, 0, 120, 0, 0, 0, "P120D", 10368000},
         {"PT1440M", true, 0, 0, 0, 1440, 0, "PT1440M", 86400},
         {"+PT1H", true, 0, 0, 1, 0, 0, "PT1H", 3600},
     };

@@ -117,6 +117,25 @@ xdotool mousemove $((X + cx)) $((Y + cy)) click 1
 sleep 0.7
 check "a click on $day makes the event list start on it" grep -q "Event list from $day" "$work/data/app.log"
 
+# "New event..." from the month window's menu: a summary typed and OK pressed lands in the calendar's file.
+cal=$(grep -o 'LocalPath="[^"]*default.ics"' "$work/data/callist.xml" | sed 's/LocalPath="//; s/"$//')
+win=$(window_of 'Calendar- running')
+eval "$(xdotool getwindowgeometry --shell "$win")"
+xdotool mousemove $((X + 40)) $((Y + 30)) click 3
+sleep 0.7
+xdotool key Down Down Down Return  # Goto today, Goto, New event...
+check "New event... opens the event editor" wait_window '^Event($| )' 50
+editor=$(window_of '^Event($| )')
+if [ -n "$editor" ]; then
+  xdotool windowactivate --sync "$editor" 2>/dev/null
+  xdotool type --delay 20 "E2E planning"
+  xdotool key Return
+  sleep 1
+fi
+check "the new event is saved in the calendar's file" grep -q 'SUMMARY:E2E planning' "$cal"
+check "the editor wrote its line to app.log" grep -q 'new event:finish to save file' "$work/data/app.log"
+check "the editor closed after OK" test -z "$(window_of '^Event($| )')"
+
 # A second copy ends at once, without a window.
 before=$(xdotool search --name 'Calendar- running' | wc -l)
 timeout 10 "$orvelle" >/dev/null 2>&1
