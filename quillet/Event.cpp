@@ -95,7 +95,9 @@ std::string Event::ToString() {
     WriteSummary(lines);
     WriteText(lines, "TRANSP", *transp_);
     WriteStart(lines);
-    WriteEnd(lines, "DTEND", *DTEnd(), ParamsOf("DURATION"), *duration_);
+    // An end kept as read (its value unreadable) is written back as it was, and no other with it.
+    if (!KeepsUnread("DTEND") && !KeepsUnread("DURATION"))
+        WriteEnd(lines, "DTEND", *DTEnd(), ParamsOf("DURATION"), *duration_);
     WriteTail(lines);
     return JoinLines(lines);
 }

@@ -47,8 +47,10 @@ void Freebusy::SetDTEndValue(DateValue vDTEnd) {
 
 void Freebusy::TryParse(std::string_view vData) {
     Reset();
-    try {
+    // A value that cannot be read is kept as written (see Component::ParseComponent).
+    {
         for (PropertyEntry& e : ParseContentLines(vData)) {
+        ReadOrKeep(e, xprop_, [&] {
             const std::string& raw = e.IsComponent ? e.Value : RawOf(e);
             const std::string& n = e.IsComponent ? std::string() : e.Name;
             if (n == "ORGANIZER") {
@@ -64,7 +66,10 @@ void Freebusy::TryParse(std::string_view vData) {
             } else if (n == "DTEND") {
                 ReadDate(*dtend_, e);
             } else if (n == "DURATION") {
-                duration_->TryParse(raw);
+                auto d = std::make_shared<quillet::Duration>();
+                d->Reset();
+                d->TryParse(raw);
+                duration_ = std::move(d);
             } else if (n == "ATTENDEE") {
                 attendee_.Add(raw)->SetParams(e.Params);
             } else if (n == "COMMENT") {
@@ -81,9 +86,8 @@ void Freebusy::TryParse(std::string_view vData) {
             } else {
                 xprop_.Add(std::make_shared<PropertyEntry>(std::move(e)));
             }
+        });
         }
-    } catch (const std::exception&) {
-        throw LibraryError(kErrFormat, "FreeBusy", "Invalid FreeBusy format");
     }
 }
 

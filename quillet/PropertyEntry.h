@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillet {
 
@@ -13,6 +14,8 @@ struct PropertyEntry {
     std::string Params;    // ";CN=\"Ann\";PARTSTAT=ACCEPTED" as read, or empty
     std::string RawValue;  // the value text exactly as after the colon
     bool IsComponent = false;  // Value holds the inner lines of BEGIN:Name … END:Name
+    int Line = 0;              // line of the file it was read from (its BEGIN for a block), 0 when made
+    std::vector<int> InnerLines;  // for a block read from a file: the file line of each line of Value
 
     PropertyEntry() = default;
     PropertyEntry(std::string name, std::string value)
@@ -28,7 +31,8 @@ struct PropertyEntry {
         Value = std::move(v);
     }
 
-    // The entry as text: "NAME;PARAMS:VALUE", or a whole BEGIN … END block.
+    // The entry as text: "NAME;PARAMS:VALUE", or a whole BEGIN … END block, whose inner blocks
+    // are closed where their reading closed them.
     std::string ToString() const;
 };
 

@@ -7,6 +7,7 @@
 #include "quillet/FileIO.h"
 #include "quillet/HostZone.h"
 #include "quillet/LibraryError.h"
+#include "quillet/LoadWarning.h"
 #include "quillet/PropertyText.h"
 #include "quillet/TextCodec.h"
 #include "quillet/XProps.h"
@@ -41,10 +42,14 @@ void iCalendar::LoadFromFile(const std::string& vFileName) {
     todos_.Clear();
     // A reload must not pile up the free/busy components of the earlier reading.
     freeBusies_.Clear();
+    loadWarnings_.clear();
     std::string text = DecodeUtf8(ReadWholeFile(vFileName));
-    std::vector<PropertyEntry> entries = ParseContentLines(text);
+    ReadScope scope(&loadWarnings_, vFileName);
+    bool isCalendar = false;
+    std::vector<PropertyEntry> entries = ParseContentLines(text, &isCalendar);
     // The lines now hold their own copies: the file's text is let go before the objects are built.
     std::string().swap(text);
+    CheckIsCalendar(isCalendar, entries, vFileName);
     ReadEntries(entries);
     filename_ = vFileName;
 }
@@ -52,8 +57,26 @@ void iCalendar::LoadFromFile(const std::string& vFileName) {
 void iCalendar::TryParse(std::string_view vData) {
     CheckAlive();
     HostZoneScope hostZone;
-    std::vector<PropertyEntry> entries = ParseContentLines(vData);
+    loadWarnings_.clear();
+    ReadScope scope(&loadWarnings_, {});
+    bool isCalendar = false;
+    std::vector<PropertyEntry> entries = ParseContentLines(vData, &isCalendar);
+    CheckIsCalendar(isCalendar, entries, {});
     ReadEntries(entries);
+}
+
+void iCalendar::CheckIsCalendar(bool sawCalendar, const std::vector<PropertyEntry>& entries, const std::string& file) {
+    if (sawCalendar) return;
+    // Components without the calendar around them (a lone VEVENT, as some tools export one) are
+    // still read; text with no component at all is no calendar.
+    for (const auto& e : entries) {
+        if (!e.IsComponent) continue;
+        ReadScope::Warn(1, "VCALENDAR", "no BEGIN:VCALENDAR; the components are read as one calendar");
+        return;
+    }
+    LibraryError err(kErrFormat, "iCalendar", "Invalid iCalendar Format");
+    err.SetLocation(file, 0, "BEGIN:VCALENDAR");
+    throw err;
 }
 
 void iCalendar::ReadEntries(std::vector<PropertyEntry>& entries) {
@@ -62,23 +85,45 @@ void iCalendar::ReadEntries(std::vector<PropertyEntry>& entries) {
     zoneCache_.clear();
     xprop_ = XPropList();
     events_->Reserve(entries.size());
-    try {
-        // Zones first: a date-time anywhere in the file is read with the zone its TZID names.
-        for (PropertyEntry& e : entries) {
-            if (!e.IsComponent || e.Name != "VTIMEZONE") continue;
-            auto zone = std::make_shared<TimeZone>();
-            timeZones_.Add(zone);
+    // A component that cannot be used (its start unreadable) is kept as written and not shown;
+    // the reading goes on with the next.
+    kept_.clear();
+    auto keep = [&](PropertyEntry& e, const LibraryError& err) {
+        ReadScope::Warn(e.Line, e.Name, err.Description() + "; the component is kept as read and not shown");
+        size_t before = 0;
+        if (e.Name == "VEVENT") before = static_cast<size_t>(events_->Count());
+        else if (e.Name == "VTODO") before = static_cast<size_t>(todos_.Count());
+        else if (e.Name == "VTIMEZONE") before = static_cast<size_t>(timeZones_.Count());
+        else if (e.Name == "VFREEBUSY") before = static_cast<size_t>(freeBusies_.Count());
+        kept_.push_back({before, std::make_shared<PropertyEntry>(std::move(e))});
+    };
+    // Zones first: a date-time anywhere in the file is read with the zone its TZID names.
+    std::vector<bool> zoneKept(entries.size(), false);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        PropertyEntry& e = entries[i];
+        if (!e.IsComponent || e.Name != "VTIMEZONE") continue;
+        auto zone = std::make_shared<TimeZone>();
+        try {
+            ReadScope::Inner lines(e.InnerLines);
             zone->TryParse(e.Value);
+            timeZones_.Add(zone);
+        } catch (const LibraryError& err) {
+            zoneKept[i] = true;
+            keep(e, err);
         }
-        ZoneParseScope scope(this);
-        for (PropertyEntry& e : entries) {
-            const std::string& name = e.Name;
-            if (e.IsComponent && name == "VTIMEZONE") continue;
-            // The header's parameters are kept with their values, so a save writes them back.
-            auto head = [&](Text& t) {
-                t.TryParse(RawOf(e));
-                t.SetParams(e.Params);
-            };
+    }
+    ZoneParseScope scope(this);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        PropertyEntry& e = entries[i];
+        const std::string& name = e.Name;
+        if (zoneKept[i] || (e.IsComponent && name == "VTIMEZONE")) continue;
+        // The header's parameters are kept with their values, so a save writes them back.
+        auto head = [&](Text& t) {
+            t.TryParse(RawOf(e));
+            t.SetParams(e.Params);
+        };
+        try {
+            ReadScope::Inner lines(e.InnerLines);
             if (!e.IsComponent && name == "VERSION") head(*version_);
             else if (!e.IsComponent && name == "CALSCALE") head(*calScale_);
             else if (!e.IsComponent && name == "METHOD") head(*method_);
@@ -102,9 +147,9 @@ void iCalendar::ReadEntries(std::vector<PropertyEntry>& entries) {
             } else {
                 xprop_.Add(std::make_shared<PropertyEntry>(std::move(e)));
             }
+        } catch (const LibraryError& err) {
+            keep(e, err);
         }
-    } catch (const std::exception&) {
-        throw LibraryError(kErrFormat, "iCalendar", "Invalid iCalendar Format");
     }
 }
 
@@ -121,11 +166,41 @@ std::string iCalendar::ToString() const {
     head("METHOD", *method_);
     head("PRODID", *prodId_);
     WriteXProps(blocks, xprop_);
-    for (const auto& z : timeZones_) blocks.push_back("BEGIN:VTIMEZONE\r\n" + z->ToString() + "\r\nEND:VTIMEZONE");
-    for (const auto& ev : *events_) blocks.push_back("BEGIN:VEVENT\r\n" + ev->ToString() + "\r\nEND:VEVENT");
-    for (const auto& t : todos_) blocks.push_back("BEGIN:VTODO\r\n" + t->ToString() + "\r\nEND:VTODO");
-    for (const auto& f : freeBusies_)
+    // Components kept as read go back among those of their kind, where they stood.
+    auto kept = [&](std::string_view kind, size_t before) {
+        for (const auto& k : kept_)
+            if (k.entry->Name == kind && k.before == before) blocks.push_back(k.entry->ToString());
+    };
+    auto keptAfter = [&](std::string_view kind, size_t count) {
+        for (const auto& k : kept_)
+            if (k.entry->Name == kind && k.before >= count) blocks.push_back(k.entry->ToString());
+    };
+    size_t n = 0;
+    for (const auto& z : timeZones_) {
+        kept("VTIMEZONE", n++);
+        // A zone with no lines is written without an empty line inside it.
+        std::string inner = z->ToString();
+        blocks.push_back(inner.empty() ? "BEGIN:VTIMEZONE\r\nEND:VTIMEZONE" : "BEGIN:VTIMEZONE\r\n" + inner + "\r\nEND:VTIMEZONE");
+    }
+    keptAfter("VTIMEZONE", n);
+    n = 0;
+    for (const auto& ev : *events_) {
+        if (!kept_.empty()) kept("VEVENT", n++);
+        blocks.push_back("BEGIN:VEVENT\r\n" + ev->ToString() + "\r\nEND:VEVENT");
+    }
+    keptAfter("VEVENT", n);
+    n = 0;
+    for (const auto& t : todos_) {
+        kept("VTODO", n++);
+        blocks.push_back("BEGIN:VTODO\r\n" + t->ToString() + "\r\nEND:VTODO");
+    }
+    keptAfter("VTODO", n);
+    n = 0;
+    for (const auto& f : freeBusies_) {
+        kept("VFREEBUSY", n++);
         blocks.push_back("BEGIN:VFREEBUSY\r\n" + f->ToString() + "\r\nEND:VFREEBUSY");
+    }
+    keptAfter("VFREEBUSY", n);
     return "BEGIN:VCALENDAR\r\n" + JoinLines(blocks) + "\r\nEND:VCALENDAR";
 }
 
@@ -292,6 +367,7 @@ void iCalendar::Dispose() {
     timeZones_.Clear();
     zoneCache_.clear();
     xprop_.Clear();
+    kept_.clear();
     disposed_ = true;
 }
 

@@ -32,10 +32,14 @@ TEST(ContentLines, Components) {
     auto entries = ParseContentLines(
         "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:1\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nEND:VALARM\r\n"
         "END:VEVENT\r\nBEGIN:VTODO\r\nUID:2\r\n");
-    ASSERT_EQ(entries.size(), 1u) << "an unterminated component at the end is dropped";
+    ASSERT_EQ(entries.size(), 2u) << "an unterminated component at the end is closed there, not dropped";
     EXPECT_TRUE(entries[0].IsComponent);
     EXPECT_EQ(entries[0].Name, "VEVENT");
     EXPECT_EQ(entries[0].Value, "UID:1\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nEND:VALARM");
+    EXPECT_EQ(entries[0].Line, 2);
+    EXPECT_EQ(entries[0].InnerLines, (std::vector<int>{3, 4, 5, 6}));
+    EXPECT_EQ(entries[1].Name, "VTODO");
+    EXPECT_EQ(entries[1].Value, "UID:2");
 }
 
 TEST(ContentLines, ParametersTravelBesideNameAndValue) {

@@ -190,18 +190,27 @@ TEST(Event, ListValuesPartAtUnescapedCommas) {
         << "the values of one line go back onto it, with its parameters";
 }
 
-TEST(Event, ParseFailuresSayInvalidEventFormat) {
-    for (const char* bad : {"DTSTART:2007\r\n", "PRIORITY:high\r\n", "GEO:north\r\n", "DURATION:soon\r\n"}) {
+TEST(Event, UnreadableValuesAreKeptAsWrittenAndOnlyAMissingStartFails) {
+    for (const char* bad : {"PRIORITY:high", "GEO:north", "DURATION:soon", "DTSTAMP:19970901T13", "DTEND;TZID=A;TZID=B:20070101T110000",
+                            "EXDATE:20070108T100000Z,2007", "RRULE:FREQ=DAILY;COUNT=x"}) {
         Event e;
-        try {
-            e.TryParse(std::string("UID:x\r\n") + bad);
-            ADD_FAILURE() << bad;
-        } catch (const LibraryError& err) {
-            EXPECT_EQ(err.Number(), 777) << bad;
-            EXPECT_EQ(err.Description(), "Invalid event format") << bad;
-        }
-        EXPECT_EQ(e.UID()->Value(), "x") << "what was read before the failure stays";
+        e.TryParse(std::string("UID:x\r\nDTSTART:20070101T100000Z\r\n") + bad + "\r\nSUMMARY:after\r\n");
+        EXPECT_EQ(e.Summary()->Value(), "after") << bad;
+        EXPECT_TRUE(e.ExDate().Empty() && e.RRule().Empty()) << bad << ": nothing half read";
+        ASSERT_EQ(e.XProp().Count(), 1) << bad;
+        EXPECT_EQ(e.XProp().Item(1)->ToString(), bad);
+        const std::string text = e.ToString() + "\r\n";
+        EXPECT_NE(text.find(std::string(bad) + "\r\n"), std::string::npos) << bad;
+        if (std::string(bad).rfind("DURATION", 0) == 0)
+            EXPECT_EQ(text.find("DTEND"), std::string::npos) << "no end is made up beside one kept as written";
     }
+    Event e;
+    auto err = CatchError([&] { e.TryParse("UID:x\r\nDTSTART:2007\r\nSUMMARY:s\r\n"); });
+    EXPECT_EQ(err.Number(), 777);
+    EXPECT_EQ(err.Description(), "Invalid event format");
+    EXPECT_EQ(err.Line(), 2);
+    EXPECT_EQ(err.Property(), "DTSTART");
+    EXPECT_EQ(e.UID()->Value(), "x") << "what was read stays";
 }
 
 TEST(Event, ExDatesAndRDates) {

@@ -111,18 +111,16 @@ TEST(HostileInput, DeeplyNestedUnknownBlocksAreKeptWhole) {
     keptAsRead(again->Events().Item(1)->XProp(), again->ToString());
 }
 
-TEST(HostileInput, ANestedComponentOfTheSameKindStaysInsideItsParent) {
-    // A VEVENT inside a VEVENT is not one of the calendar's events: it stays with the outer one,
-    // and nothing after it leaks into the calendar.
+TEST(HostileInput, AnEventThatCannotNestEndsTheOneOpen) {
+    // A VEVENT cannot lie inside a VEVENT: its BEGIN means the open event lacks its END. Both
+    // load, and the lines after the inner one are kept at the calendar's level.
     auto cal = Parse("BEGIN:VEVENT\r\nUID:outer\r\nDTSTART:20200101T100000Z\r\nBEGIN:VEVENT\r\nUID:inner\r\n"
                      "END:VEVENT\r\nSUMMARY:kept\r\nEND:VEVENT\r\n");
-    ASSERT_EQ(cal->Events().Count(), 1);
-    auto ev = cal->Events().Item(1);
-    EXPECT_EQ(ev->UID()->Value(), "outer");
-    EXPECT_EQ(ev->Summary()->Value(), "kept");
-    ASSERT_EQ(ev->XProp().Count(), 1);
-    EXPECT_EQ(ev->XProp().Item(1)->Value, "UID:inner");
-    EXPECT_EQ(cal->XProp().Count(), 0);
+    ASSERT_EQ(cal->Events().Count(), 2);
+    EXPECT_EQ(cal->Events().Item(1)->UID()->Value(), "outer");
+    EXPECT_EQ(cal->Events().Item(2)->UID()->Value(), "inner");
+    EXPECT_EQ(cal->GetXPropValue("SUMMARY"), "kept");
+    EXPECT_FALSE(cal->LoadWarnings().empty());
 }
 
 // ---- many properties -------------------------------------------------------------------------
