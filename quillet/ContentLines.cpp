@@ -324,7 +324,8 @@ std::vector<std::pair<std::string, std::string>> ParseParams(std::string_view pa
             ++i;
         }
         std::string_view item = params.substr(start, i - start);
-        if (!item.empty()) {
+        // A parameter without a name ("=x", "=") says nothing and is dropped on every reading.
+        if (!item.empty() && item.front() != '=') {
             size_t eq = item.find('=');
             if (eq == std::string_view::npos)
                 out.emplace_back(std::string(item), std::string());

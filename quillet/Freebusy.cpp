@@ -97,7 +97,9 @@ std::string Freebusy::ToString() {
     WriteText(lines, "UID", *uid_);
     WriteRaw(lines, "URL", url_->Params(), url_->Value());
     WriteDate(lines, "DTSTART", *dtstart_);
-    WriteEnd(lines, "DTEND", *DTEnd(), std::string(), *duration_);
+    // An end kept as read (its value unreadable) is written back as it was, and no other with it.
+    if (!FindXProp(xprop_, "DTEND") && !FindXProp(xprop_, "DURATION"))
+        WriteEnd(lines, "DTEND", *DTEnd(), std::string(), *duration_);
     for (const auto& a : attendee_) WriteRaw(lines, "ATTENDEE", a->Params(), a->Value());
     WriteTexts(lines, "COMMENT", comment_);
     WriteTexts(lines, "CONTACT", contact_);

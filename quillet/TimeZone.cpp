@@ -98,6 +98,7 @@ void TimeZoneInfo::TryParse(std::string_view text) {
         });
         if (!read && start) badStart = line, badName = name;
     }
+    if (badStart < 0 && !dtstart_->IsSet()) badStart = 0, badName = "DTSTART";
     if (badStart >= 0) {
         // An observance without its onset says nothing; its zone keeps it as written.
         LibraryError err(kErrFormat, "TimeZoneInfo", "Invalid TimeZoneInfo format");
@@ -170,9 +171,15 @@ void TimeZone::Reset() {
 
 void TimeZone::TryParse(std::string_view text) {
     Reset();
+    bool tzidRead = false;
     for (PropertyEntry& e : ParseContentLines(text)) {
         ReadOrKeep(e, xprop_, [&] {
-            if (!e.IsComponent && e.Name == "TZID") {
+            if (!e.IsComponent && e.Name == "TZID" && tzidRead) {
+                // One name a zone: a second is kept as written, not put in place of the first.
+                ReadScope::Warn(e.Line, e.Name, "a second TZID of one zone is kept as read");
+                xprop_.Add(std::make_shared<PropertyEntry>(std::move(e)));
+            } else if (!e.IsComponent && e.Name == "TZID") {
+                tzidRead = true;
                 tzid_ = RawOf(e);
                 tzidParams_ = e.Params;
             }

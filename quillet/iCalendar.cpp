@@ -1,5 +1,6 @@
 #include "quillet/iCalendar.h"
 
+#include <algorithm>
 #include <set>
 #include <unordered_map>
 
@@ -51,6 +52,7 @@ void iCalendar::LoadFromFile(const std::string& vFileName) {
     std::string().swap(text);
     CheckIsCalendar(isCalendar, entries, vFileName);
     ReadEntries(entries);
+    SortWarnings();
     filename_ = vFileName;
 }
 
@@ -63,6 +65,13 @@ void iCalendar::TryParse(std::string_view vData) {
     std::vector<PropertyEntry> entries = ParseContentLines(vData, &isCalendar);
     CheckIsCalendar(isCalendar, entries, {});
     ReadEntries(entries);
+    SortWarnings();
+}
+
+void iCalendar::SortWarnings() {
+    // The blocks are matched before their lines are read: the warnings are put in file order.
+    std::stable_sort(loadWarnings_.begin(), loadWarnings_.end(),
+                     [](const LoadWarning& a, const LoadWarning& b) { return a.Line < b.Line; });
 }
 
 void iCalendar::CheckIsCalendar(bool sawCalendar, const std::vector<PropertyEntry>& entries, const std::string& file) {

@@ -101,6 +101,7 @@ public:
 
 private:
     void ReadEntries(std::vector<PropertyEntry>& entries);
+    void SortWarnings();
     // Raises 777 for text that holds no calendar at all.
     static void CheckIsCalendar(bool sawCalendar, const std::vector<PropertyEntry>& entries, const std::string& file);
     iCalendar() = default;

@@ -101,10 +101,10 @@ TEST(Document, OneUnreadableComponentCostsOnlyItself) {
     EXPECT_EQ(cal->Events().Item(1)->UID()->Value(), "ok");
     EXPECT_EQ(cal->Events().Item(2)->UID()->Value(), "after");
     ASSERT_EQ(cal->LoadWarnings().size(), 2u);
-    EXPECT_EQ(cal->LoadWarnings()[0].Line, 8);
-    EXPECT_EQ(cal->LoadWarnings()[0].Property, "DTSTART");
-    EXPECT_EQ(cal->LoadWarnings()[1].Line, 6);
-    EXPECT_EQ(cal->LoadWarnings()[1].Property, "VEVENT");
+    EXPECT_EQ(cal->LoadWarnings()[0].Line, 6);
+    EXPECT_EQ(cal->LoadWarnings()[0].Property, "VEVENT");
+    EXPECT_EQ(cal->LoadWarnings()[1].Line, 8);
+    EXPECT_EQ(cal->LoadWarnings()[1].Property, "DTSTART");
     const std::string saved = cal->ToString();
     const size_t ok = saved.find("UID:ok"), bad = saved.find("BEGIN:VEVENT\r\nUID:bad\r\nDTSTART:2007XX01T100000Z\r\nEND:VEVENT"),
                  after = saved.find("UID:after");
