@@ -51,11 +51,16 @@ void Component::ResetCommon() {
     geo_.reset();
     organizer_.reset();
     url_.reset();
+    // Everything a reading sets starts afresh: an object read twice holds the second text only.
     description_ = std::make_shared<Text>();
     location_ = std::make_shared<Text>();
+    summary_ = std::make_shared<Text>();
     uid_ = std::make_shared<Text>();
     dtstamp_ = std::make_shared<Date_Time>();
+    recurId_ = std::make_shared<Date_Time>();
     priority_ = 0;
+    sequence_ = 0;
+    attendee_.Clear();
     dtstart_ = std::make_shared<Date_Time>();
     dtstart_->SetQuillet(link_);
     duration_ = std::make_shared<quillet::Duration>();

@@ -145,10 +145,21 @@ void Event::ComputeOwnPeriods(DateValue from, DateValue to) {
     periods_.ClearPeriods();
     const bool allDay = IsAllDay();
     const Secs s = allDay ? dtstart_->ValueSeconds() : dtstart_->LocalSeconds();
-    const Secs e = allDay ? DTEnd()->ValueSeconds() : DTEnd()->LocalSeconds();
+    Secs e = allDay ? DTEnd()->ValueSeconds() : DTEnd()->LocalSeconds();
     const Secs f = ToSeconds(from), t = ToSeconds(to);
     auto length = Duration();
+    // An all-day event that ends where it starts (no DTEND, or DTEND equal to DTSTART, as holiday
+    // feeds write it) lasts its day.
+    if (allDay && e <= s && length->Span() <= 0) {
+        auto day = std::make_shared<quillet::Duration>();
+        day->Reset();
+        day->SetFromSeconds(kSecondsPerDay);
+        length = std::move(day);
+        e = s + kSecondsPerDay;
+    }
     const Secs span = length->Span();
+    // An event that ends where it starts is an instant: it is in a range that holds its start.
+    auto overlaps = [&](Secs start, Secs len) { return start < t && start + std::max<Secs>(len, 1) > f; };
 
     // Starts that an EXRULE generates; the window is wide enough for the longest RDATE period.
     std::vector<Secs> excluded;
@@ -188,7 +199,7 @@ void Event::ComputeOwnPeriods(DateValue from, DateValue to) {
     if (!zone && !allDay && dtstart_->IsUTCTime() && dtstart_->TZID().empty()) zone = ZoneByName("UTC");
     if (zone && (!rrule_.Empty() || !exrule_.Empty())) {
         const Secs zs = zone->ToWall(dtstart_->ValueSeconds());
-        const Secs len = DTEnd()->ValueSeconds() - dtstart_->ValueSeconds();
+        const Secs len = allDay ? e - s : DTEnd()->ValueSeconds() - dtstart_->ValueSeconds();
         // Zone and host clocks differ by less than two days.
         const Secs zf = f - 2 * kSecondsPerDay, zt = t + 2 * kSecondsPerDay;
         auto onHost = [&](const RecurPtr& rule, bool startIsOccurrence, Secs length, std::vector<Secs>& out) {
@@ -204,7 +215,7 @@ void Event::ComputeOwnPeriods(DateValue from, DateValue to) {
                 onZone->ExpandSeconds(zs, length, lower, zt, startIsOccurrence, walls);
                 for (Secs w : walls) {
                     const Secs occ = UTCToLocalSeconds(zone->ToUTC(w));
-                    if (occ >= t || occ + length <= f) continue;
+                    if (!overlaps(occ, length)) continue;
                     if (inRange == RecurExpansion::kMaxOccurrences) return;
                     out.push_back(occ);
                     ++inRange;
@@ -223,15 +234,16 @@ void Event::ComputeOwnPeriods(DateValue from, DateValue to) {
         if (rrule_.Empty()) starts.push_back(s);
         for (const auto& rule : rrule_) onHost(rule, true, len, starts);
         for (Secs occ : starts)
-            if (occ < t && occ + len > f) add(occ);
+            if (overlaps(occ, len)) add(occ);
     } else if (rrule_.Empty()) {
-        if (s < t && e > f) add(s);
+        if (overlaps(s, e - s)) add(s);
     } else {
         std::vector<Secs> starts;
         for (const auto& rule : rrule_) {
             starts.clear();
-            rule->ExpandSeconds(s, e - s, f, t, true, starts, allDay);
-            for (Secs occ : starts) add(occ);
+            rule->ExpandSeconds(s, std::max<Secs>(e - s, 1), f, t, true, starts, allDay);
+            for (Secs occ : starts)
+                if (overlaps(occ, e - s)) add(occ);
         }
     }
     for (const auto& d : rdate_) {
@@ -244,7 +256,8 @@ void Event::ComputeOwnPeriods(DateValue from, DateValue to) {
             own->SetFromSeconds(d->PeriodLength());
             dspan = d->PeriodLength();
         }
-        if (ds + dspan > f && ds < t) add(ds, own);
+        if (allDay && dspan <= 0) dspan = kSecondsPerDay;
+        if (overlaps(ds, dspan)) add(ds, own);
     }
     periods_.SortByStart();
 }
@@ -307,7 +320,8 @@ bool Event::WillOccureInDay(DateValue vDate) const {
     for (const auto& p : periods_) {
         Secs ps = p->StartTime()->ValueSeconds();
         Secs pe = ps + p->GetDuration()->Span();
-        if (ps < dayEnd && pe > dayStart) return true;
+        // An instant (a period without length) is on the day that holds it.
+        if (ps < dayEnd && (pe > dayStart || (pe == ps && ps >= dayStart))) return true;
     }
     return false;
 }

@@ -17,6 +17,7 @@ void Freebusy::Reset() {
     dtend_ = std::make_shared<Date_Time>();
     duration_ = std::make_shared<quillet::Duration>();
     duration_->Reset();
+    attendee_.Clear();
     comment_.Clear();
     contact_.Clear();
     rstatus_.Clear();

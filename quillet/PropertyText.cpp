@@ -29,10 +29,12 @@ std::shared_ptr<Text> ReadText(const PropertyEntry& e) {
 void ReadDate(Date_Time& target, const PropertyEntry& e) {
     // The value is date text, with or without parameters: a value that merely looks like
     // "TZID=…;DATE=…" must not be taken for the zoned form TryParse also reads.
+    // A value that cannot be read leaves the target as it was (a good line read before it stays).
+    Date_Time before = target;
     try {
         target.ParseProperty(e.Params, RawOf(e));
     } catch (const LibraryError&) {
-        target.Reset();  // nothing half read stays
+        target = before;
         throw;
     }
 }
