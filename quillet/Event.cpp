@@ -143,6 +143,10 @@ void Event::ComputePeriods(DateValue from, DateValue to) {
 void Event::ComputeOwnPeriods(DateValue from, DateValue to) {
     HostZoneScope hostZone;
     periods_.ClearPeriods();
+    if (hidden_) return;
+    // An instance is the one occurrence it replaces: rules and dates of its own do not make it a
+    // series of its own.
+    const bool series = !recurId_->IsSet() || orphan_;
     const bool allDay = IsAllDay();
     const Secs s = allDay ? dtstart_->ValueSeconds() : dtstart_->LocalSeconds();
     Secs e = allDay ? DTEnd()->ValueSeconds() : DTEnd()->LocalSeconds();
@@ -163,7 +167,7 @@ void Event::ComputeOwnPeriods(DateValue from, DateValue to) {
 
     // Starts that an EXRULE generates; the window is wide enough for the longest RDATE period.
     std::vector<Secs> excluded;
-    if (!exrule_.Empty()) {
+    if (series && !exrule_.Empty()) {
         Secs widest = std::max(e - s, span);
         for (const auto& d : rdate_)
             if (d->IsPeriod()) widest = std::max(widest, d->PeriodLength());
@@ -197,7 +201,7 @@ void Event::ComputeOwnPeriods(DateValue from, DateValue to) {
     // to or from daylight time); each occurrence is then placed on the host's clock.
     ZoneRulesPtr zone = allDay ? nullptr : dtstart_->Zone();
     if (!zone && !allDay && dtstart_->IsUTCTime() && dtstart_->TZID().empty()) zone = ZoneByName("UTC");
-    if (zone && (!rrule_.Empty() || !exrule_.Empty())) {
+    if (series && zone && (!rrule_.Empty() || !exrule_.Empty())) {
         const Secs zs = zone->ToWall(dtstart_->ValueSeconds());
         const Secs len = allDay ? e - s : DTEnd()->ValueSeconds() - dtstart_->ValueSeconds();
         // Zone and host clocks differ by less than two days.
@@ -235,7 +239,7 @@ void Event::ComputeOwnPeriods(DateValue from, DateValue to) {
         for (const auto& rule : rrule_) onHost(rule, true, len, starts);
         for (Secs occ : starts)
             if (overlaps(occ, len)) add(occ);
-    } else if (rrule_.Empty()) {
+    } else if (!series || rrule_.Empty()) {
         if (overlaps(s, e - s)) add(s);
     } else {
         std::vector<Secs> starts;
@@ -247,6 +251,7 @@ void Event::ComputeOwnPeriods(DateValue from, DateValue to) {
         }
     }
     for (const auto& d : rdate_) {
+        if (!series) break;
         Secs ds = allDay ? d->ValueSeconds() : d->LocalSeconds();
         std::shared_ptr<quillet::Duration> own;
         Secs dspan = span;
@@ -262,17 +267,25 @@ void Event::ComputeOwnPeriods(DateValue from, DateValue to) {
     periods_.SortByStart();
 }
 
-void Event::RemoveOverridden(Event& master, const std::vector<const Event*>& instances) {
+std::pair<Secs, Secs> Event::NamedOccurrence(const Date_Time& rid, bool masterAllDay) {
     // An instance names the master's occurrence by its original start, on the master's clock (an
-    // instant for a timed master, a date for an all-day one or a date id): the starts [lo, hi).
-    const bool masterAllDay = master.IsAllDay();
+    // instant for a timed master, a date for an all-day one or a date id).
     auto dayStart = [](Secs v) { return v - ((v % kSecondsPerDay) + kSecondsPerDay) % kSecondsPerDay; };
-    auto named = [&](const Event& instance) {
-        const Date_Time& rid = *instance.recurId_;
-        if (rid.IsDate()) return std::pair(rid.ValueSeconds(), rid.ValueSeconds() + (masterAllDay ? 1 : kSecondsPerDay));
-        const Secs at = masterAllDay ? dayStart(rid.LocalSeconds()) : rid.LocalSeconds();
-        return std::pair(at, at + 1);
-    };
+    if (rid.IsDate()) return {rid.ValueSeconds(), rid.ValueSeconds() + (masterAllDay ? 1 : kSecondsPerDay)};
+    if (!masterAllDay) {
+        const Secs at = rid.LocalSeconds();
+        return {at, at + 1};
+    }
+    // The date of an all-day occurrence is read on the id's own clock (its zone, or UTC for a
+    // UTC time), never on the host's, which would move it to another day east or west of it.
+    const Secs wall = rid.IsUTCTime() && rid.TZID().empty() ? rid.ValueSeconds() : rid.ZoneSeconds();
+    const Secs day = dayStart(wall);
+    return {day, day + 1};
+}
+
+void Event::RemoveOverridden(Event& master, const std::vector<const Event*>& instances) {
+    const bool masterAllDay = master.IsAllDay();
+    auto named = [&](const Event& instance) { return NamedOccurrence(*instance.recurId_, masterAllDay); };
     auto& items = master.periods_.Items();
     std::vector<Secs> starts;
     starts.reserve(items.size());
@@ -312,6 +325,73 @@ void Event::RemoveOverridden(Event& master, const std::vector<const Event*>& ins
         any = true;
     }
     if (any) master.periods_.RemoveMarked(taken);
+}
+
+bool Event::HasOccurrenceIn(Secs lo, Secs hi) {
+    PeriodCollection computed = std::move(periods_);
+    periods_ = PeriodCollection();
+    ComputeOwnPeriods(FromSeconds(lo), FromSeconds(hi));
+    bool found = false;
+    for (const auto& p : periods_) {
+        const Secs ps = p->StartTime()->ValueSeconds();
+        if (ps >= lo && ps < hi) found = true;
+    }
+    periods_ = std::move(computed);
+    return found;
+}
+
+bool Event::ExcludesOccurrenceIn(Secs lo, Secs hi) {
+    const bool allDay = IsAllDay();
+    for (const auto& x : exdate_) {
+        if (allDay || !x->IsDate()) {
+            const Secs xs = allDay ? x->ValueSeconds() : x->LocalSeconds();
+            if (xs >= lo && xs < hi) return true;
+        } else if (lo >= x->ValueSeconds() && lo < x->ValueSeconds() + kSecondsPerDay) {
+            return true;  // a date excludes the occurrence on that date of a timed series
+        }
+    }
+    return false;
+}
+
+bool Event::AppliesToFuture() const {
+    return recurId_->IsSet() && EqualsIgnoreCase(FindParam(recurId_->Params(), "RANGE"), "THISANDFUTURE");
+}
+
+void Event::TakeFutureOccurrences(Event& master, Secs until, Secs from, Secs to,
+                                  const std::vector<std::pair<Secs, Secs>>& replaced) {
+    const bool masterAllDay = master.IsAllDay();
+    const Secs lo = NamedOccurrence(*recurId_, masterAllDay).first;
+    // The instance's own start and length, and how far it moved its occurrence.
+    const bool allDay = IsAllDay();
+    const Secs start = allDay ? dtstart_->ValueSeconds() : dtstart_->LocalSeconds();
+    const Secs shift = start - lo;
+    auto length = Duration();
+    const Secs len = std::max<Secs>(length->Span(), allDay ? kSecondsPerDay : 0);
+    // The master's own later occurrences go, in the range it was computed for.
+    auto& items = master.periods_.Items();
+    std::vector<bool> later(items.size(), false);
+    bool any = false;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Secs ps = items[i]->StartTime()->ValueSeconds();
+        if (ps > lo && ps < until) later[i] = any = true;
+    }
+    if (any) master.periods_.RemoveMarked(later);
+    // Its occurrences that, moved, fall in the range become this instance's.
+    PeriodCollection computed = std::move(master.periods_);
+    master.periods_ = PeriodCollection();
+    master.ComputeOwnPeriods(FromSeconds(std::max(lo + 1, from - shift - len - 1)), FromSeconds(std::min(until, to - shift + 1)));
+    std::vector<Secs> starts;
+    for (const auto& p : master.periods_) {
+        const Secs ps = p->StartTime()->ValueSeconds();
+        // An occurrence an instance of its own replaces is that instance's.
+        const bool own = std::any_of(replaced.begin(), replaced.end(),
+                                     [&](const std::pair<Secs, Secs>& r) { return ps >= r.first && ps < r.second; });
+        if (ps > lo && ps < until && !own) starts.push_back(ps + shift);
+    }
+    master.periods_ = std::move(computed);
+    for (Secs s : starts)
+        if (s < to && s + std::max<Secs>(len, 1) > from) periods_.AddPeriodSeconds(length, s);
+    periods_.SortByStart();
 }
 
 bool Event::WillOccureInDay(DateValue vDate) const {

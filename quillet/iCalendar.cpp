@@ -1,6 +1,7 @@
 #include "quillet/iCalendar.h"
 
 #include <algorithm>
+#include <limits>
 #include <set>
 #include <unordered_map>
 
@@ -160,6 +161,7 @@ void iCalendar::ReadEntries(std::vector<PropertyEntry>& entries) {
             keep(e, err);
         }
     }
+    RefreshRevisions();
 }
 
 std::string iCalendar::ToString() const {
@@ -276,14 +278,20 @@ AlarmCollection iCalendar::QueryAlarm(DateValue vFromDate, DateValue vToDate) {
     HostZoneScope hostZone;
     AlarmCollection result;
     const Secs from = ToSeconds(vFromDate), to = ToSeconds(vToDate);
+    RefreshRevisions();
     // Occurrences replaced by an instance of their own ring with the instance's alarms only.
-    std::set<std::pair<std::string, Secs>> overridden;
+    std::unordered_map<std::string_view, const Event*> masters;
     for (const auto& ev : *events_)
-        if (ev->RecurID()->IsSet())
-            overridden.emplace(ev->UID()->Value(), ev->RecurID()->IsDate() ? ev->RecurID()->ValueSeconds()
-                                                                           : ev->RecurID()->LocalSeconds());
+        if (!ev->RecurID()->IsSet() && !ev->hidden_) masters.emplace(ev->UID()->Value(), ev.get());
+    std::set<std::pair<std::string, Secs>> overridden;
     for (const auto& ev : *events_) {
-        if (ev->Alarms().Empty()) continue;
+        if (!ev->RecurID()->IsSet() || ev->hidden_) continue;
+        auto m = masters.find(ev->UID()->Value());
+        const bool masterAllDay = m != masters.end() && const_cast<Event*>(m->second)->IsAllDay();
+        overridden.emplace(ev->UID()->Value(), Event::NamedOccurrence(*ev->RecurID(), masterAllDay).first);
+    }
+    for (const auto& ev : *events_) {
+        if (ev->Alarms().Empty() || ev->hidden_) continue;
         const bool master = !ev->RecurID()->IsSet() && !overridden.empty();
         const Secs length = ev->Duration()->Span();
         for (const auto& alarm : ev->Alarms()) {
@@ -323,12 +331,17 @@ AlarmCollection iCalendar::QueryAlarm(DateValue vFromDate, DateValue vToDate) {
 void iCalendar::QueryEventInto(EventCollection& result, DateValue vFromDate, DateValue vToDate) {
     CheckAlive();
     HostZoneScope hostZone;
+    RefreshRevisions();
     // Masters first, then the instances, each of which takes the occurrence it replaces out of its
     // masters.
     std::vector<EventPtr> instances;
     for (const auto& ev : *events_) {
         if (ev->RecurID()->IsSet()) {
             instances.push_back(ev);
+            continue;
+        }
+        if (ev->hidden_) {
+            ev->Periods().ClearPeriods();
             continue;
         }
         ev->ComputePeriods(vFromDate, vToDate);
@@ -343,16 +356,90 @@ void iCalendar::QueryEventInto(EventCollection& result, DateValue vFromDate, Dat
 void iCalendar::ComputeInstances(const std::vector<EventPtr>& instances, DateValue vFromDate, DateValue vToDate) {
     CheckAlive();
     HostZoneScope hostZone;
+    RefreshRevisions();
     // The instances of each UID are gathered once and each master loses its replaced occurrences in
     // one go: a series of many instances costs no more than their number.
-    std::unordered_map<std::string_view, std::vector<const Event*>> byUid;
+    std::unordered_map<std::string_view, std::vector<Event*>> byUid;
     for (const auto& ev : instances) {
         ev->ComputeOwnPeriods(vFromDate, vToDate);
-        byUid[ev->UID()->Value()].push_back(ev.get());
+        if (!ev->hidden_) byUid[ev->UID()->Value()].push_back(ev.get());
     }
-    for (const auto& m : *events_)
-        if (!m->RecurID()->IsSet())
-            if (auto it = byUid.find(m->UID()->Value()); it != byUid.end()) Event::RemoveOverridden(*m, it->second);
+    if (byUid.empty()) return;
+    const Secs from = ToSeconds(vFromDate), to = ToSeconds(vToDate);
+    for (const auto& m : *events_) {
+        if (m->RecurID()->IsSet() || m->hidden_) continue;
+        auto it = byUid.find(m->UID()->Value());
+        if (it == byUid.end()) continue;
+        const bool allDay = m->IsAllDay();
+        std::vector<const Event*> single;
+        std::vector<std::pair<Secs, Event*>> future;
+        std::vector<std::pair<Secs, Secs>> replaced;
+        for (Event* ev : it->second) {
+            single.push_back(ev);
+            if (ev->AppliesToFuture()) future.emplace_back(Event::NamedOccurrence(*ev->RecurID(), allDay).first, ev);
+            else replaced.push_back(Event::NamedOccurrence(*ev->RecurID(), allDay));
+        }
+        Event::RemoveOverridden(*m, single);
+        // Each change to this and the future occurrences holds until the next one.
+        std::sort(future.begin(), future.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t i = 0; i < future.size(); ++i) {
+            const Secs until = i + 1 < future.size() ? future[i + 1].first : std::numeric_limits<Secs>::max() / 2;
+            future[i].second->TakeFutureOccurrences(*m, until, from, to, replaced);
+        }
+    }
+}
+
+void iCalendar::RefreshRevisions() {
+    // Several components of one UID (and one RECURRENCE-ID) are revisions of one: the newest
+    // counts, by SEQUENCE, then LAST-MODIFIED, then DTSTAMP, then the later in the file.
+    auto newer = [](const Event& a, const Event& b) {
+        if (a.Sequence() != b.Sequence()) return a.Sequence() > b.Sequence();
+        const Secs am = a.lastModified_ ? a.lastModified_->ValueSeconds() : 0,
+                   bm = b.lastModified_ ? b.lastModified_->ValueSeconds() : 0;
+        if (am != bm) return am > bm;
+        const Secs as = a.DTStamp()->ValueSeconds(), bs = b.DTStamp()->ValueSeconds();
+        if (as != bs) return as > bs;
+        return true;  // a comes later in the file
+    };
+    std::unordered_map<std::string_view, Event*> masters;
+    std::unordered_map<std::string, Event*> instances;
+    bool any = false;
+    for (const auto& ev : *events_) {
+        ev->hidden_ = false;
+        ev->orphan_ = false;
+        const std::string& uid = ev->UID()->Value();
+        if (uid.empty()) continue;
+        Event** slot;
+        if (!ev->RecurID()->IsSet()) {
+            slot = &masters[uid];
+        } else {
+            any = true;
+            const Date_Time& rid = *ev->RecurID();
+            slot = &instances[uid + '\n' + std::to_string(rid.ValueSeconds()) + (rid.IsDate() ? "d" : "t")];
+        }
+        if (!*slot) {
+            *slot = ev.get();
+        } else if (newer(*ev, **slot)) {
+            (*slot)->hidden_ = true;
+            *slot = ev.get();
+        } else {
+            ev->hidden_ = true;
+        }
+    }
+    if (!any) return;
+    for (const auto& [key, ev] : instances) ev->orphan_ = masters.find(ev->UID()->Value()) == masters.end();
+    // An instance of an occurrence the newest master excludes is not shown, nor one older than
+    // that master whose occurrence the master no longer has.
+    for (const auto& [key, ev] : instances) {
+        if (ev->hidden_) continue;
+        auto m = masters.find(ev->UID()->Value());
+        if (m == masters.end()) continue;
+        Event& master = *m->second;
+        const auto [lo, hi] = Event::NamedOccurrence(*ev->RecurID(), master.IsAllDay());
+        if (master.ExcludesOccurrenceIn(lo, hi) ||
+            (ev->Sequence() < master.Sequence() && !master.HasOccurrenceIn(lo, hi)))
+            ev->hidden_ = true;
+    }
 }
 
 EventCollection iCalendar::QueryEvent(DateValue vFromDate, DateValue vToDate) {

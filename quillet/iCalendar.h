@@ -101,6 +101,9 @@ public:
 
 private:
     void ReadEntries(std::vector<PropertyEntry>& entries);
+    // Marks the events that do not count in queries: older revisions of one UID (or of one
+    // instance), instances of occurrences their master excludes or no longer has.
+    void RefreshRevisions();
     void SortWarnings();
     // Raises 777 for text that holds no calendar at all.
     static void CheckIsCalendar(bool sawCalendar, const std::vector<PropertyEntry>& entries, const std::string& file);
