@@ -179,7 +179,7 @@ bool Recur::TryParse(std::string_view vData) {
                 until_->TryParse(value);
             }
         }
-    } catch (const std::exception&) {
+    } catch (const LibraryError&) {
         Invalid();
     }
     return result;

@@ -171,15 +171,13 @@ void TimeZone::Reset() {
 
 void TimeZone::TryParse(std::string_view text) {
     Reset();
-    bool tzidRead = false;
     for (PropertyEntry& e : ParseContentLines(text)) {
         ReadOrKeep(e, xprop_, [&] {
-            if (!e.IsComponent && e.Name == "TZID" && tzidRead) {
+            if (!e.IsComponent && e.Name == "TZID" && !tzid_.empty()) {
                 // One name a zone: a second is kept as written, not put in place of the first.
                 ReadScope::Warn(e.Line, e.Name, "a second TZID of one zone is kept as read");
                 xprop_.Add(std::make_shared<PropertyEntry>(std::move(e)));
             } else if (!e.IsComponent && e.Name == "TZID") {
-                tzidRead = true;
                 tzid_ = RawOf(e);
                 tzidParams_ = e.Params;
             }

@@ -175,7 +175,7 @@ ZoneRulesPtr IanaZone(std::string_view name) {
     try {
         const date::time_zone* z = date::locate_zone(name);
         return z ? std::make_shared<IanaRules>(z) : nullptr;
-    } catch (const std::exception&) {
+    } catch (const std::runtime_error&) {
         return nullptr;
     }
 }
@@ -255,7 +255,7 @@ ZoneRulesPtr ZoneFromDefinition(const TimeZone& zone) {
             std::vector<Secs> walls;
             try {
                 local.ExpandSeconds(wallStart, 1, wallStart, kDefinitionHorizon, true, walls);
-            } catch (const std::exception&) {
+            } catch (const LibraryError&) {
                 continue;
             }
             for (Secs w : walls) add(w - from);

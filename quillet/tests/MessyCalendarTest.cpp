@@ -57,6 +57,30 @@ TEST(MessyCalendar, BrokenBlocksEndWhereTheNextComponentBeginsAndLoseNothing) {
     }
 }
 
+TEST(MessyCalendar, WarningsNameTheFileAndLineInTheLogToo) {
+    ScopedTZ tz("UTC");
+    test::TempDir dir;
+    const char* old = std::getenv("ORVELLE_DATA_DIR");
+    const std::string saved = old ? old : "";
+    setenv("ORVELLE_DATA_DIR", dir.File("").c_str(), 1);
+    const std::string file = dir.File("holidays.ics");
+    test::WriteFile(file, "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:h\r\nDTSTART;VALUE=DATE:20201225\r\n"
+                          "DTSTAMP:yesterday\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    auto cal = iCalendar::Create();
+    cal->LoadFromFile(file);
+    if (old) setenv("ORVELLE_DATA_DIR", saved.c_str(), 1);
+    else unsetenv("ORVELLE_DATA_DIR");
+    ASSERT_EQ(cal->LoadWarnings().size(), 1u);
+    const LoadWarning& w = cal->LoadWarnings()[0];
+    EXPECT_EQ(w.File, file);
+    EXPECT_EQ(w.Line, 5);
+    EXPECT_EQ(w.Property, "DTSTAMP");
+    EXPECT_NE(test::ReadFile(dir.File("quilletlog.txt")).find(file + ":5: DTSTAMP: Invalid Date_Time format"), std::string::npos);
+    EXPECT_EQ(cal->Events().Count(), 1);
+    EXPECT_EQ(cal->QueryEvent(test::DV(2020, 12, 25), test::DV(2020, 12, 26)).Count(), 1) << "the holiday is on its day";
+    EXPECT_TRUE(cal->Events().Item(1)->WillOccureInDay(test::DV(2020, 12, 25)));
+}
+
 TEST(MessyCalendar, NamesAreMatchedInAnyCase) {
     ScopedTZ tz("UTC");
     auto cal = Parse("Begin:VEvent\r\nUid:a\r\nDtStart;Tzid=Europe/Berlin:20200101T100000\r\nSummary:Hi\r\n"
