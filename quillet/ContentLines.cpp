@@ -181,7 +181,8 @@ std::vector<PropertyEntry> ParseContentLines(std::string_view text, bool* sawCal
     };
     std::vector<Open> open;  // the blocks open, outermost first; the first is the one collected
     std::string collected;
-    std::vector<int> collectedLines;
+    LineMap collectedLines;
+    size_t collectedCount = 0;
     std::string folded;  // a folded line joined again; unfolded lines are read where they lie
     auto emit = [&] {
         PropertyEntry& e = out.emplace_back();
@@ -192,7 +193,8 @@ std::vector<PropertyEntry> ParseContentLines(std::string_view text, bool* sawCal
         e.InnerLines = std::move(collectedLines);
         open.clear();
         collected.clear();
-        collectedLines.clear();
+        collectedLines = LineMap();
+        collectedCount = 0;
     };
     auto begin = [&](std::string_view name, int lineNo) {
         open.push_back({std::string(Known(kKnownBlocks, name)), lineNo});
@@ -263,7 +265,7 @@ std::vector<PropertyEntry> ParseContentLines(std::string_view text, bool* sawCal
         }
         if (!collected.empty()) collected += kCRLF;
         collected += line;
-        collectedLines.push_back(lineNo);
+        collectedLines.Add(collectedCount++, lineNo);
     }
     if (!open.empty()) {
         ReadScope::Warn(open.front().line, open.front().name, "has no END; closed at the end of the text");

@@ -6,7 +6,7 @@ namespace quillet {
 
 namespace {
 thread_local ReadScope* tCurrent = nullptr;
-thread_local const std::vector<int>* tLines = nullptr;
+thread_local const LineMap* tLines = nullptr;
 }  // namespace
 
 std::string LoadWarning::ToString() const {
@@ -29,13 +29,12 @@ ReadScope::~ReadScope() {
     tLines = savedLines_;
 }
 
-ReadScope::Inner::Inner(const std::vector<int>& lines) : saved_(tLines) { tLines = &lines; }
+ReadScope::Inner::Inner(const LineMap& lines) : saved_(tLines) { tLines = &lines; }
 
 ReadScope::Inner::~Inner() { tLines = saved_; }
 
 int ReadScope::LineOf(size_t index) {
-    if (!tLines) return static_cast<int>(index) + 1;
-    return index < tLines->size() ? (*tLines)[index] : 0;
+    return tLines ? tLines->LineOf(index) : static_cast<int>(index) + 1;
 }
 
 const std::string& ReadScope::File() {

@@ -3,6 +3,8 @@
 #include <string_view>
 #include <vector>
 
+#include "quillet/PropertyEntry.h"
+
 namespace quillet {
 
 // One problem met while reading a calendar that did not stop the reading: where it is and what
@@ -31,13 +33,13 @@ public:
     // is line `lines[i]` of the file. The vector must outlive the scope.
     class Inner {
     public:
-        explicit Inner(const std::vector<int>& lines);
+        explicit Inner(const LineMap& lines);
         ~Inner();
         Inner(const Inner&) = delete;
         Inner& operator=(const Inner&) = delete;
 
     private:
-        const std::vector<int>* saved_;
+        const LineMap* saved_;
     };
 
     // File line of the i-th line (from 0) of the text being read.
@@ -50,7 +52,7 @@ private:
     std::vector<LoadWarning>* sink_;
     std::string file_;
     ReadScope* outer_;
-    const std::vector<int>* savedLines_;
+    const LineMap* savedLines_;
 };
 
 }  // namespace quillet

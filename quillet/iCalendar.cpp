@@ -161,6 +161,7 @@ void iCalendar::ReadEntries(std::vector<PropertyEntry>& entries) {
             keep(e, err);
         }
     }
+    revisionsKnown_ = false;
     RefreshRevisions();
 }
 
@@ -390,6 +391,21 @@ void iCalendar::ComputeInstances(const std::vector<EventPtr>& instances, DateVal
 }
 
 void iCalendar::RefreshRevisions() {
+    // What decides the revisions, summed up cheaply: nothing to do again while it is unchanged,
+    // as it is from one query to the next.
+    std::uint64_t key = static_cast<std::uint64_t>(events_->Count()) * 0x9E3779B97F4A7C15ull;
+    for (const auto& ev : *events_) {
+        std::uint64_t h = reinterpret_cast<std::uintptr_t>(ev.get());
+        h = h * 31 + static_cast<std::uint64_t>(ev->Sequence());
+        h = h * 31 + static_cast<std::uint64_t>(ev->RecurID()->ValueSeconds());
+        h = h * 31 + static_cast<std::uint64_t>(ev->DTStamp()->ValueSeconds());
+        h = h * 31 + (ev->lastModified_ ? static_cast<std::uint64_t>(ev->lastModified_->ValueSeconds()) : 0);
+        h = h * 31 + ev->UID()->Value().size() + (ev->UID()->Value().empty() ? 0 : static_cast<unsigned char>(ev->UID()->Value().back()));
+        key = (key ^ h) * 0x100000001B3ull;
+    }
+    if (revisionsKnown_ && key == revisionsKey_) return;
+    revisionsKey_ = key;
+    revisionsKnown_ = true;
     // Several components of one UID (and one RECURRENCE-ID) are revisions of one: the newest
     // counts, by SEQUENCE, then LAST-MODIFIED, then DTSTAMP, then the later in the file.
     auto newer = [](const Event& a, const Event& b) {
@@ -402,6 +418,7 @@ void iCalendar::RefreshRevisions() {
         return true;  // a comes later in the file
     };
     std::unordered_map<std::string_view, Event*> masters;
+    masters.reserve(static_cast<size_t>(events_->Count()));
     std::unordered_map<std::string, Event*> instances;
     bool any = false;
     for (const auto& ev : *events_) {

@@ -125,6 +125,9 @@ private:
         std::shared_ptr<PropertyEntry> entry;
     };
     std::vector<KeptComponent> kept_;
+    // What RefreshRevisions last worked from (see there).
+    std::uint64_t revisionsKey_ = 0;
+    bool revisionsKnown_ = false;
     std::shared_ptr<Text> calScale_ = std::make_shared<Text>();
     std::shared_ptr<Text> method_ = std::make_shared<Text>();
     std::shared_ptr<Text> prodId_ = std::make_shared<Text>();
