@@ -103,6 +103,9 @@ LineKind Classify(std::string_view bare, std::string_view& name) {
 }
 
 size_t FindIgnoreCase(std::string_view s, std::string_view what) {
+    // Upper case is what writers use: that is looked for first, at the speed of a plain search.
+    if (size_t at = s.find(what); at != std::string_view::npos) return at;
+    if (!HasLowerCase(s)) return std::string_view::npos;
     for (size_t i = 0; i + what.size() <= s.size(); ++i)
         if (EqualsIgnoreCase(s.substr(i, what.size()), what)) return i;
     return std::string_view::npos;

@@ -133,7 +133,12 @@ std::shared_ptr<const Recur> OnZoneClock(const RecurPtr& rule, const ZoneRules& 
 }  // namespace
 
 void Event::ComputePeriods(DateValue from, DateValue to) {
-    if (!recurId_->IsSet()) return ComputeOwnPeriods(from, to);
+    if (!recurId_->IsSet()) {
+        // Whether this is an older revision of its event is known once its calendar has looked.
+        if (link_)
+            if (auto cal = Quillet(); cal && !cal->revisionsKnown_) cal->RefreshRevisions();
+        return ComputeOwnPeriods(from, to);
+    }
     // An instance also takes its occurrence out of its masters, as its calendar's query does.
     auto cal = Quillet();
     if (!cal) throw LibraryError(kErrWeakReference, "WeakReference", "Object variable not set");

@@ -161,8 +161,8 @@ void iCalendar::ReadEntries(std::vector<PropertyEntry>& entries) {
             keep(e, err);
         }
     }
+    // Worked out when first needed: a calendar only loaded and saved never needs it.
     revisionsKnown_ = false;
-    RefreshRevisions();
 }
 
 std::string iCalendar::ToString() const {

@@ -100,6 +100,7 @@ public:
     void ComputeInstances(const std::vector<EventPtr>& instances, DateValue vFromDate, DateValue vToDate);
 
 private:
+    friend class Event;  // an event computed on its own asks whether it is an older revision
     void ReadEntries(std::vector<PropertyEntry>& entries);
     // Marks the events that do not count in queries: older revisions of one UID (or of one
     // instance), instances of occurrences their master excludes or no longer has.
