@@ -103,11 +103,11 @@ LineKind Classify(std::string_view bare, std::string_view& name) {
 }
 
 size_t FindIgnoreCase(std::string_view s, std::string_view what) {
-    // Upper case is what writers use: that is looked for first, at the speed of a plain search.
-    if (size_t at = s.find(what); at != std::string_view::npos) return at;
-    if (!HasLowerCase(s)) return std::string_view::npos;
+    if (what.empty() || s.size() < what.size()) return std::string_view::npos;
+    // Only where the first letter matches is the rest compared: one cheap test a character.
+    const char first = static_cast<char>(what[0] | 0x20);
     for (size_t i = 0; i + what.size() <= s.size(); ++i)
-        if (EqualsIgnoreCase(s.substr(i, what.size()), what)) return i;
+        if ((s[i] | 0x20) == first && EqualsIgnoreCase(s.substr(i, what.size()), what)) return i;
     return std::string_view::npos;
 }
 
