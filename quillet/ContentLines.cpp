@@ -182,7 +182,11 @@ std::vector<PropertyEntry> ParseContentLines(std::string_view text, bool* sawCal
         std::string name;
         int line;
     };
-    std::vector<Open> open;  // the blocks open, outermost first; the first is the one collected
+    // The blocks open, outermost first; the first is the one collected. Kept from one call to the
+    // next (a calendar's text is read, then each component's): no allocation for each component.
+    static thread_local std::vector<Open> openBlocks;
+    std::vector<Open>& open = openBlocks;
+    open.clear();
     std::string collected;
     LineMap collectedLines;
     size_t collectedCount = 0;
