@@ -285,11 +285,19 @@ AlarmCollection iCalendar::QueryAlarm(DateValue vFromDate, DateValue vToDate) {
     for (const auto& ev : *events_)
         if (!ev->RecurID()->IsSet() && !ev->hidden_) masters.emplace(ev->UID()->Value(), ev.get());
     std::set<std::pair<std::string, Secs>> overridden;
+    // From the first change to this and the future occurrences on, a series' occurrences ring
+    // with that instance's alarms.
+    std::unordered_map<std::string_view, Secs> futureFrom;
     for (const auto& ev : *events_) {
         if (!ev->RecurID()->IsSet() || ev->hidden_) continue;
         auto m = masters.find(ev->UID()->Value());
         const bool masterAllDay = m != masters.end() && const_cast<Event*>(m->second)->IsAllDay();
-        overridden.emplace(ev->UID()->Value(), Event::NamedOccurrence(*ev->RecurID(), masterAllDay).first);
+        const Secs lo = Event::NamedOccurrence(*ev->RecurID(), masterAllDay).first;
+        overridden.emplace(ev->UID()->Value(), lo);
+        if (ev->AppliesToFuture()) {
+            auto [it, added] = futureFrom.emplace(ev->UID()->Value(), lo);
+            if (!added && lo < it->second) it->second = lo;
+        }
     }
     for (const auto& ev : *events_) {
         if (ev->Alarms().Empty() || ev->hidden_) continue;
@@ -318,6 +326,8 @@ AlarmCollection iCalendar::QueryAlarm(DateValue vFromDate, DateValue vToDate) {
                 for (const auto& p : ev->Periods()) {
                     Secs startLocal = p->StartTime()->ValueSeconds();
                     if (master && overridden.count({ev->UID()->Value(), startLocal})) continue;
+                    if (master && !futureFrom.empty())
+                        if (auto f = futureFrom.find(ev->UID()->Value()); f != futureFrom.end() && startLocal > f->second) continue;
                     Secs startUtc = LocalToUTCSeconds(startLocal);
                     Secs endUtc = LocalToUTCSeconds(startLocal + p->GetDuration()->Span());
                     add(alarm->AlarmInstant(startUtc, endUtc));

@@ -83,7 +83,8 @@ TEST(Revisions, ThisAndFutureMovesTheLaterOccurrences) {
     // has an instance of its own.
     auto cal = Parse(
         "BEGIN:VEVENT\r\nUID:w\r\nSUMMARY:weekly\r\nDTSTART;TZID=Europe/Berlin:20200106T100000\r\n"
-        "DTEND;TZID=Europe/Berlin:20200106T110000\r\nRRULE:FREQ=WEEKLY;COUNT=6\r\nEND:VEVENT\r\n"
+        "DTEND;TZID=Europe/Berlin:20200106T110000\r\nRRULE:FREQ=WEEKLY;COUNT=6\r\n"
+        "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\nEND:VEVENT\r\n"
         "BEGIN:VEVENT\r\nUID:w\r\nSUMMARY:later\r\nRECURRENCE-ID;RANGE=THISANDFUTURE;TZID=Europe/Berlin:20200120T100000\r\n"
         "DTSTART;TZID=Europe/Berlin:20200120T120000\r\nDURATION:PT30M\r\nEND:VEVENT\r\n"
         "BEGIN:VEVENT\r\nUID:w\r\nSUMMARY:own\r\nRECURRENCE-ID;TZID=Europe/Berlin:20200203T100000\r\n"
@@ -97,6 +98,9 @@ TEST(Revisions, ThisAndFutureMovesTheLaterOccurrences) {
     ASSERT_EQ(later->Periods().Count(), 1);
     EXPECT_EQ(later->Periods().Item(1)->GetDuration()->Span(), 1800);
     EXPECT_TRUE(later->WillOccureInDay(DV(2020, 2, 10)));
+    // The moved occurrences take the instance's alarms (it has none), not the series'.
+    EXPECT_EQ(cal->QueryAlarm(DV(2020, 1, 13), DV(2020, 1, 14)).Count(), 1);
+    EXPECT_EQ(cal->QueryAlarm(DV(2020, 1, 27), DV(2020, 1, 28)).Count(), 0);
 }
 
 TEST(Revisions, AllDayInstancesMatchOnEveryHost) {
