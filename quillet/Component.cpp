@@ -154,19 +154,20 @@ void Component::ParseComponent(std::string_view data, const char* errorText) {
             // Numbers, words and rules are read without the blanks a writer may leave at the end.
             std::string_view raw = e.IsComponent ? std::string_view() : std::string_view(RawOf(e));
             while (!raw.empty() && raw.back() == ' ') raw.remove_suffix(1);
-            if (!e.Params.empty()) {
-                switch (prop) {
-                    case Prop::Class: case Prop::Geo: case Prop::Priority: case Prop::Sequence:
-                    case Prop::Status: case Prop::Duration: case Prop::ExRule: case Prop::RRule:
-                    case Prop::Percent:
-                        scalarParams_[e.Name] = e.Params;
-                        break;
-                    default: break;
-                }
-            }
             try {
-                if (prop == Prop::Other || (!ReadCommon(prop, e, raw) && !ReadOwn(prop, e, raw)))
+                if (prop == Prop::Other || (!ReadCommon(prop, e, raw) && !ReadOwn(prop, e, raw))) {
                     xprop_.Add(std::make_shared<PropertyEntry>(std::move(e)));
+                } else if (!e.Params.empty()) {
+                    // The parameters of a value read, never of one kept as written.
+                    switch (prop) {
+                        case Prop::Class: case Prop::Geo: case Prop::Priority: case Prop::Sequence:
+                        case Prop::Status: case Prop::Duration: case Prop::ExRule: case Prop::RRule:
+                        case Prop::Percent:
+                            scalarParams_[e.Name] = e.Params;
+                            break;
+                        default: break;
+                    }
+                }
             } catch (const LibraryError& err) {
                 // A value that cannot be read stays as it was written, out of the model: a save
                 // gives it back unchanged, and one bad line costs nothing else.
