@@ -295,7 +295,8 @@ std::string BalancedBlockText(std::string_view name, std::string_view inner) {
         size_t lf = inner.find('\n', pos);
         size_t stop = lf == std::string_view::npos ? inner.size() : lf;
         std::string_view line = inner.substr(pos, stop - pos);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        // Only the CR of a line end goes: a lone CR at the very end is part of the last line.
+        if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
         pos = stop + 1;
         std::string_view block;
         const LineKind kind = Classify(TrimRight(TrimLeft(line)), block);
