@@ -3,6 +3,7 @@
 #include "quillet/ContentLines.h"
 #include "quillet/Event.h"
 #include "quillet/LibraryError.h"
+#include "quillet/LoadWarning.h"
 #include "quillet/PropertyText.h"
 #include "quillet/Todo.h"
 
@@ -46,33 +47,52 @@ Secs Alarm::AlarmInstant(Secs occurrenceStartUtc, Secs occurrenceEndUtc) const {
 
 void Alarm::TryParse(std::string_view text) {
     Reset();
-    try {
-        for (PropertyEntry& e : ParseContentLines(text)) {
-            std::string raw = RawOf(e);
-            if (e.IsComponent) {
-                xprop_.Add(std::make_shared<PropertyEntry>(std::move(e)));
-                continue;
-            }
-            while (!raw.empty() && raw.back() == ' ') raw.pop_back();
-            if (e.Name == "ACTION" && IndexInList(kActionList, raw) != -1) {
-                action_ = IndexInList(kActionList, raw);
+    int badTrigger = -1;  // line of an unreadable TRIGGER
+    for (PropertyEntry& e : ParseContentLines(text)) {
+        if (e.IsComponent) {
+            xprop_.Add(std::make_shared<PropertyEntry>(std::move(e)));
+            continue;
+        }
+        std::string raw = RawOf(e);
+        while (!raw.empty() && raw.back() == ' ') raw.pop_back();
+        const int line = e.Line;
+        const bool trigger = e.Name == "TRIGGER";
+        if (trigger && triggerRead_) {
+            // One trigger an alarm: a second is kept as written, its value and parameters together.
+            ReadScope::Warn(line, e.Name, "a second TRIGGER of one alarm is kept as read");
+            xprop_.Add(std::make_shared<PropertyEntry>(std::move(e)));
+            continue;
+        }
+        bool read = ReadOrKeep(e, xprop_, [&] {
+            if (e.Name == "ACTION" && IndexInList(kActionList, ToUpper(raw)) != -1) {
+                action_ = IndexInList(kActionList, ToUpper(raw));
                 actionParams_ = e.Params;
             } else if (e.Name == "DESCRIPTION") {
                 description_ = ReadText(e);
             } else if (e.Name == "SUMMARY") {
                 summary_ = ReadText(e);
-            } else if (e.Name == "TRIGGER") {
-                triggerRead_ = true;
-                triggerParams_ = e.Params;
-                relatedEnd_ = EqualsIgnoreCase(FindParam(e.Params, "RELATED"), "END");
+            } else if (trigger) {
+                // Value and parameters come from the same line, and only once it has been read.
+                const bool relatedEnd = EqualsIgnoreCase(FindParam(e.Params, "RELATED"), "END");
                 if (EqualsIgnoreCase(FindParam(e.Params, "VALUE"), "DATE-TIME")) {
-                    triggerTime_->TryParse(raw);
+                    auto at = std::make_shared<Date_Time>();
+                    at->TryParse(raw);
+                    triggerTime_ = std::move(at);
                     triggerParams_ = StripParams(e.Params, {"VALUE"});
                 } else {
-                    trigger_->TryParse(raw);
+                    auto offset = std::make_shared<quillet::Duration>();
+                    offset->Reset();
+                    offset->TryParse(raw);
+                    trigger_ = std::move(offset);
+                    triggerParams_ = e.Params;
                 }
+                relatedEnd_ = relatedEnd;
+                triggerRead_ = true;
             } else if (e.Name == "DURATION") {
-                duration_->TryParse(raw);
+                auto d = std::make_shared<quillet::Duration>();
+                d->Reset();
+                d->TryParse(raw);
+                duration_ = std::move(d);
             } else if (e.Name == "ATTENDEE") {
                 attendee_.Add(raw)->SetParams(e.Params);
             } else if (e.Name == "REPEAT") {
@@ -83,9 +103,14 @@ void Alarm::TryParse(std::string_view text) {
             } else {
                 xprop_.Add(std::make_shared<PropertyEntry>(std::move(e)));
             }
-        }
-    } catch (const std::exception&) {
-        throw LibraryError(kErrFormat, "Alarm", "Invalid Alarm format");
+        });
+        if (!read && trigger) badTrigger = line;
+    }
+    if (badTrigger >= 0) {
+        // An alarm that cannot say when it rings is of no use; its owner keeps it as written.
+        LibraryError err(kErrFormat, "Alarm", "Invalid Alarm format");
+        err.SetLocation(ReadScope::File(), badTrigger, "TRIGGER");
+        throw err;
     }
 }
 

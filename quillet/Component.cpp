@@ -5,6 +5,7 @@
 #include "quillet/ContentLines.h"
 #include "quillet/HostZone.h"
 #include "quillet/LibraryError.h"
+#include "quillet/LoadWarning.h"
 #include "quillet/PropertyText.h"
 #include "quillet/XProps.h"
 
@@ -50,11 +51,16 @@ void Component::ResetCommon() {
     geo_.reset();
     organizer_.reset();
     url_.reset();
+    // Everything a reading sets starts afresh: an object read twice holds the second text only.
     description_ = std::make_shared<Text>();
     location_ = std::make_shared<Text>();
+    summary_ = std::make_shared<Text>();
     uid_ = std::make_shared<Text>();
     dtstamp_ = std::make_shared<Date_Time>();
+    recurId_ = std::make_shared<Date_Time>();
     priority_ = 0;
+    sequence_ = 0;
+    attendee_.Clear();
     dtstart_ = std::make_shared<Date_Time>();
     dtstart_->SetQuillet(link_);
     duration_ = std::make_shared<quillet::Duration>();
@@ -109,7 +115,7 @@ std::string Component::ParamsOf(std::string_view name) const {
 }
 
 void Component::StampCreated() {
-    if (Created()->IsSet()) return;
+    if (Created()->IsSet() || KeepsUnread("CREATED")) return;
     created_->SetValue(NowUTC());
     created_->SetIsUTCTime(true);
 }
@@ -135,7 +141,8 @@ void Component::SetEndValue(DateValue v, Date_TimePtr& end) {
 
 void Component::ParseComponent(std::string_view data, const char* errorText) {
     const auto& table = PropTable<Prop>();
-    try {
+    int badStart = -1;  // line of an unreadable DTSTART
+    {
         for (PropertyEntry& e : ParseContentLines(data)) {
             Prop prop = Prop::Other;
             if (e.IsComponent) {
@@ -147,22 +154,40 @@ void Component::ParseComponent(std::string_view data, const char* errorText) {
             // Numbers, words and rules are read without the blanks a writer may leave at the end.
             std::string_view raw = e.IsComponent ? std::string_view() : std::string_view(RawOf(e));
             while (!raw.empty() && raw.back() == ' ') raw.remove_suffix(1);
-            if (!e.Params.empty()) {
-                switch (prop) {
-                    case Prop::Class: case Prop::Geo: case Prop::Priority: case Prop::Sequence:
-                    case Prop::Status: case Prop::Duration: case Prop::ExRule: case Prop::RRule:
-                    case Prop::Percent:
-                        scalarParams_[e.Name] = e.Params;
-                        break;
-                    default: break;
+            try {
+                if (prop == Prop::Other || (!ReadCommon(prop, e, raw) && !ReadOwn(prop, e, raw))) {
+                    xprop_.Add(std::make_shared<PropertyEntry>(std::move(e)));
+                } else if (!e.Params.empty()) {
+                    // The parameters of a value read, never of one kept as written.
+                    switch (prop) {
+                        case Prop::Class: case Prop::Geo: case Prop::Priority: case Prop::Sequence:
+                        case Prop::Status: case Prop::Duration: case Prop::ExRule: case Prop::RRule:
+                        case Prop::Percent:
+                            scalarParams_[e.Name] = e.Params;
+                            break;
+                        default: break;
+                    }
                 }
+            } catch (const LibraryError& err) {
+                // A value that cannot be read stays as it was written, out of the model: a save
+                // gives it back unchanged, and one bad line costs nothing else.
+                if (prop == Prop::DTStart) badStart = e.Line;
+                KeepUnread(e, xprop_, err);
             }
-            if (prop == Prop::Other || (!ReadCommon(prop, e, raw) && !ReadOwn(prop, e, raw)))
-                xprop_.Add(std::make_shared<PropertyEntry>(std::move(e)));
         }
-    } catch (const std::exception&) {
-        throw LibraryError(kErrFormat, LogName(), errorText);
     }
+    if (badStart >= 0) {
+        // Without its start the component cannot be placed anywhere.
+        LibraryError err(kErrFormat, LogName(), errorText);
+        err.SetLocation(ReadScope::File(), badStart, "DTSTART");
+        throw err;
+    }
+}
+
+bool Component::KeepsUnread(std::string_view name) const {
+    for (const auto& e : xprop_)
+        if (!e->IsComponent && e->Name == name) return true;
+    return false;
 }
 
 bool Component::ReadCommon(Prop prop, PropertyEntry& e, std::string_view raw) {
@@ -177,7 +202,13 @@ bool Component::ReadCommon(Prop prop, PropertyEntry& e, std::string_view raw) {
         case Prop::Location: location_ = ReadText(e); return true;
         case Prop::Summary: summary_ = ReadText(e); return true;
         case Prop::UID: uid_ = ReadText(e); return true;
-        case Prop::Geo: GEO()->TryParse(raw); return true;
+        case Prop::Geo: {
+            // Read aside first: a bad line leaves a good one read before it in place.
+            auto g = std::make_shared<quillet::GEO>();
+            g->TryParse(raw);
+            geo_ = std::move(g);
+            return true;
+        }
         case Prop::Organizer:
             Organizer()->SetValue(std::string(raw));
             organizer_->SetParams(e.Params);
@@ -193,7 +224,13 @@ bool Component::ReadCommon(Prop prop, PropertyEntry& e, std::string_view raw) {
         case Prop::Status:
             if (int s = IndexInList(StatusList(), ToUpper(raw)); s >= 0) status_ = s;
             return true;
-        case Prop::Duration: duration_->TryParse(raw); return true;
+        case Prop::Duration: {
+            auto d = std::make_shared<quillet::Duration>();
+            d->Reset();
+            d->TryParse(raw);
+            duration_ = std::move(d);
+            return true;
+        }
         case Prop::Attach: {
             auto u = std::make_shared<quillet::URI>(std::string(raw));
             u->SetParams(e.Params);
@@ -218,6 +255,7 @@ bool Component::ReadCommon(Prop prop, PropertyEntry& e, std::string_view raw) {
         }
         case Prop::Alarm: {
             auto a = std::make_shared<Alarm>();
+            ReadScope::Inner lines(e.InnerLines);
             a->TryParse(e.Value);
             a->SetOwner(weak_from_this().lock());
             alarms_.Add(a);

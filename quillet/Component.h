@@ -104,6 +104,8 @@ protected:
     virtual bool ReadOwn(Prop prop, const PropertyEntry& e, std::string_view raw) = 0;
     virtual std::string_view StatusList() const = 0;
     virtual const char* LogName() const = 0;
+    // Whether a line of this modelled property was kept as read because its value was unreadable.
+    bool KeepsUnread(std::string_view name) const;
 
     // Writers for the fixed line order; the kinds add their own lines in between.
     void WriteHead(std::vector<std::string>& lines);        // CLASS … SEQUENCE

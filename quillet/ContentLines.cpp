@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "quillet/LoadWarning.h"
+
 namespace quillet {
 
 namespace {
@@ -43,22 +45,92 @@ size_t FindValueColon(std::string_view line) {
     return std::string_view::npos;
 }
 
-void EmitProperty(std::vector<PropertyEntry>& out, std::string_view line) {
+bool StartsWithIgnoreCase(std::string_view s, std::string_view prefix) {
+    return s.size() >= prefix.size() && EqualsIgnoreCase(s.substr(0, prefix.size()), prefix);
+}
+
+bool HasLowerCase(std::string_view s) {
+    for (char c : s)
+        if (c >= 'a' && c <= 'z') return true;
+    return false;
+}
+
+// Names the library models, in the case it writes them: one read in another case is given
+// in this one, so that every reader finds it.
+constexpr std::string_view kKnownBlocks[] = {"VEVENT", "VTODO", "VJOURNAL", "VFREEBUSY",
+                                              "VTIMEZONE", "VALARM", "STANDARD", "DAYLIGHT"};
+constexpr std::string_view kKnownProperties[] = {
+    "CLASS", "CREATED", "LAST-MODIFIED", "DTSTAMP", "RECURRENCE-ID", "DTSTART", "DTEND", "DUE",
+    "COMPLETED", "PERCENT-COMPLETE", "DESCRIPTION", "LOCATION", "SUMMARY", "TRANSP", "UID", "GEO",
+    "ORGANIZER", "URL", "PRIORITY", "SEQUENCE", "STATUS", "DURATION", "ATTACH", "ATTENDEE",
+    "CATEGORIES", "COMMENT", "CONTACT", "REQUEST-STATUS", "RELATED-TO", "RESOURCES", "EXDATE",
+    "RDATE", "EXRULE", "RRULE", "ACTION", "TRIGGER", "REPEAT", "TZID", "TZURL", "TZNAME",
+    "TZOFFSETFROM", "TZOFFSETTO", "FREEBUSY", "VERSION", "CALSCALE", "METHOD", "PRODID"};
+
+template <size_t N>
+std::string_view Known(const std::string_view (&names)[N], std::string_view name) {
+    if (!HasLowerCase(name)) return name;
+    for (std::string_view k : names)
+        if (EqualsIgnoreCase(k, name)) return k;
+    return name;
+}
+
+bool IsTopLevelOnly(std::string_view block) {
+    return block == "VEVENT" || block == "VTODO" || block == "VJOURNAL" || block == "VFREEBUSY";
+}
+
+// Whether a block may open inside the open block `parent`. One that may not ends the blocks
+// still open: it is the next component of the calendar, their END is missing.
+bool CanOpenIn(std::string_view block, std::string_view parent) {
+    if (IsTopLevelOnly(block)) return false;
+    // A zone inside an event or to-do is tolerated where some writers put it.
+    if (block == "VTIMEZONE") return parent == "VEVENT" || parent == "VTODO";
+    return true;
+}
+
+enum class LineKind { Other, Begin, End, Calendar };
+
+LineKind Classify(std::string_view bare, std::string_view& name) {
+    if (StartsWithIgnoreCase(bare, "BEGIN:")) {
+        name = bare.substr(6);
+        return EqualsIgnoreCase(name, "VCALENDAR") ? LineKind::Calendar : LineKind::Begin;
+    }
+    if (StartsWithIgnoreCase(bare, "END:")) {
+        name = bare.substr(4);
+        return EqualsIgnoreCase(name, "VCALENDAR") ? LineKind::Calendar : LineKind::End;
+    }
+    return LineKind::Other;
+}
+
+size_t FindIgnoreCase(std::string_view s, std::string_view what) {
+    if (what.empty() || s.size() < what.size()) return std::string_view::npos;
+    // Only where the first letter matches is the rest compared: one cheap test a character.
+    const char first = static_cast<char>(what[0] | 0x20);
+    for (size_t i = 0; i + what.size() <= s.size(); ++i)
+        if ((s[i] | 0x20) == first && EqualsIgnoreCase(s.substr(i, what.size()), what)) return i;
+    return std::string_view::npos;
+}
+
+void EmitProperty(std::vector<PropertyEntry>& out, std::string_view line, int lineNo) {
     size_t colon = FindValueColon(line);
-    if (colon == std::string_view::npos) return;
+    if (colon == std::string_view::npos) {
+        ReadScope::Warn(lineNo, {}, "a line without a colon is no content line; ignored");
+        return;
+    }
     std::string_view head = line.substr(0, colon);
     std::string_view value = line.substr(colon + 1);
     PropertyEntry& e = out.emplace_back();
+    e.Line = lineNo;
     size_t semi = head.find(';');
     if (semi == std::string_view::npos) {
-        e.Name.assign(head);
+        e.Name.assign(Known(kKnownProperties, head));
         e.Value.assign(value);
         return;
     }
-    e.Name.assign(head.substr(0, semi));
+    e.Name.assign(Known(kKnownProperties, head.substr(0, semi)));
     e.Params.assign(head.substr(semi));
     e.RawValue.assign(value);
-    if (head.find("TZID") != std::string_view::npos) {
+    if (FindIgnoreCase(head, "TZID") != std::string_view::npos) {
         // Zoned values travel as "TZID=…;DATE=…" so that a date-time can be parsed from the value alone.
         std::string_view rest = head.substr(semi + 1);
         std::string_view first = rest.substr(0, rest.find(';'));
@@ -78,7 +150,7 @@ std::string PropertyEntry::ToString() const {
         std::string s = "BEGIN:" + Name;
         if (!Value.empty()) {
             s += kCRLF;
-            s += Value;
+            s += BalancedBlockText(Name, Value);
         }
         s += kCRLF;
         s += "END:" + Name;
@@ -88,7 +160,7 @@ std::string PropertyEntry::ToString() const {
     return Name + ":" + Value;
 }
 
-std::vector<PropertyEntry> ParseContentLines(std::string_view text) {
+std::vector<PropertyEntry> ParseContentLines(std::string_view text, bool* sawCalendar) {
     // A line ends at LF, with or without CR before it, in every file alike: a component's lines
     // are read again on their own, and must split there as they split here.
     std::vector<std::string_view> parts;
@@ -106,11 +178,36 @@ std::vector<PropertyEntry> ParseContentLines(std::string_view text) {
 
     std::vector<PropertyEntry> out;
     out.reserve(std::min<size_t>(parts.size(), 256));
-    std::string component;  // name of the open component, empty when none
-    size_t nested = 0;      // blocks of the same name open inside it: the END of one is not its END
+    struct Open {
+        std::string name;
+        int line;
+    };
+    // The blocks open, outermost first; the first is the one collected. Kept from one call to the
+    // next (a calendar's text is read, then each component's): no allocation for each component.
+    static thread_local std::vector<Open> openBlocks;
+    std::vector<Open>& open = openBlocks;
+    open.clear();
     std::string collected;
+    LineMap collectedLines;
+    size_t collectedCount = 0;
     std::string folded;  // a folded line joined again; unfolded lines are read where they lie
+    auto emit = [&] {
+        PropertyEntry& e = out.emplace_back();
+        e.Name = std::move(open.front().name);
+        e.Value = std::move(collected);
+        e.IsComponent = true;
+        e.Line = open.front().line;
+        e.InnerLines = std::move(collectedLines);
+        open.clear();
+        collected.clear();
+        collectedLines = LineMap();
+        collectedCount = 0;
+    };
+    auto begin = [&](std::string_view name, int lineNo) {
+        open.push_back({std::string(Known(kKnownBlocks, name)), lineNo});
+    };
     for (size_t i = 0; i < parts.size(); ++i) {
+        const int lineNo = ReadScope::LineOf(i);
         // Trailing blanks belong to a text value (and a fold may fall right after one), so they
         // are ignored only where a line's structure is read.
         std::string_view line = parts[i];
@@ -125,38 +222,103 @@ std::vector<PropertyEntry> ParseContentLines(std::string_view text) {
         // Leading blanks go after unfolding: a blank first part may be followed by more blanks.
         line = TrimLeft(line);
         std::string_view bare = TrimRight(line);
-        if (bare.empty() || bare == "BEGIN:VCALENDAR" || bare == "END:VCALENDAR") continue;
-        if (!component.empty()) {
-            auto names = [&](std::string_view keyword) {
-                return bare.size() == keyword.size() + component.size() && bare.starts_with(keyword) &&
-                       bare.compare(keyword.size(), std::string::npos, component) == 0;
-            };
-            bool ends = false;
-            if (names("END:")) {
-                if (nested == 0) ends = true;
-                else --nested;
-            } else if (names("BEGIN:")) {
-                ++nested;
-            }
-            if (ends) {
-                PropertyEntry& e = out.emplace_back();
-                e.Name = std::move(component);
-                e.Value = std::move(collected);
-                e.IsComponent = true;
-                component.clear();
-                collected.clear();
-            } else {
-                if (!collected.empty()) collected += kCRLF;
-                collected += line;
-            }
-        } else if (bare.compare(0, 6, "BEGIN:") == 0) {
-            component = std::string(bare.substr(6));
-            nested = 0;
-            collected.clear();
-            if (component.empty()) component = " ";  // never matches, so it is dropped at the end
-        } else {
-            EmitProperty(out, line);
+        if (bare.empty()) continue;
+        std::string_view name;
+        const LineKind kind = Classify(bare, name);
+        if (kind == LineKind::Calendar) {
+            if (sawCalendar && bare[0] != 'E' && bare[0] != 'e') *sawCalendar = true;
+            continue;
         }
+        if (open.empty()) {
+            if (kind == LineKind::Begin && !name.empty()) {
+                begin(name, lineNo);
+            } else if (kind == LineKind::Begin) {
+                ReadScope::Warn(lineNo, "BEGIN", "a BEGIN without a component name is ignored");
+            } else if (kind == LineKind::End) {
+                ReadScope::Warn(lineNo, "END:" + std::string(name), "closes no open component; ignored");
+            } else {
+                EmitProperty(out, line, lineNo);
+            }
+            continue;
+        }
+        if (kind == LineKind::Begin && !name.empty()) {
+            std::string_view block = Known(kKnownBlocks, name);
+            if (!CanOpenIn(block, open.back().name)) {
+                ReadScope::Warn(open.front().line, open.front().name,
+                                "has no END; closed before the BEGIN:" + std::string(block) + " of line " +
+                                    std::to_string(lineNo));
+                emit();
+                begin(block, lineNo);
+                continue;
+            }
+            begin(block, lineNo);
+        } else if (kind == LineKind::End) {
+            // The innermost open block of that name ends, and the blocks opened inside it with
+            // it; an END that names none ends the innermost block.
+            size_t k = open.size();
+            while (k > 0 && !EqualsIgnoreCase(open[k - 1].name, name)) --k;
+            if (k == 0) {
+                k = open.size();
+                if (k == 1)
+                    ReadScope::Warn(lineNo, "END:" + std::string(name),
+                                    "does not match the BEGIN:" + open.front().name + " of line " +
+                                        std::to_string(open.front().line) + "; taken as its end");
+            }
+            if (k == 1) {
+                emit();
+                continue;
+            }
+            open.resize(k - 1);
+        }
+        if (!collected.empty()) collected += kCRLF;
+        collected += line;
+        collectedLines.Add(collectedCount++, lineNo);
+    }
+    if (!open.empty()) {
+        ReadScope::Warn(open.front().line, open.front().name, "has no END; closed at the end of the text");
+        emit();
+    }
+    return out;
+}
+
+std::string BalancedBlockText(std::string_view name, std::string_view inner) {
+    // Text read from a file closes its inner blocks already, unless it lacked an END: the common
+    // case is one look for a BEGIN.
+    if (FindIgnoreCase(inner, "BEGIN:") == std::string_view::npos) return std::string(inner);
+    std::vector<std::string> open;
+    std::string out;
+    auto put = [&](std::string_view line) {
+        if (!out.empty()) out += kCRLF;
+        out += line;
+    };
+    for (size_t pos = 0; pos <= inner.size();) {
+        size_t lf = inner.find('\n', pos);
+        size_t stop = lf == std::string_view::npos ? inner.size() : lf;
+        std::string_view line = inner.substr(pos, stop - pos);
+        // Only the CR of a line end goes: a lone CR at the very end is part of the last line.
+        if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+        pos = stop + 1;
+        std::string_view block;
+        const LineKind kind = Classify(TrimRight(TrimLeft(line)), block);
+        if (kind == LineKind::Begin && !block.empty()) {
+            open.emplace_back(Known(kKnownBlocks, block));
+        } else if (kind == LineKind::End) {
+            size_t k = open.size();
+            while (k > 0 && !EqualsIgnoreCase(open[k - 1], block)) --k;
+            if (k == 0) k = open.size();
+            if (k == 0) continue;  // closes nothing: left out
+            while (open.size() >= k) {
+                put("END:" + open.back());
+                open.pop_back();
+            }
+            continue;
+        }
+        put(line);
+    }
+    (void)name;
+    while (!open.empty()) {
+        put("END:" + open.back());
+        open.pop_back();
     }
     return out;
 }
@@ -172,7 +334,8 @@ std::vector<std::pair<std::string, std::string>> ParseParams(std::string_view pa
             ++i;
         }
         std::string_view item = params.substr(start, i - start);
-        if (!item.empty()) {
+        // A parameter without a name ("=x", "=") says nothing and is dropped on every reading.
+        if (!item.empty() && item.front() != '=') {
             size_t eq = item.find('=');
             if (eq == std::string_view::npos)
                 out.emplace_back(std::string(item), std::string());

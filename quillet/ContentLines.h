@@ -11,8 +11,14 @@ namespace quillet {
 inline constexpr std::string_view kCRLF = "\r\n";
 
 // Cuts text into content lines: unfolds, collects each BEGIN … END block into one entry and
-// splits each property line into name, parameters and value.
-std::vector<PropertyEntry> ParseContentLines(std::string_view text);
+// splits each property line into name, parameters and value. Blocks are matched on one stack of open names, the same way at every level, so that a block's text read
+// on its own splits as it did inside its parent. Names are matched without regard to case; those
+// the library models are given in upper case. Problems are reported to the ReadScope.
+// `sawCalendar`, when given, tells whether a BEGIN:VCALENDAR line was met.
+std::vector<PropertyEntry> ParseContentLines(std::string_view text, bool* sawCalendar = nullptr);
+
+// A block's inner text with the inner blocks its reading closed without an END closed by one.
+std::string BalancedBlockText(std::string_view name, std::string_view inner);
 
 // "A=1;B=\"x;y\"" style lists: split at the separator outside double quotes, name before '='.
 std::vector<std::pair<std::string, std::string>> ParseParams(std::string_view params,

@@ -176,8 +176,12 @@ void Date_Time::ParseProperty(const std::string& params, std::string_view value)
 
 Date_Time::LineReader::LineReader(std::string_view params, bool severalValues) {
     LineParams line;
+    bool zoned = false;
     for (auto& [name, v] : ParseParams(params)) {
         if (EqualsIgnoreCase(name, "TZID")) {
+            // Two zones for one value: there is no telling which is meant.
+            if (zoned) Invalid();
+            zoned = true;
             // Unquoted only when closed by its own quote: a value merely starting with one keeps
             // every character, else the save would write an unbalanced quote.
             const bool quoted = v.size() >= 2 && v.front() == '"' && v.back() == '"';

@@ -95,7 +95,9 @@ std::string Event::ToString() {
     WriteSummary(lines);
     WriteText(lines, "TRANSP", *transp_);
     WriteStart(lines);
-    WriteEnd(lines, "DTEND", *DTEnd(), ParamsOf("DURATION"), *duration_);
+    // An end kept as read (its value unreadable) is written back as it was, and no other with it.
+    if (!KeepsUnread("DTEND") && !KeepsUnread("DURATION"))
+        WriteEnd(lines, "DTEND", *DTEnd(), ParamsOf("DURATION"), *duration_);
     WriteTail(lines);
     return JoinLines(lines);
 }
@@ -131,7 +133,12 @@ std::shared_ptr<const Recur> OnZoneClock(const RecurPtr& rule, const ZoneRules& 
 }  // namespace
 
 void Event::ComputePeriods(DateValue from, DateValue to) {
-    if (!recurId_->IsSet()) return ComputeOwnPeriods(from, to);
+    if (!recurId_->IsSet()) {
+        // Whether this is an older revision of its event is known once its calendar has looked.
+        if (link_)
+            if (auto cal = Quillet(); cal && !cal->revisionsKnown_) cal->RefreshRevisions();
+        return ComputeOwnPeriods(from, to);
+    }
     // An instance also takes its occurrence out of its masters, as its calendar's query does.
     auto cal = Quillet();
     if (!cal) throw LibraryError(kErrWeakReference, "WeakReference", "Object variable not set");
@@ -141,16 +148,31 @@ void Event::ComputePeriods(DateValue from, DateValue to) {
 void Event::ComputeOwnPeriods(DateValue from, DateValue to) {
     HostZoneScope hostZone;
     periods_.ClearPeriods();
+    if (hidden_) return;
+    // An instance is the one occurrence it replaces: rules and dates of its own do not make it a
+    // series of its own.
+    const bool series = !recurId_->IsSet() || orphan_;
     const bool allDay = IsAllDay();
     const Secs s = allDay ? dtstart_->ValueSeconds() : dtstart_->LocalSeconds();
-    const Secs e = allDay ? DTEnd()->ValueSeconds() : DTEnd()->LocalSeconds();
+    Secs e = allDay ? DTEnd()->ValueSeconds() : DTEnd()->LocalSeconds();
     const Secs f = ToSeconds(from), t = ToSeconds(to);
     auto length = Duration();
+    // An all-day event that ends where it starts (no DTEND, or DTEND equal to DTSTART, as holiday
+    // feeds write it) lasts its day.
+    if (allDay && e <= s && length->Span() <= 0) {
+        auto day = std::make_shared<quillet::Duration>();
+        day->Reset();
+        day->SetFromSeconds(kSecondsPerDay);
+        length = std::move(day);
+        e = s + kSecondsPerDay;
+    }
     const Secs span = length->Span();
+    // An event that ends where it starts is an instant: it is in a range that holds its start.
+    auto overlaps = [&](Secs start, Secs len) { return start < t && start + std::max<Secs>(len, 1) > f; };
 
     // Starts that an EXRULE generates; the window is wide enough for the longest RDATE period.
     std::vector<Secs> excluded;
-    if (!exrule_.Empty()) {
+    if (series && !exrule_.Empty()) {
         Secs widest = std::max(e - s, span);
         for (const auto& d : rdate_)
             if (d->IsPeriod()) widest = std::max(widest, d->PeriodLength());
@@ -184,9 +206,9 @@ void Event::ComputeOwnPeriods(DateValue from, DateValue to) {
     // to or from daylight time); each occurrence is then placed on the host's clock.
     ZoneRulesPtr zone = allDay ? nullptr : dtstart_->Zone();
     if (!zone && !allDay && dtstart_->IsUTCTime() && dtstart_->TZID().empty()) zone = ZoneByName("UTC");
-    if (zone && (!rrule_.Empty() || !exrule_.Empty())) {
+    if (series && zone && (!rrule_.Empty() || !exrule_.Empty())) {
         const Secs zs = zone->ToWall(dtstart_->ValueSeconds());
-        const Secs len = DTEnd()->ValueSeconds() - dtstart_->ValueSeconds();
+        const Secs len = allDay ? e - s : DTEnd()->ValueSeconds() - dtstart_->ValueSeconds();
         // Zone and host clocks differ by less than two days.
         const Secs zf = f - 2 * kSecondsPerDay, zt = t + 2 * kSecondsPerDay;
         auto onHost = [&](const RecurPtr& rule, bool startIsOccurrence, Secs length, std::vector<Secs>& out) {
@@ -202,7 +224,7 @@ void Event::ComputeOwnPeriods(DateValue from, DateValue to) {
                 onZone->ExpandSeconds(zs, length, lower, zt, startIsOccurrence, walls);
                 for (Secs w : walls) {
                     const Secs occ = UTCToLocalSeconds(zone->ToUTC(w));
-                    if (occ >= t || occ + length <= f) continue;
+                    if (!overlaps(occ, length)) continue;
                     if (inRange == RecurExpansion::kMaxOccurrences) return;
                     out.push_back(occ);
                     ++inRange;
@@ -221,18 +243,20 @@ void Event::ComputeOwnPeriods(DateValue from, DateValue to) {
         if (rrule_.Empty()) starts.push_back(s);
         for (const auto& rule : rrule_) onHost(rule, true, len, starts);
         for (Secs occ : starts)
-            if (occ < t && occ + len > f) add(occ);
-    } else if (rrule_.Empty()) {
-        if (s < t && e > f) add(s);
+            if (overlaps(occ, len)) add(occ);
+    } else if (!series || rrule_.Empty()) {
+        if (overlaps(s, e - s)) add(s);
     } else {
         std::vector<Secs> starts;
         for (const auto& rule : rrule_) {
             starts.clear();
-            rule->ExpandSeconds(s, e - s, f, t, true, starts, allDay);
-            for (Secs occ : starts) add(occ);
+            rule->ExpandSeconds(s, std::max<Secs>(e - s, 1), f, t, true, starts, allDay);
+            for (Secs occ : starts)
+                if (overlaps(occ, e - s)) add(occ);
         }
     }
     for (const auto& d : rdate_) {
+        if (!series) break;
         Secs ds = allDay ? d->ValueSeconds() : d->LocalSeconds();
         std::shared_ptr<quillet::Duration> own;
         Secs dspan = span;
@@ -242,22 +266,31 @@ void Event::ComputeOwnPeriods(DateValue from, DateValue to) {
             own->SetFromSeconds(d->PeriodLength());
             dspan = d->PeriodLength();
         }
-        if (ds + dspan > f && ds < t) add(ds, own);
+        if (allDay && dspan <= 0) dspan = kSecondsPerDay;
+        if (overlaps(ds, dspan)) add(ds, own);
     }
     periods_.SortByStart();
 }
 
-void Event::RemoveOverridden(Event& master, const std::vector<const Event*>& instances) {
+std::pair<Secs, Secs> Event::NamedOccurrence(const Date_Time& rid, bool masterAllDay) {
     // An instance names the master's occurrence by its original start, on the master's clock (an
-    // instant for a timed master, a date for an all-day one or a date id): the starts [lo, hi).
-    const bool masterAllDay = master.IsAllDay();
+    // instant for a timed master, a date for an all-day one or a date id).
     auto dayStart = [](Secs v) { return v - ((v % kSecondsPerDay) + kSecondsPerDay) % kSecondsPerDay; };
-    auto named = [&](const Event& instance) {
-        const Date_Time& rid = *instance.recurId_;
-        if (rid.IsDate()) return std::pair(rid.ValueSeconds(), rid.ValueSeconds() + (masterAllDay ? 1 : kSecondsPerDay));
-        const Secs at = masterAllDay ? dayStart(rid.LocalSeconds()) : rid.LocalSeconds();
-        return std::pair(at, at + 1);
-    };
+    if (rid.IsDate()) return {rid.ValueSeconds(), rid.ValueSeconds() + (masterAllDay ? 1 : kSecondsPerDay)};
+    if (!masterAllDay) {
+        const Secs at = rid.LocalSeconds();
+        return {at, at + 1};
+    }
+    // The date of an all-day occurrence is read on the id's own clock (its zone, or UTC for a
+    // UTC time), never on the host's, which would move it to another day east or west of it.
+    const Secs wall = rid.IsUTCTime() && rid.TZID().empty() ? rid.ValueSeconds() : rid.ZoneSeconds();
+    const Secs day = dayStart(wall);
+    return {day, day + 1};
+}
+
+void Event::RemoveOverridden(Event& master, const std::vector<const Event*>& instances) {
+    const bool masterAllDay = master.IsAllDay();
+    auto named = [&](const Event& instance) { return NamedOccurrence(*instance.recurId_, masterAllDay); };
     auto& items = master.periods_.Items();
     std::vector<Secs> starts;
     starts.reserve(items.size());
@@ -299,13 +332,81 @@ void Event::RemoveOverridden(Event& master, const std::vector<const Event*>& ins
     if (any) master.periods_.RemoveMarked(taken);
 }
 
+bool Event::HasOccurrenceIn(Secs lo, Secs hi) {
+    PeriodCollection computed = std::move(periods_);
+    periods_ = PeriodCollection();
+    ComputeOwnPeriods(FromSeconds(lo), FromSeconds(hi));
+    bool found = false;
+    for (const auto& p : periods_) {
+        const Secs ps = p->StartTime()->ValueSeconds();
+        if (ps >= lo && ps < hi) found = true;
+    }
+    periods_ = std::move(computed);
+    return found;
+}
+
+bool Event::ExcludesOccurrenceIn(Secs lo, Secs hi) {
+    const bool allDay = IsAllDay();
+    for (const auto& x : exdate_) {
+        if (allDay || !x->IsDate()) {
+            const Secs xs = allDay ? x->ValueSeconds() : x->LocalSeconds();
+            if (xs >= lo && xs < hi) return true;
+        } else if (lo >= x->ValueSeconds() && lo < x->ValueSeconds() + kSecondsPerDay) {
+            return true;  // a date excludes the occurrence on that date of a timed series
+        }
+    }
+    return false;
+}
+
+bool Event::AppliesToFuture() const {
+    return recurId_->IsSet() && EqualsIgnoreCase(FindParam(recurId_->Params(), "RANGE"), "THISANDFUTURE");
+}
+
+void Event::TakeFutureOccurrences(Event& master, Secs until, Secs from, Secs to,
+                                  const std::vector<std::pair<Secs, Secs>>& replaced) {
+    const bool masterAllDay = master.IsAllDay();
+    const Secs lo = NamedOccurrence(*recurId_, masterAllDay).first;
+    // The instance's own start and length, and how far it moved its occurrence.
+    const bool allDay = IsAllDay();
+    const Secs start = allDay ? dtstart_->ValueSeconds() : dtstart_->LocalSeconds();
+    const Secs shift = start - lo;
+    auto length = Duration();
+    const Secs len = std::max<Secs>(length->Span(), allDay ? kSecondsPerDay : 0);
+    // The master's own later occurrences go, in the range it was computed for.
+    auto& items = master.periods_.Items();
+    std::vector<bool> later(items.size(), false);
+    bool any = false;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Secs ps = items[i]->StartTime()->ValueSeconds();
+        if (ps > lo && ps < until) later[i] = any = true;
+    }
+    if (any) master.periods_.RemoveMarked(later);
+    // Its occurrences that, moved, fall in the range become this instance's.
+    PeriodCollection computed = std::move(master.periods_);
+    master.periods_ = PeriodCollection();
+    master.ComputeOwnPeriods(FromSeconds(std::max(lo + 1, from - shift - len - 1)), FromSeconds(std::min(until, to - shift + 1)));
+    std::vector<Secs> starts;
+    for (const auto& p : master.periods_) {
+        const Secs ps = p->StartTime()->ValueSeconds();
+        // An occurrence an instance of its own replaces is that instance's.
+        const bool own = std::any_of(replaced.begin(), replaced.end(),
+                                     [&](const std::pair<Secs, Secs>& r) { return ps >= r.first && ps < r.second; });
+        if (ps > lo && ps < until && !own) starts.push_back(ps + shift);
+    }
+    master.periods_ = std::move(computed);
+    for (Secs s : starts)
+        if (s < to && s + std::max<Secs>(len, 1) > from) periods_.AddPeriodSeconds(length, s);
+    periods_.SortByStart();
+}
+
 bool Event::WillOccureInDay(DateValue vDate) const {
     Secs dayStart = ToSeconds(DateOnly(vDate));
     Secs dayEnd = dayStart + kSecondsPerDay;
     for (const auto& p : periods_) {
         Secs ps = p->StartTime()->ValueSeconds();
         Secs pe = ps + p->GetDuration()->Span();
-        if (ps < dayEnd && pe > dayStart) return true;
+        // An instant (a period without length) is on the day that holds it.
+        if (ps < dayEnd && (pe > dayStart || (pe == ps && ps >= dayStart))) return true;
     }
     return false;
 }

@@ -56,6 +56,24 @@ private:
     // Takes out of the master's periods the occurrence each instance replaces, in the instances'
     // order: for each, the first period it names that is still there.
     static void RemoveOverridden(Event& master, const std::vector<const Event*>& instances);
+    // The starts [lo, hi) on the master's clock that the RECURRENCE-ID `rid` names: an instant for
+    // a timed master; for an all-day master the day, read on the id's own clock, whatever the host.
+    static std::pair<Secs, Secs> NamedOccurrence(const Date_Time& rid, bool masterAllDay);
+    // Whether this series has an occurrence starting in [lo, hi), and whether an EXDATE takes it
+    // out; the periods computed for a query are left as they are.
+    bool HasOccurrenceIn(Secs lo, Secs hi);
+    bool ExcludesOccurrenceIn(Secs lo, Secs hi);
+    // RECURRENCE-ID;RANGE=THISANDFUTURE: the change applies to the later occurrences too.
+    bool AppliesToFuture() const;
+    // Gives this instance the master's occurrences from its id on, moved and sized as it is, up to
+    // `until` (the id of the next such instance, on the master's clock), and takes them out of the
+    // master; in [from, to).
+    // Occurrences in `replaced` belong to instances of their own.
+    void TakeFutureOccurrences(Event& master, Secs until, Secs from, Secs to,
+                               const std::vector<std::pair<Secs, Secs>>& replaced);
+
+    bool hidden_ = false;  // an older revision, or an instance its master no longer has
+    bool orphan_ = false;  // an instance whose calendar holds no master: its own rules count
 
     Date_TimePtr dtend_;
     std::shared_ptr<Text> transp_;

@@ -17,6 +17,7 @@ void Freebusy::Reset() {
     dtend_ = std::make_shared<Date_Time>();
     duration_ = std::make_shared<quillet::Duration>();
     duration_->Reset();
+    attendee_.Clear();
     comment_.Clear();
     contact_.Clear();
     rstatus_.Clear();
@@ -47,8 +48,10 @@ void Freebusy::SetDTEndValue(DateValue vDTEnd) {
 
 void Freebusy::TryParse(std::string_view vData) {
     Reset();
-    try {
+    // A value that cannot be read is kept as written (see Component::ParseComponent).
+    {
         for (PropertyEntry& e : ParseContentLines(vData)) {
+        ReadOrKeep(e, xprop_, [&] {
             const std::string& raw = e.IsComponent ? e.Value : RawOf(e);
             const std::string& n = e.IsComponent ? std::string() : e.Name;
             if (n == "ORGANIZER") {
@@ -64,7 +67,10 @@ void Freebusy::TryParse(std::string_view vData) {
             } else if (n == "DTEND") {
                 ReadDate(*dtend_, e);
             } else if (n == "DURATION") {
-                duration_->TryParse(raw);
+                auto d = std::make_shared<quillet::Duration>();
+                d->Reset();
+                d->TryParse(raw);
+                duration_ = std::move(d);
             } else if (n == "ATTENDEE") {
                 attendee_.Add(raw)->SetParams(e.Params);
             } else if (n == "COMMENT") {
@@ -81,9 +87,8 @@ void Freebusy::TryParse(std::string_view vData) {
             } else {
                 xprop_.Add(std::make_shared<PropertyEntry>(std::move(e)));
             }
+        });
         }
-    } catch (const std::exception&) {
-        throw LibraryError(kErrFormat, "FreeBusy", "Invalid FreeBusy format");
     }
 }
 
@@ -93,7 +98,9 @@ std::string Freebusy::ToString() {
     WriteText(lines, "UID", *uid_);
     WriteRaw(lines, "URL", url_->Params(), url_->Value());
     WriteDate(lines, "DTSTART", *dtstart_);
-    WriteEnd(lines, "DTEND", *DTEnd(), std::string(), *duration_);
+    // An end kept as read (its value unreadable) is written back as it was, and no other with it.
+    if (!FindXProp(xprop_, "DTEND") && !FindXProp(xprop_, "DURATION"))
+        WriteEnd(lines, "DTEND", *DTEnd(), std::string(), *duration_);
     for (const auto& a : attendee_) WriteRaw(lines, "ATTENDEE", a->Params(), a->Value());
     WriteTexts(lines, "COMMENT", comment_);
     WriteTexts(lines, "CONTACT", contact_);

@@ -15,10 +15,24 @@ public:
     const std::string& Source() const { return source_; }
     const std::string& Description() const { return description_; }
 
+    // Where a reading error happened: the file (empty for text), its 1-based line (0 when
+    // unknown) and the property or component concerned.
+    const std::string& File() const { return file_; }
+    int Line() const { return line_; }
+    const std::string& Property() const { return property_; }
+    void SetLocation(std::string file, int line, std::string property) {
+        file_ = std::move(file);
+        line_ = line;
+        property_ = std::move(property);
+    }
+
 private:
     long number_;
     std::string source_;
     std::string description_;
+    std::string file_;
+    int line_ = 0;
+    std::string property_;
 };
 
 // Numbers shared across the library.

@@ -1,8 +1,28 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillet {
+
+// The file line of each line of a block's inner text: runs of consecutive lines, the first held
+// in place, so that a block without folded or skipped lines costs no allocation.
+struct LineMap {
+    int first = 0;  // file line of the text's line 0
+    std::vector<std::pair<int, int>> more;  // (index in the text, file line) where a run starts
+
+    void Add(size_t index, int line) {
+        const int i = static_cast<int>(index);
+        if (i == 0) first = line;
+        else if (line != LineOf(index)) more.emplace_back(i, line);
+    }
+    int LineOf(size_t index) const {
+        const int i = static_cast<int>(index);
+        for (auto it = more.rbegin(); it != more.rend(); ++it)
+            if (it->first <= i) return it->second + (i - it->first);
+        return first + i;
+    }
+};
 
 // One content line (or one component the library does not model) as read from a file.
 // Name and Value are what clients see; Params and RawValue carry the rest of the line so that
@@ -13,6 +33,8 @@ struct PropertyEntry {
     std::string Params;    // ";CN=\"Ann\";PARTSTAT=ACCEPTED" as read, or empty
     std::string RawValue;  // the value text exactly as after the colon
     bool IsComponent = false;  // Value holds the inner lines of BEGIN:Name … END:Name
+    int Line = 0;              // line of the file it was read from (its BEGIN for a block), 0 when made
+    LineMap InnerLines;  // for a block read from a file: the file line of each line of Value
 
     PropertyEntry() = default;
     PropertyEntry(std::string name, std::string value)
@@ -28,7 +50,8 @@ struct PropertyEntry {
         Value = std::move(v);
     }
 
-    // The entry as text: "NAME;PARAMS:VALUE", or a whole BEGIN … END block.
+    // The entry as text: "NAME;PARAMS:VALUE", or a whole BEGIN … END block, whose inner blocks
+    // are closed where their reading closed them.
     std::string ToString() const;
 };
 

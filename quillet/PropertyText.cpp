@@ -4,6 +4,7 @@
 
 #include "quillet/ContentLines.h"
 #include "quillet/LibraryError.h"
+#include "quillet/LoadWarning.h"
 
 namespace quillet {
 
@@ -28,12 +29,21 @@ std::shared_ptr<Text> ReadText(const PropertyEntry& e) {
 void ReadDate(Date_Time& target, const PropertyEntry& e) {
     // The value is date text, with or without parameters: a value that merely looks like
     // "TZID=…;DATE=…" must not be taken for the zoned form TryParse also reads.
-    target.ParseProperty(e.Params, RawOf(e));
+    // A value that cannot be read leaves the target as it was (a good line read before it stays).
+    Date_Time before = target;
+    try {
+        target.ParseProperty(e.Params, RawOf(e));
+    } catch (const LibraryError&) {
+        target = before;
+        throw;
+    }
 }
 
 void ReadDateList(Date_TimeCollection& target, const PropertyEntry& e, bool wallTime) {
     std::string_view raw = RawOf(e);
     Date_Time::LineReader line(e.Params);
+    // The line is read whole before any of its values is kept: a bad value keeps none.
+    std::vector<Date_TimePtr> read;
     size_t pos = 0;
     while (pos <= raw.size()) {
         size_t comma = raw.find(',', pos);
@@ -42,11 +52,12 @@ void ReadDateList(Date_TimeCollection& target, const PropertyEntry& e, bool wall
             auto d = std::make_shared<Date_Time>();
             d->SetKeepsWallTime(wallTime);
             line.Parse(*d, one);
-            target.Add(std::move(d));
+            read.push_back(std::move(d));
         }
         if (comma == std::string_view::npos) break;
         pos = comma + 1;
     }
+    for (auto& d : read) target.Add(std::move(d));
 }
 
 void ReadTextList(TextCollection& target, const PropertyEntry& e) {
@@ -126,6 +137,12 @@ void WriteRules(std::vector<std::string>& lines, std::string_view name, const Re
 
 void WriteXProps(std::vector<std::string>& lines, const XPropList& list) {
     for (const auto& e : list) lines.push_back(e->ToString());
+}
+
+void KeepUnread(PropertyEntry& e, XPropList& keep, const LibraryError& err) {
+    ReadScope::Warn(e.Line, e.Name,
+                    err.Description() + (e.IsComponent ? "; the component is kept as read" : "; the line is kept as read"));
+    keep.Add(std::make_shared<PropertyEntry>(std::move(e)));
 }
 
 std::string JoinLines(const std::vector<std::string>& lines) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "quillet/Collections.h"
+#include "quillet/LibraryError.h"
 #include "quillet/PropertyEntry.h"
 
 namespace quillet {
@@ -46,5 +47,21 @@ void WriteRules(std::vector<std::string>& lines, std::string_view name, const Re
 void WriteXProps(std::vector<std::string>& lines, const XPropList& list);
 
 std::string JoinLines(const std::vector<std::string>& lines);
+
+// Keeps an entry whose value could not be read as it was written, in `keep`, and reports it.
+void KeepUnread(PropertyEntry& e, XPropList& keep, const LibraryError& err);
+
+// Runs the reading of one entry; a reading error keeps the entry as read (KeepUnread). False
+// when the reading failed.
+template <typename Read>
+bool ReadOrKeep(PropertyEntry& e, XPropList& keep, Read&& read) {
+    try {
+        read();
+        return true;
+    } catch (const LibraryError& err) {
+        KeepUnread(e, keep, err);
+        return false;
+    }
+}
 
 }  // namespace quillet

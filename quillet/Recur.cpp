@@ -1,5 +1,7 @@
 #include "quillet/Recur.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -37,7 +39,9 @@ IntegerCollection ParseList(std::string_view value) {
     IntegerCollection out;
     for (size_t pos = 0;;) {
         size_t comma = value.find(',', pos);
-        out.Add(ParseNumber(value.substr(pos, comma == std::string_view::npos ? comma : comma - pos), true));
+        // An empty item (a trailing comma) is no value: the list reads as the list without it.
+        std::string_view item = Trim(value.substr(pos, comma == std::string_view::npos ? comma : comma - pos));
+        if (!item.empty()) out.Add(ParseNumber(item, true));
         if (comma == std::string_view::npos) break;
         pos = comma + 1;
     }
@@ -99,6 +103,12 @@ void Recur::Reset() {
 
 bool Recur::TryParse(std::string_view vData) {
     Reset();
+    // Rule part names and keywords are case-insensitive: a rule in lower case is read in upper.
+    std::string upper;
+    if (std::any_of(vData.begin(), vData.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
+        upper = ToUpper(vData);
+        vData = upper;
+    }
     bool result = true;
     try {
         for (size_t pos = 0; pos <= vData.size();) {
@@ -107,10 +117,21 @@ bool Recur::TryParse(std::string_view vData) {
                 Trim(vData.substr(pos, semi == std::string_view::npos ? semi : semi - pos));
             pos = semi == std::string_view::npos ? vData.size() + 1 : semi + 1;
             size_t eq = part.find('=');
-            if (eq == std::string_view::npos) continue;
+            if (eq == std::string_view::npos) {
+                if (part.empty()) continue;
+                Invalid();  // text that is no NAME=VALUE part
+            }
             std::string_view name = part.substr(0, eq);
             std::string_view value = part.substr(eq + 1);
-            if (name == "FREQ") {
+            const bool isName = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+                return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+            });
+            if (!isName || name == "RSCALE" || name == "SKIP") {
+                // Rules of another calendar scale, or that move skipped days, cannot be expanded
+                // here (read as Gregorian rules they would give other dates); a part without a
+                // name is no rule part.
+                Invalid();
+            } else if (name == "FREQ") {
                 frequency_ = static_cast<EnumFrequencyType>(IndexInList(kFrequencyList, value));
                 if (frequency_ == NONE) result = false;
             } else if (name == "INTERVAL") {
@@ -138,9 +159,12 @@ bool Recur::TryParse(std::string_view vData) {
             } else if (name == "BYDAY") {
                 for (size_t p = 0;;) {
                     size_t comma = value.find(',', p);
-                    DaySpecifier d;
-                    d.TryParse(value.substr(p, comma == std::string_view::npos ? comma : comma - p));
-                    byDay_.Add(d.DayOfWeek(), d.Num());
+                    std::string_view item = Trim(value.substr(p, comma == std::string_view::npos ? comma : comma - p));
+                    if (!item.empty()) {
+                        DaySpecifier d;
+                        d.TryParse(item);
+                        byDay_.Add(d.DayOfWeek(), d.Num());
+                    }
                     if (comma == std::string_view::npos) break;
                     p = comma + 1;
                 }
@@ -155,7 +179,7 @@ bool Recur::TryParse(std::string_view vData) {
                 until_->TryParse(value);
             }
         }
-    } catch (const std::exception&) {
+    } catch (const LibraryError&) {
         Invalid();
     }
     return result;

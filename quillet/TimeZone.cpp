@@ -3,6 +3,7 @@
 #include "quillet/ContentLines.h"
 #include "quillet/HostZone.h"
 #include "quillet/LibraryError.h"
+#include "quillet/LoadWarning.h"
 #include "quillet/PropertyText.h"
 #include "quillet/ZoneRules.h"
 
@@ -63,14 +64,26 @@ void TimeZoneInfo::Reset() {
 
 void TimeZoneInfo::TryParse(std::string_view text) {
     Reset();
-    try {
-        for (PropertyEntry& e : ParseContentLines(text)) {
-            const std::string& raw = RawOf(e);
+    int badStart = -1;  // line of an unreadable onset or offset
+    std::string badName;
+    for (PropertyEntry& e : ParseContentLines(text)) {
+        const std::string raw = RawOf(e);
+        const int line = e.Line;
+        // Onset and offsets are what an observance is: without one of them it is kept as written.
+        const bool start = !e.IsComponent && (e.Name == "DTSTART" || e.Name == "TZOFFSETFROM" || e.Name == "TZOFFSETTO");
+        const std::string name = e.Name;
+        bool read = ReadOrKeep(e, xprop_, [&] {
+            auto offset = [&](const std::shared_ptr<UTC_Offset>& target) {
+                UTC_Offset o;
+                o.SetPositive(target->Positive());
+                o.TryParse(raw);
+                *target = o;
+            };
             if (e.IsComponent) xprop_.Add(std::make_shared<PropertyEntry>(std::move(e)));
-            else if (e.Name == "DTSTART") ReadDate(*dtstart_, e);
+            else if (name == "DTSTART") ReadDate(*dtstart_, e);
             else if (e.Name == "TZNAME") tzname_.Add(Unchanged(e));
-            else if (e.Name == "TZOFFSETFROM") from_->TryParse(raw);
-            else if (e.Name == "TZOFFSETTO") to_->TryParse(raw);
+            else if (e.Name == "TZOFFSETFROM") offset(from_);
+            else if (e.Name == "TZOFFSETTO") offset(to_);
             else if (e.Name == "COMMENT") comment_.Add(Unchanged(e));
             else if (e.Name == "RDATE") {
                 ReadDateList(rdate_, e, true);
@@ -82,9 +95,15 @@ void TimeZoneInfo::TryParse(std::string_view text) {
             } else {
                 xprop_.Add(std::make_shared<PropertyEntry>(std::move(e)));
             }
-        }
-    } catch (const std::exception&) {
-        throw LibraryError(kErrFormat, "TimeZoneInfo", "Invalid TimeZoneInfo format");
+        });
+        if (!read && start) badStart = line, badName = name;
+    }
+    if (badStart < 0 && !dtstart_->IsSet()) badStart = 0, badName = "DTSTART";
+    if (badStart >= 0) {
+        // An observance without its onset says nothing; its zone keeps it as written.
+        LibraryError err(kErrFormat, "TimeZoneInfo", "Invalid TimeZoneInfo format");
+        err.SetLocation(ReadScope::File(), badStart, badName);
+        throw err;
     }
 }
 
@@ -152,9 +171,13 @@ void TimeZone::Reset() {
 
 void TimeZone::TryParse(std::string_view text) {
     Reset();
-    try {
-        for (PropertyEntry& e : ParseContentLines(text)) {
-            if (!e.IsComponent && e.Name == "TZID") {
+    for (PropertyEntry& e : ParseContentLines(text)) {
+        ReadOrKeep(e, xprop_, [&] {
+            if (!e.IsComponent && e.Name == "TZID" && !tzid_.empty()) {
+                // One name a zone: a second is kept as written, not put in place of the first.
+                ReadScope::Warn(e.Line, e.Name, "a second TZID of one zone is kept as read");
+                xprop_.Add(std::make_shared<PropertyEntry>(std::move(e)));
+            } else if (!e.IsComponent && e.Name == "TZID") {
                 tzid_ = RawOf(e);
                 tzidParams_ = e.Params;
             }
@@ -164,14 +187,13 @@ void TimeZone::TryParse(std::string_view text) {
                 tzurl_->SetParams(e.Params);
             } else if (e.IsComponent && (e.Name == "STANDARD" || e.Name == "DAYLIGHT")) {
                 auto info = std::make_shared<TimeZoneInfo>();
+                ReadScope::Inner lines(e.InnerLines);
                 info->TryParse(e.Value);
                 observances_.push_back({e.Name == "DAYLIGHT", info});
             } else {
                 xprop_.Add(std::make_shared<PropertyEntry>(std::move(e)));
             }
-        }
-    } catch (const std::exception&) {
-        throw LibraryError(kErrFormat, "TimeZone", "Invalid TimeZone format");
+        });
     }
 }
 

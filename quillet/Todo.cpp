@@ -69,7 +69,9 @@ std::string Todo::ToString() {
     WriteStatus(lines);
     WriteSummary(lines);
     WriteStart(lines);
-    WriteEnd(lines, "DUE", *Due(), ParamsOf("DURATION"), *duration_);
+    // A due time kept as read (its value unreadable) is written back as it was, and no other with it.
+    if (!KeepsUnread("DUE") && !KeepsUnread("DURATION"))
+        WriteEnd(lines, "DUE", *Due(), ParamsOf("DURATION"), *duration_);
     WriteDate(lines, "COMPLETED", *completed_);
     if (percent_ != -1)
         WriteRaw(lines, "PERCENT-COMPLETE", ParamsOf("PERCENT-COMPLETE"), std::to_string(percent_));

@@ -175,7 +175,7 @@ ZoneRulesPtr IanaZone(std::string_view name) {
     try {
         const date::time_zone* z = date::locate_zone(name);
         return z ? std::make_shared<IanaRules>(z) : nullptr;
-    } catch (const std::exception&) {
+    } catch (const std::runtime_error&) {
         return nullptr;
     }
 }
@@ -199,6 +199,26 @@ ZoneRulesPtr ZoneByName(const std::string& tzid) {
     known.emplace(tzid, z);
     return z;
 }
+
+namespace {
+
+// A definition that starts late (at its first onset, as some writers cut them) over the IANA zone
+// of the same name: before the definition's first change the IANA zone says what held.
+class LateStartRules final : public ZoneRules {
+public:
+    LateStartRules(ZoneRulesPtr definition, ZoneRulesPtr before, Secs start)
+        : definition_(std::move(definition)), before_(std::move(before)), start_(start) {}
+    int OffsetAt(Secs utc) const override { return Pick(utc).OffsetAt(utc); }
+    bool IsDaylightAt(Secs utc) const override { return Pick(utc).IsDaylightAt(utc); }
+    std::string AbbrevAt(Secs utc) const override { return Pick(utc).AbbrevAt(utc); }
+
+private:
+    const ZoneRules& Pick(Secs utc) const { return utc < start_ ? *before_ : *definition_; }
+    ZoneRulesPtr definition_, before_;
+    Secs start_;
+};
+
+}  // namespace
 
 ZoneRulesPtr ZoneFromDefinition(const TimeZone& zone) {
     std::vector<DefinitionRules::Change> changes;
@@ -235,7 +255,7 @@ ZoneRulesPtr ZoneFromDefinition(const TimeZone& zone) {
             std::vector<Secs> walls;
             try {
                 local.ExpandSeconds(wallStart, 1, wallStart, kDefinitionHorizon, true, walls);
-            } catch (const std::exception&) {
+            } catch (const LibraryError&) {
                 continue;
             }
             for (Secs w : walls) add(w - from);
@@ -245,7 +265,10 @@ ZoneRulesPtr ZoneFromDefinition(const TimeZone& zone) {
     if (changes.empty()) return nullptr;
     std::stable_sort(changes.begin(), changes.end(),
                      [](const DefinitionRules::Change& a, const DefinitionRules::Change& b) { return a.utc < b.utc; });
-    return std::make_shared<DefinitionRules>(std::move(changes), initial);
+    const Secs start = changes.front().utc;
+    ZoneRulesPtr definition = std::make_shared<DefinitionRules>(std::move(changes), initial);
+    if (ZoneRulesPtr iana = IanaZone(zone.TZID())) return std::make_shared<LateStartRules>(std::move(definition), std::move(iana), start);
+    return definition;
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "quillet/iCalendar.h"
 
+#include <algorithm>
+#include <limits>
 #include <set>
 #include <unordered_map>
 
@@ -7,6 +9,7 @@
 #include "quillet/FileIO.h"
 #include "quillet/HostZone.h"
 #include "quillet/LibraryError.h"
+#include "quillet/LoadWarning.h"
 #include "quillet/PropertyText.h"
 #include "quillet/TextCodec.h"
 #include "quillet/XProps.h"
@@ -41,19 +44,49 @@ void iCalendar::LoadFromFile(const std::string& vFileName) {
     todos_.Clear();
     // A reload must not pile up the free/busy components of the earlier reading.
     freeBusies_.Clear();
+    loadWarnings_.clear();
     std::string text = DecodeUtf8(ReadWholeFile(vFileName));
-    std::vector<PropertyEntry> entries = ParseContentLines(text);
+    ReadScope scope(&loadWarnings_, vFileName);
+    bool isCalendar = false;
+    std::vector<PropertyEntry> entries = ParseContentLines(text, &isCalendar);
     // The lines now hold their own copies: the file's text is let go before the objects are built.
     std::string().swap(text);
+    CheckIsCalendar(isCalendar, entries, vFileName);
     ReadEntries(entries);
+    SortWarnings();
     filename_ = vFileName;
 }
 
 void iCalendar::TryParse(std::string_view vData) {
     CheckAlive();
     HostZoneScope hostZone;
-    std::vector<PropertyEntry> entries = ParseContentLines(vData);
+    loadWarnings_.clear();
+    ReadScope scope(&loadWarnings_, {});
+    bool isCalendar = false;
+    std::vector<PropertyEntry> entries = ParseContentLines(vData, &isCalendar);
+    CheckIsCalendar(isCalendar, entries, {});
     ReadEntries(entries);
+    SortWarnings();
+}
+
+void iCalendar::SortWarnings() {
+    // The blocks are matched before their lines are read: the warnings are put in file order.
+    std::stable_sort(loadWarnings_.begin(), loadWarnings_.end(),
+                     [](const LoadWarning& a, const LoadWarning& b) { return a.Line < b.Line; });
+}
+
+void iCalendar::CheckIsCalendar(bool sawCalendar, const std::vector<PropertyEntry>& entries, const std::string& file) {
+    if (sawCalendar) return;
+    // Components without the calendar around them (a lone VEVENT, as some tools export one) are
+    // still read; text with no component at all is no calendar.
+    for (const auto& e : entries) {
+        if (!e.IsComponent) continue;
+        ReadScope::Warn(1, "VCALENDAR", "no BEGIN:VCALENDAR; the components are read as one calendar");
+        return;
+    }
+    LibraryError err(kErrFormat, "iCalendar", "Invalid iCalendar Format");
+    err.SetLocation(file, 0, "BEGIN:VCALENDAR");
+    throw err;
 }
 
 void iCalendar::ReadEntries(std::vector<PropertyEntry>& entries) {
@@ -62,23 +95,45 @@ void iCalendar::ReadEntries(std::vector<PropertyEntry>& entries) {
     zoneCache_.clear();
     xprop_ = XPropList();
     events_->Reserve(entries.size());
-    try {
-        // Zones first: a date-time anywhere in the file is read with the zone its TZID names.
-        for (PropertyEntry& e : entries) {
-            if (!e.IsComponent || e.Name != "VTIMEZONE") continue;
-            auto zone = std::make_shared<TimeZone>();
-            timeZones_.Add(zone);
+    // A component that cannot be used (its start unreadable) is kept as written and not shown;
+    // the reading goes on with the next.
+    kept_.clear();
+    auto keep = [&](PropertyEntry& e, const LibraryError& err) {
+        ReadScope::Warn(e.Line, e.Name, err.Description() + "; the component is kept as read and not shown");
+        size_t before = 0;
+        if (e.Name == "VEVENT") before = static_cast<size_t>(events_->Count());
+        else if (e.Name == "VTODO") before = static_cast<size_t>(todos_.Count());
+        else if (e.Name == "VTIMEZONE") before = static_cast<size_t>(timeZones_.Count());
+        else if (e.Name == "VFREEBUSY") before = static_cast<size_t>(freeBusies_.Count());
+        kept_.push_back({before, std::make_shared<PropertyEntry>(std::move(e))});
+    };
+    // Zones first: a date-time anywhere in the file is read with the zone its TZID names.
+    std::vector<bool> zoneKept(entries.size(), false);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        PropertyEntry& e = entries[i];
+        if (!e.IsComponent || e.Name != "VTIMEZONE") continue;
+        auto zone = std::make_shared<TimeZone>();
+        try {
+            ReadScope::Inner lines(e.InnerLines);
             zone->TryParse(e.Value);
+            timeZones_.Add(zone);
+        } catch (const LibraryError& err) {
+            zoneKept[i] = true;
+            keep(e, err);
         }
-        ZoneParseScope scope(this);
-        for (PropertyEntry& e : entries) {
-            const std::string& name = e.Name;
-            if (e.IsComponent && name == "VTIMEZONE") continue;
-            // The header's parameters are kept with their values, so a save writes them back.
-            auto head = [&](Text& t) {
-                t.TryParse(RawOf(e));
-                t.SetParams(e.Params);
-            };
+    }
+    ZoneParseScope scope(this);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        PropertyEntry& e = entries[i];
+        const std::string& name = e.Name;
+        if (zoneKept[i] || (e.IsComponent && name == "VTIMEZONE")) continue;
+        // The header's parameters are kept with their values, so a save writes them back.
+        auto head = [&](Text& t) {
+            t.TryParse(RawOf(e));
+            t.SetParams(e.Params);
+        };
+        try {
+            ReadScope::Inner lines(e.InnerLines);
             if (!e.IsComponent && name == "VERSION") head(*version_);
             else if (!e.IsComponent && name == "CALSCALE") head(*calScale_);
             else if (!e.IsComponent && name == "METHOD") head(*method_);
@@ -102,10 +157,12 @@ void iCalendar::ReadEntries(std::vector<PropertyEntry>& entries) {
             } else {
                 xprop_.Add(std::make_shared<PropertyEntry>(std::move(e)));
             }
+        } catch (const LibraryError& err) {
+            keep(e, err);
         }
-    } catch (const std::exception&) {
-        throw LibraryError(kErrFormat, "iCalendar", "Invalid iCalendar Format");
     }
+    // Worked out when first needed: a calendar only loaded and saved never needs it.
+    revisionsKnown_ = false;
 }
 
 std::string iCalendar::ToString() const {
@@ -121,11 +178,41 @@ std::string iCalendar::ToString() const {
     head("METHOD", *method_);
     head("PRODID", *prodId_);
     WriteXProps(blocks, xprop_);
-    for (const auto& z : timeZones_) blocks.push_back("BEGIN:VTIMEZONE\r\n" + z->ToString() + "\r\nEND:VTIMEZONE");
-    for (const auto& ev : *events_) blocks.push_back("BEGIN:VEVENT\r\n" + ev->ToString() + "\r\nEND:VEVENT");
-    for (const auto& t : todos_) blocks.push_back("BEGIN:VTODO\r\n" + t->ToString() + "\r\nEND:VTODO");
-    for (const auto& f : freeBusies_)
+    // Components kept as read go back among those of their kind, where they stood.
+    auto kept = [&](std::string_view kind, size_t before) {
+        for (const auto& k : kept_)
+            if (k.entry->Name == kind && k.before == before) blocks.push_back(k.entry->ToString());
+    };
+    auto keptAfter = [&](std::string_view kind, size_t count) {
+        for (const auto& k : kept_)
+            if (k.entry->Name == kind && k.before >= count) blocks.push_back(k.entry->ToString());
+    };
+    size_t n = 0;
+    for (const auto& z : timeZones_) {
+        kept("VTIMEZONE", n++);
+        // A zone with no lines is written without an empty line inside it.
+        std::string inner = z->ToString();
+        blocks.push_back(inner.empty() ? "BEGIN:VTIMEZONE\r\nEND:VTIMEZONE" : "BEGIN:VTIMEZONE\r\n" + inner + "\r\nEND:VTIMEZONE");
+    }
+    keptAfter("VTIMEZONE", n);
+    n = 0;
+    for (const auto& ev : *events_) {
+        if (!kept_.empty()) kept("VEVENT", n++);
+        blocks.push_back("BEGIN:VEVENT\r\n" + ev->ToString() + "\r\nEND:VEVENT");
+    }
+    keptAfter("VEVENT", n);
+    n = 0;
+    for (const auto& t : todos_) {
+        kept("VTODO", n++);
+        blocks.push_back("BEGIN:VTODO\r\n" + t->ToString() + "\r\nEND:VTODO");
+    }
+    keptAfter("VTODO", n);
+    n = 0;
+    for (const auto& f : freeBusies_) {
+        kept("VFREEBUSY", n++);
         blocks.push_back("BEGIN:VFREEBUSY\r\n" + f->ToString() + "\r\nEND:VFREEBUSY");
+    }
+    keptAfter("VFREEBUSY", n);
     return "BEGIN:VCALENDAR\r\n" + JoinLines(blocks) + "\r\nEND:VCALENDAR";
 }
 
@@ -192,14 +279,28 @@ AlarmCollection iCalendar::QueryAlarm(DateValue vFromDate, DateValue vToDate) {
     HostZoneScope hostZone;
     AlarmCollection result;
     const Secs from = ToSeconds(vFromDate), to = ToSeconds(vToDate);
+    RefreshRevisions();
     // Occurrences replaced by an instance of their own ring with the instance's alarms only.
-    std::set<std::pair<std::string, Secs>> overridden;
+    std::unordered_map<std::string_view, const Event*> masters;
     for (const auto& ev : *events_)
-        if (ev->RecurID()->IsSet())
-            overridden.emplace(ev->UID()->Value(), ev->RecurID()->IsDate() ? ev->RecurID()->ValueSeconds()
-                                                                           : ev->RecurID()->LocalSeconds());
+        if (!ev->RecurID()->IsSet() && !ev->hidden_) masters.emplace(ev->UID()->Value(), ev.get());
+    std::set<std::pair<std::string, Secs>> overridden;
+    // From the first change to this and the future occurrences on, a series' occurrences ring
+    // with that instance's alarms.
+    std::unordered_map<std::string_view, Secs> futureFrom;
     for (const auto& ev : *events_) {
-        if (ev->Alarms().Empty()) continue;
+        if (!ev->RecurID()->IsSet() || ev->hidden_) continue;
+        auto m = masters.find(ev->UID()->Value());
+        const bool masterAllDay = m != masters.end() && const_cast<Event*>(m->second)->IsAllDay();
+        const Secs lo = Event::NamedOccurrence(*ev->RecurID(), masterAllDay).first;
+        overridden.emplace(ev->UID()->Value(), lo);
+        if (ev->AppliesToFuture()) {
+            auto [it, added] = futureFrom.emplace(ev->UID()->Value(), lo);
+            if (!added && lo < it->second) it->second = lo;
+        }
+    }
+    for (const auto& ev : *events_) {
+        if (ev->Alarms().Empty() || ev->hidden_) continue;
         const bool master = !ev->RecurID()->IsSet() && !overridden.empty();
         const Secs length = ev->Duration()->Span();
         for (const auto& alarm : ev->Alarms()) {
@@ -225,6 +326,8 @@ AlarmCollection iCalendar::QueryAlarm(DateValue vFromDate, DateValue vToDate) {
                 for (const auto& p : ev->Periods()) {
                     Secs startLocal = p->StartTime()->ValueSeconds();
                     if (master && overridden.count({ev->UID()->Value(), startLocal})) continue;
+                    if (master && !futureFrom.empty())
+                        if (auto f = futureFrom.find(ev->UID()->Value()); f != futureFrom.end() && startLocal > f->second) continue;
                     Secs startUtc = LocalToUTCSeconds(startLocal);
                     Secs endUtc = LocalToUTCSeconds(startLocal + p->GetDuration()->Span());
                     add(alarm->AlarmInstant(startUtc, endUtc));
@@ -239,12 +342,17 @@ AlarmCollection iCalendar::QueryAlarm(DateValue vFromDate, DateValue vToDate) {
 void iCalendar::QueryEventInto(EventCollection& result, DateValue vFromDate, DateValue vToDate) {
     CheckAlive();
     HostZoneScope hostZone;
+    RefreshRevisions();
     // Masters first, then the instances, each of which takes the occurrence it replaces out of its
     // masters.
     std::vector<EventPtr> instances;
     for (const auto& ev : *events_) {
         if (ev->RecurID()->IsSet()) {
             instances.push_back(ev);
+            continue;
+        }
+        if (ev->hidden_) {
+            ev->Periods().ClearPeriods();
             continue;
         }
         ev->ComputePeriods(vFromDate, vToDate);
@@ -259,16 +367,106 @@ void iCalendar::QueryEventInto(EventCollection& result, DateValue vFromDate, Dat
 void iCalendar::ComputeInstances(const std::vector<EventPtr>& instances, DateValue vFromDate, DateValue vToDate) {
     CheckAlive();
     HostZoneScope hostZone;
+    RefreshRevisions();
     // The instances of each UID are gathered once and each master loses its replaced occurrences in
     // one go: a series of many instances costs no more than their number.
-    std::unordered_map<std::string_view, std::vector<const Event*>> byUid;
+    std::unordered_map<std::string_view, std::vector<Event*>> byUid;
     for (const auto& ev : instances) {
         ev->ComputeOwnPeriods(vFromDate, vToDate);
-        byUid[ev->UID()->Value()].push_back(ev.get());
+        if (!ev->hidden_) byUid[ev->UID()->Value()].push_back(ev.get());
     }
-    for (const auto& m : *events_)
-        if (!m->RecurID()->IsSet())
-            if (auto it = byUid.find(m->UID()->Value()); it != byUid.end()) Event::RemoveOverridden(*m, it->second);
+    if (byUid.empty()) return;
+    const Secs from = ToSeconds(vFromDate), to = ToSeconds(vToDate);
+    for (const auto& m : *events_) {
+        if (m->RecurID()->IsSet() || m->hidden_) continue;
+        auto it = byUid.find(m->UID()->Value());
+        if (it == byUid.end()) continue;
+        const bool allDay = m->IsAllDay();
+        std::vector<const Event*> single;
+        std::vector<std::pair<Secs, Event*>> future;
+        std::vector<std::pair<Secs, Secs>> replaced;
+        for (Event* ev : it->second) {
+            single.push_back(ev);
+            if (ev->AppliesToFuture()) future.emplace_back(Event::NamedOccurrence(*ev->RecurID(), allDay).first, ev);
+            else replaced.push_back(Event::NamedOccurrence(*ev->RecurID(), allDay));
+        }
+        Event::RemoveOverridden(*m, single);
+        // Each change to this and the future occurrences holds until the next one.
+        std::sort(future.begin(), future.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t i = 0; i < future.size(); ++i) {
+            const Secs until = i + 1 < future.size() ? future[i + 1].first : std::numeric_limits<Secs>::max() / 2;
+            future[i].second->TakeFutureOccurrences(*m, until, from, to, replaced);
+        }
+    }
+}
+
+void iCalendar::RefreshRevisions() {
+    // What decides the revisions, summed up cheaply: nothing to do again while it is unchanged,
+    // as it is from one query to the next.
+    std::uint64_t key = static_cast<std::uint64_t>(events_->Count()) * 0x9E3779B97F4A7C15ull;
+    for (const auto& ev : *events_) {
+        std::uint64_t h = reinterpret_cast<std::uintptr_t>(ev.get());
+        h = h * 31 + static_cast<std::uint64_t>(ev->Sequence());
+        h = h * 31 + static_cast<std::uint64_t>(ev->RecurID()->ValueSeconds());
+        h = h * 31 + static_cast<std::uint64_t>(ev->DTStamp()->ValueSeconds());
+        h = h * 31 + (ev->lastModified_ ? static_cast<std::uint64_t>(ev->lastModified_->ValueSeconds()) : 0);
+        h = h * 31 + ev->UID()->Value().size() + (ev->UID()->Value().empty() ? 0 : static_cast<unsigned char>(ev->UID()->Value().back()));
+        key = (key ^ h) * 0x100000001B3ull;
+    }
+    if (revisionsKnown_ && key == revisionsKey_) return;
+    revisionsKey_ = key;
+    revisionsKnown_ = true;
+    // Several components of one UID (and one RECURRENCE-ID) are revisions of one: the newest
+    // counts, by SEQUENCE, then LAST-MODIFIED, then DTSTAMP, then the later in the file.
+    auto newer = [](const Event& a, const Event& b) {
+        if (a.Sequence() != b.Sequence()) return a.Sequence() > b.Sequence();
+        const Secs am = a.lastModified_ ? a.lastModified_->ValueSeconds() : 0,
+                   bm = b.lastModified_ ? b.lastModified_->ValueSeconds() : 0;
+        if (am != bm) return am > bm;
+        const Secs as = a.DTStamp()->ValueSeconds(), bs = b.DTStamp()->ValueSeconds();
+        if (as != bs) return as > bs;
+        return true;  // a comes later in the file
+    };
+    std::unordered_map<std::string_view, Event*> masters;
+    masters.reserve(static_cast<size_t>(events_->Count()));
+    std::unordered_map<std::string, Event*> instances;
+    bool any = false;
+    for (const auto& ev : *events_) {
+        ev->hidden_ = false;
+        ev->orphan_ = false;
+        const std::string& uid = ev->UID()->Value();
+        if (uid.empty()) continue;
+        Event** slot;
+        if (!ev->RecurID()->IsSet()) {
+            slot = &masters[uid];
+        } else {
+            any = true;
+            const Date_Time& rid = *ev->RecurID();
+            slot = &instances[uid + '\n' + std::to_string(rid.ValueSeconds()) + (rid.IsDate() ? "d" : "t")];
+        }
+        if (!*slot) {
+            *slot = ev.get();
+        } else if (newer(*ev, **slot)) {
+            (*slot)->hidden_ = true;
+            *slot = ev.get();
+        } else {
+            ev->hidden_ = true;
+        }
+    }
+    if (!any) return;
+    for (const auto& [key, ev] : instances) ev->orphan_ = masters.find(ev->UID()->Value()) == masters.end();
+    // An instance of an occurrence the newest master excludes is not shown, nor one older than
+    // that master whose occurrence the master no longer has.
+    for (const auto& [key, ev] : instances) {
+        if (ev->hidden_) continue;
+        auto m = masters.find(ev->UID()->Value());
+        if (m == masters.end()) continue;
+        Event& master = *m->second;
+        const auto [lo, hi] = Event::NamedOccurrence(*ev->RecurID(), master.IsAllDay());
+        if (master.ExcludesOccurrenceIn(lo, hi) ||
+            (ev->Sequence() < master.Sequence() && !master.HasOccurrenceIn(lo, hi)))
+            ev->hidden_ = true;
+    }
 }
 
 EventCollection iCalendar::QueryEvent(DateValue vFromDate, DateValue vToDate) {
@@ -292,6 +490,7 @@ void iCalendar::Dispose() {
     timeZones_.Clear();
     zoneCache_.clear();
     xprop_.Clear();
+    kept_.clear();
     disposed_ = true;
 }
 

@@ -10,6 +10,7 @@
 #include "quillet/DateValue.h"
 #include "quillet/Event.h"
 #include "quillet/EventCollection.h"
+#include "quillet/LoadWarning.h"
 #include "quillet/Text.h"
 #include "quillet/TimeZone.h"
 #include "quillet/TodoCollection.h"
@@ -70,6 +71,9 @@ public:
     void SaveToFile(const std::string& vFileName = std::string());
     void TryParse(std::string_view vData);
     std::string ToString() const;
+    // What the last LoadFromFile or TryParse met and read past: lines kept as written,
+    // components not shown, blocks closed where their END was missing.
+    const std::vector<LoadWarning>& LoadWarnings() const { return loadWarnings_; }
 
     std::string GetXPropValue(std::string_view vAttrName) const;
     void SetXPropValue(const std::string& vAttrName, const std::string& vAttrValue);
@@ -96,7 +100,14 @@ public:
     void ComputeInstances(const std::vector<EventPtr>& instances, DateValue vFromDate, DateValue vToDate);
 
 private:
+    friend class Event;  // an event computed on its own asks whether it is an older revision
     void ReadEntries(std::vector<PropertyEntry>& entries);
+    // Marks the events that do not count in queries: older revisions of one UID (or of one
+    // instance), instances of occurrences their master excludes or no longer has.
+    void RefreshRevisions();
+    void SortWarnings();
+    // Raises 777 for text that holds no calendar at all.
+    static void CheckIsCalendar(bool sawCalendar, const std::vector<PropertyEntry>& entries, const std::string& file);
     iCalendar() = default;
     void CheckAlive() const;
 
@@ -107,6 +118,17 @@ private:
     TimeZoneCollection timeZones_;
     mutable std::unordered_map<std::string, ZoneRulesPtr> zoneCache_;
     XPropList xprop_;
+    std::vector<LoadWarning> loadWarnings_;
+    // Components kept as read because they cannot be used, each written back before the
+    // component of its kind it preceded in the file (`before` of that kind read before it).
+    struct KeptComponent {
+        size_t before;
+        std::shared_ptr<PropertyEntry> entry;
+    };
+    std::vector<KeptComponent> kept_;
+    // What RefreshRevisions last worked from (see there).
+    std::uint64_t revisionsKey_ = 0;
+    bool revisionsKnown_ = false;
     std::shared_ptr<Text> calScale_ = std::make_shared<Text>();
     std::shared_ptr<Text> method_ = std::make_shared<Text>();
     std::shared_ptr<Text> prodId_ = std::make_shared<Text>();

@@ -32,10 +32,20 @@ TEST(ContentLines, Components) {
     auto entries = ParseContentLines(
         "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:1\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nEND:VALARM\r\n"
         "END:VEVENT\r\nBEGIN:VTODO\r\nUID:2\r\n");
-    ASSERT_EQ(entries.size(), 1u) << "an unterminated component at the end is dropped";
+    ASSERT_EQ(entries.size(), 2u) << "an unterminated component at the end is closed there, not dropped";
     EXPECT_TRUE(entries[0].IsComponent);
     EXPECT_EQ(entries[0].Name, "VEVENT");
     EXPECT_EQ(entries[0].Value, "UID:1\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nEND:VALARM");
+    EXPECT_EQ(entries[0].Line, 2);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(entries[0].InnerLines.LineOf(i), 3 + i);
+    // Folded and skipped lines are counted: the line after them is where the file has it.
+    auto folded = ParseContentLines("BEGIN:VEVENT\r\nA:1\r\n 2\r\n\r\nB:3\r\nC:4\r\nEND:VEVENT\r\n");
+    ASSERT_EQ(folded.size(), 1u);
+    EXPECT_EQ(folded[0].InnerLines.LineOf(0), 2);
+    EXPECT_EQ(folded[0].InnerLines.LineOf(1), 5);
+    EXPECT_EQ(folded[0].InnerLines.LineOf(2), 6);
+    EXPECT_EQ(entries[1].Name, "VTODO");
+    EXPECT_EQ(entries[1].Value, "UID:2");
 }
 
 TEST(ContentLines, ParametersTravelBesideNameAndValue) {

@@ -1,5 +1,6 @@
-// Every calendar of the shared corpus of peer projects is loaded, saved and loaded again. A file
-// either loads or fails with 777; a file that loads keeps every component, property, parameter
+// Every calendar of the shared corpus of peer projects is loaded, saved and loaded again. Every
+// file that holds a component loads (with warnings where it is broken), its bad lines included;
+// only text with no component at all fails, with 777. A file that loads keeps every component, property, parameter
 // and value through a save, up to the normalisations the writer is meant to make, and a second
 // save writes the same text as the first. Skips when the corpus is not on this machine.
 #include <gtest/gtest.h>
@@ -301,6 +302,11 @@ bool MayLose(const Comp& c, const Prop& p, const Comp& saved) {
 // What a save may add: the creation stamp of a component that had none, the status a new event
 // has, the end derived from the start and duration, and a to-do's fresh modification stamp.
 bool MayAdd(const Comp& original, const Comp& c, const Prop& p) {
+    // Of a property given several times where it may occur once, the one the model reads is
+    // written in the writer's form, the others as they were read.
+    if (std::count_if(original.props.begin(), original.props.end(), [&](const Prop& x) { return x.name == p.name; }) > 1 &&
+        std::count_if(c.props.begin(), c.props.end(), [&](const Prop& x) { return x.name == p.name; }) > 1)
+        return true;
     if ((c.name == "VEVENT" || c.name == "VTODO") && p.name == "CREATED" && !original.Find("CREATED")) return true;
     if (c.name == "VTODO" && p.name == "LAST-MODIFIED") return true;
     if (c.name == "VEVENT" && p.name == "STATUS" && p.value == "TENTATIVE" &&
@@ -341,8 +347,6 @@ void Compare(const Comp& a, const Comp& b, const std::string& path, bool modelle
         const bool child = modelled && Modelled(a.name, ca.name);
         // An event keeps no time zone of its own: its zones are the calendar's.
         if (modelled && a.name == "VEVENT" && ca.name == "VTIMEZONE") continue;
-        // An observance without its required start cannot be used or written.
-        if (child && a.name == "VTIMEZONE" && !ca.Find("DTSTART")) continue;
         while (j < b.children.size() && b.children[j].name < ca.name) {
             diffs.push_back(path + " gained component " + b.children[j].name);
             ++j;
@@ -370,7 +374,7 @@ std::vector<std::string> StableLines(const std::string& text) {
     return out;
 }
 
-TEST(CorpusRoundTrip, EveryFileLoadsOrFailsWith777AndSurvivesASave) {
+TEST(CorpusRoundTrip, EveryCalendarLoadsAndSurvivesASave) {
     const fs::path root = fs::path(ORVELLE_CORPUS_DIR);
     if (!fs::exists(root)) GTEST_SKIP() << "corpus not present";
     ScopedTZ tz("UTC");
@@ -390,6 +394,9 @@ TEST(CorpusRoundTrip, EveryFileLoadsOrFailsWith777AndSurvivesASave) {
             cal->LoadFromFile(file.string());
         } catch (const LibraryError& e) {
             EXPECT_EQ(e.Number(), kErrFormat) << e.Description();
+            const auto entries = ParseContentLines(DecodeUtf8(test::ReadFile(file.string())));
+            EXPECT_TRUE(std::none_of(entries.begin(), entries.end(), [](const PropertyEntry& x) { return x.IsComponent; }))
+                << name << ": a file with components fails to load: " << e.Description();
             if (e.Number() == kErrFormat) ++invalid;
             continue;
         } catch (const std::exception& e) {

@@ -88,18 +88,42 @@ TEST(Document, XPropertiesAreReplacedInPlaceAndCaseSensitive) {
     EXPECT_EQ(cal->XProp().Count(), 3);
 }
 
-TEST(Document, ParseFailuresRaise777AndKeepWhatCameBefore) {
+TEST(Document, OneUnreadableComponentCostsOnlyItself) {
+    // An event whose start cannot be read is kept as written and not shown; the events around it
+    // load, the problem is reported where it is, and a save gives the event back in its place.
     auto cal = iCalendar::Create();
-    auto err = CatchError([&] {
-        cal->TryParse(
-            "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:ok\r\nDTSTART:20070101T100000Z\r\nEND:VEVENT\r\n"
-            "BEGIN:VEVENT\r\nUID:bad\r\nDTSTART:2007XX01T100000Z\r\nEND:VEVENT\r\n"
-            "BEGIN:VEVENT\r\nUID:after\r\nDTSTART:20070103T100000Z\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
-    });
-    EXPECT_EQ(err.Number(), 777);
-    EXPECT_EQ(err.Description(), "Invalid iCalendar Format");
-    ASSERT_EQ(cal->Events().Count(), 1);
+    const std::string text =
+        "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:ok\r\nDTSTART:20070101T100000Z\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:bad\r\nDTSTART:2007XX01T100000Z\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:after\r\nDTSTART:20070103T100000Z\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    cal->TryParse(text);
+    ASSERT_EQ(cal->Events().Count(), 2);
     EXPECT_EQ(cal->Events().Item(1)->UID()->Value(), "ok");
+    EXPECT_EQ(cal->Events().Item(2)->UID()->Value(), "after");
+    ASSERT_EQ(cal->LoadWarnings().size(), 2u);
+    EXPECT_EQ(cal->LoadWarnings()[0].Line, 6);
+    EXPECT_EQ(cal->LoadWarnings()[0].Property, "VEVENT");
+    EXPECT_EQ(cal->LoadWarnings()[1].Line, 8);
+    EXPECT_EQ(cal->LoadWarnings()[1].Property, "DTSTART");
+    const std::string saved = cal->ToString();
+    const size_t ok = saved.find("UID:ok"), bad = saved.find("BEGIN:VEVENT\r\nUID:bad\r\nDTSTART:2007XX01T100000Z\r\nEND:VEVENT"),
+                 after = saved.find("UID:after");
+    ASSERT_NE(bad, std::string::npos) << saved;
+    EXPECT_LT(ok, bad);
+    EXPECT_LT(bad, after) << "written back where it stood";
+    auto again = iCalendar::Create();
+    again->TryParse(saved);
+    EXPECT_EQ(again->ToString(), saved);
+
+    // Text that is no calendar at all is still refused, and says so.
+    for (const char* none : {"", "hello\r\n", "SUMMARY:x\r\n"}) {
+        auto err = CatchError([&] { cal->TryParse(none); });
+        EXPECT_EQ(err.Number(), 777) << none;
+        EXPECT_EQ(err.Description(), "Invalid iCalendar Format") << none;
+    }
+    // The value classes still refuse what they cannot read.
+    Date_Time d;
+    EXPECT_EQ(CatchError([&] { d.TryParse("2026XX14"); }).Description(), "Invalid Date_Time format");
 }
 
 TEST(Document, SecondParseReplacesEvents) {

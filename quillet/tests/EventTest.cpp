@@ -35,16 +35,23 @@ TEST(Event, AllDayEvents) {
     EXPECT_TRUE(ev->WillOccureInDay(DV(2007, 1, 1, 15)));
     EXPECT_FALSE(ev->WillOccureInDay(DV(2007, 1, 2)));
 
-    // Without an end, the event has no length and occupies no day.
-    auto bare = OneEvent("UID:b\r\nDTSTART;VALUE=DATE:20070101\r\n");
-    auto b = bare->Events().Item(1);
-    EXPECT_EQ(b->DTEnd()->Value(), b->DTStart()->Value());
-    EXPECT_TRUE(b->IsAllDay());
-    bare->QueryEvent(DV(2007, 1, 1), DV(2007, 1, 2));
-    EXPECT_EQ(b->Periods().Count(), 0) << "zero length at the range start does not overlap it";
-    bare->QueryEvent(DV(2006, 12, 31), DV(2007, 1, 2));
-    EXPECT_EQ(b->Periods().Count(), 1);
-    EXPECT_FALSE(b->WillOccureInDay(DV(2007, 1, 1)));
+    // Without an end, or with an end equal to its start (as holiday feeds write it), an all-day
+    // event lasts its day; a timed event that ends where it starts is an instant on its day.
+    for (const char* text : {"UID:b\r\nDTSTART;VALUE=DATE:20070101\r\n",
+                             "UID:b\r\nDTSTART;VALUE=DATE:20070101\r\nDTEND;VALUE=DATE:20070101\r\n",
+                             "UID:b\r\nDTSTART;VALUE=DATE:20070101\r\nRRULE:FREQ=YEARLY;COUNT=2\r\n",
+                             "UID:b\r\nDTSTART:20070101T000000\r\n", "UID:b\r\nDTSTART:20070101T000000\r\nDTEND:20070101T000000\r\n"}) {
+        auto bare = OneEvent(text);
+        auto b = bare->Events().Item(1);
+        EXPECT_EQ(b->DTEnd()->Value(), b->DTStart()->Value()) << text;
+        EXPECT_EQ(bare->QueryEvent(DV(2007, 1, 1), DV(2007, 1, 2)).Count(), 1) << text;
+        EXPECT_EQ(Starts(*b), S{"2007-01-01T00:00:00"}) << text;
+        EXPECT_TRUE(b->WillOccureInDay(DV(2007, 1, 1))) << text;
+        EXPECT_FALSE(b->WillOccureInDay(DV(2006, 12, 31))) << text;
+        EXPECT_FALSE(b->WillOccureInDay(DV(2007, 1, 2))) << text;
+        EXPECT_EQ(bare->QueryEvent(DV(2006, 12, 31), DV(2007, 1, 1)).Count(), 0) << text << ": not the day before";
+        EXPECT_EQ(bare->QueryEvent(DV(2007, 1, 2), DV(2007, 1, 3)).Count(), 0) << text << ": nor the day after";
+    }
 
     // A timed event that runs from one UTC midnight to the next is not all-day.
     auto utc = OneEvent("UID:u\r\nDTSTART:20070101T000000Z\r\nDTEND:20070102T000000Z\r\n");
@@ -190,18 +197,27 @@ TEST(Event, ListValuesPartAtUnescapedCommas) {
         << "the values of one line go back onto it, with its parameters";
 }
 
-TEST(Event, ParseFailuresSayInvalidEventFormat) {
-    for (const char* bad : {"DTSTART:2007\r\n", "PRIORITY:high\r\n", "GEO:north\r\n", "DURATION:soon\r\n"}) {
+TEST(Event, UnreadableValuesAreKeptAsWrittenAndOnlyAMissingStartFails) {
+    for (const char* bad : {"PRIORITY:high", "GEO:north", "DURATION:soon", "DTSTAMP:19970901T13", "DTEND;TZID=A;TZID=B:20070101T110000",
+                            "EXDATE:20070108T100000Z,2007", "RRULE:FREQ=DAILY;COUNT=x"}) {
         Event e;
-        try {
-            e.TryParse(std::string("UID:x\r\n") + bad);
-            ADD_FAILURE() << bad;
-        } catch (const LibraryError& err) {
-            EXPECT_EQ(err.Number(), 777) << bad;
-            EXPECT_EQ(err.Description(), "Invalid event format") << bad;
-        }
-        EXPECT_EQ(e.UID()->Value(), "x") << "what was read before the failure stays";
+        e.TryParse(std::string("UID:x\r\nDTSTART:20070101T100000Z\r\n") + bad + "\r\nSUMMARY:after\r\n");
+        EXPECT_EQ(e.Summary()->Value(), "after") << bad;
+        EXPECT_TRUE(e.ExDate().Empty() && e.RRule().Empty()) << bad << ": nothing half read";
+        ASSERT_EQ(e.XProp().Count(), 1) << bad;
+        EXPECT_EQ(e.XProp().Item(1)->ToString(), bad);
+        const std::string text = e.ToString() + "\r\n";
+        EXPECT_NE(text.find(std::string(bad) + "\r\n"), std::string::npos) << bad;
+        if (std::string(bad).rfind("DURATION", 0) == 0)
+            EXPECT_EQ(text.find("DTEND"), std::string::npos) << "no end is made up beside one kept as written";
     }
+    Event e;
+    auto err = CatchError([&] { e.TryParse("UID:x\r\nDTSTART:2007\r\nSUMMARY:s\r\n"); });
+    EXPECT_EQ(err.Number(), 777);
+    EXPECT_EQ(err.Description(), "Invalid event format");
+    EXPECT_EQ(err.Line(), 2);
+    EXPECT_EQ(err.Property(), "DTSTART");
+    EXPECT_EQ(e.UID()->Value(), "x") << "what was read stays";
 }
 
 TEST(Event, ExDatesAndRDates) {

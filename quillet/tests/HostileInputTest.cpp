@@ -111,18 +111,16 @@ TEST(HostileInput, DeeplyNestedUnknownBlocksAreKeptWhole) {
     keptAsRead(again->Events().Item(1)->XProp(), again->ToString());
 }
 
-TEST(HostileInput, ANestedComponentOfTheSameKindStaysInsideItsParent) {
-    // A VEVENT inside a VEVENT is not one of the calendar's events: it stays with the outer one,
-    // and nothing after it leaks into the calendar.
+TEST(HostileInput, AnEventThatCannotNestEndsTheOneOpen) {
+    // A VEVENT cannot lie inside a VEVENT: its BEGIN means the open event lacks its END. Both
+    // load, and the lines after the inner one are kept at the calendar's level.
     auto cal = Parse("BEGIN:VEVENT\r\nUID:outer\r\nDTSTART:20200101T100000Z\r\nBEGIN:VEVENT\r\nUID:inner\r\n"
                      "END:VEVENT\r\nSUMMARY:kept\r\nEND:VEVENT\r\n");
-    ASSERT_EQ(cal->Events().Count(), 1);
-    auto ev = cal->Events().Item(1);
-    EXPECT_EQ(ev->UID()->Value(), "outer");
-    EXPECT_EQ(ev->Summary()->Value(), "kept");
-    ASSERT_EQ(ev->XProp().Count(), 1);
-    EXPECT_EQ(ev->XProp().Item(1)->Value, "UID:inner");
-    EXPECT_EQ(cal->XProp().Count(), 0);
+    ASSERT_EQ(cal->Events().Count(), 2);
+    EXPECT_EQ(cal->Events().Item(1)->UID()->Value(), "outer");
+    EXPECT_EQ(cal->Events().Item(2)->UID()->Value(), "inner");
+    EXPECT_EQ(cal->GetXPropValue("SUMMARY"), "kept");
+    EXPECT_FALSE(cal->LoadWarnings().empty());
 }
 
 // ---- many properties -------------------------------------------------------------------------
@@ -516,7 +514,8 @@ TEST(HostileInput, ManyInstancesOfOneSeriesAreTakenOutOfItInOneGo) {
     EXPECT_EQ(found.Count(), 1 + 43831);
 
     // The same as one instance at a time, the way a caller working event by event gets it. A date
-    // names the first occurrence of its day still there, so two of them take two.
+    // names the first occurrence of its day still there; two equal instances are one revision
+    // given twice, and take one.
     const char* small =
         "BEGIN:VEVENT\r\nUID:s\r\nDTSTART:20200101T000000\r\nDTEND:20200101T003000\r\nRRULE:FREQ=HOURLY\r\nEND:VEVENT\r\n"
         "BEGIN:VEVENT\r\nUID:s\r\nRECURRENCE-ID:20200101T050000\r\nDTSTART:20200105T000000\r\nEND:VEVENT\r\n"
@@ -538,8 +537,9 @@ TEST(HostileInput, ManyInstancesOfOneSeriesAreTakenOutOfItInOneGo) {
             if (ev->RecurID()->IsSet() == (pass == 1)) ev->ComputePeriods(DV(2020, 1, 1), DV(2020, 1, 4));
     const auto kept = starts(batch->Events().Item(1));
     EXPECT_EQ(kept, starts(single->Events().Item(1)));
-    ASSERT_EQ(kept.size(), 72u - 4u);
+    ASSERT_EQ(kept.size(), 72u - 3u);
     EXPECT_EQ(kept[5], "2020-01-01T06:00:00");
-    EXPECT_EQ(kept[23], "2020-01-02T02:00:00");
-    EXPECT_EQ(kept[46], "2020-01-03T02:00:00");
+    EXPECT_EQ(kept[23], "2020-01-02T01:00:00");
+    EXPECT_EQ(kept[46], "2020-01-03T00:00:00");
+    EXPECT_EQ(kept[47], "2020-01-03T02:00:00");
 }

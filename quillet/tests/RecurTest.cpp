@@ -62,7 +62,10 @@ TEST(RecurText, ParseAndWriteBack) {
         {"FREQ=DAILY;WKST=XX", "FREQ=DAILY;INTERVAL=1;WKST=SU"},
         {"FREQ=WEEKLY;INTERVAL=2;BYDAY=TU,SU;WKST=SU:", "FREQ=WEEKLY;INTERVAL=2;BYDAY=TU,SU;WKST=MO"},
         {"FREQ=DAILY;INTERVAL=0", "FREQ=DAILY;INTERVAL=1;WKST=SU"},  // 0 is no interval: the default
-        {"freq=DAILY;X-NAME=1", "INTERVAL=1;WKST=SU"},  // names are exact and upper-case
+        {"freq=daily;X-NAME=1", "FREQ=DAILY;INTERVAL=1;WKST=SU"},  // names and keywords in any case
+        // An empty list item (a trailing comma) is no value.
+        {"FREQ=YEARLY;BYMONTH=9,10,11,;BYDAY=MO,", "FREQ=YEARLY;INTERVAL=1;BYDAY=MO;BYMONTH=9,10,11;WKST=SU"},
+        {"FREQ=DAILY;BYMONTH=1,,2", "FREQ=DAILY;INTERVAL=1;BYMONTH=1,2;WKST=SU"},
     };
     for (const auto& c : cases) {
         Recur r;
@@ -147,7 +150,10 @@ TEST(RecurText, ZonedUntilWritesWallTime) {
 }
 
 TEST(RecurText, ParseErrors) {
-    const char* bad[] = {"FREQ=DAILY;COUNT=x", "FREQ=DAILY;INTERVAL=", "FREQ=DAILY;BYMONTH=1,,2",
+    // A rule of another calendar scale, or with a part that is no NAME=VALUE, cannot be expanded
+    // as written: it is refused rather than read as some other rule.
+    const char* bad[] = {"FREQ=DAILY;COUNT=x", "FREQ=DAILY;INTERVAL=", "FREQ=YEARLY;RSCALE=CHINESE",
+                         "FREQ=YEARLY;SKIP=FORWARD", "FREQ=DAILY;C\x01", "FREQ=DAILY;BY MONTH=1",
                          "FREQ=DAILY;UNTIL=2007", "FREQ=DAILY;UNTIL=20070230", "FREQ=DAILY;BYDAY=M",
                          "FREQ=DAILY;BYHOUR=1e99"};
     for (const char* text : bad) {

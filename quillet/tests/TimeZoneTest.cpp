@@ -350,19 +350,22 @@ TEST(TimeZones, ObservanceModel) {
               "TZID:X\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\nTZOFFSETFROM:+0130\r\n"
               "TZOFFSETTO:+0530\r\nRRULE:FREQ=YEARLY;INTERVAL=1;WKST=SU\r\nEND:STANDARD");
 
-    // Failures.
+    // An observance whose onset or offset cannot be read is of no use: the zone keeps it as
+    // written and goes on.
     TimeZone bad;
-    EXPECT_EQ(CatchError([&] { bad.TryParse("TZID:Y\r\nBEGIN:STANDARD\r\nTZOFFSETFROM:abc\r\nEND:STANDARD"); }).Description(),
-              "Invalid TimeZone format");
-    EXPECT_EQ(bad.TZID(), "Y") << "lines before the failure stay";
+    bad.TryParse("TZID:Y\r\nBEGIN:STANDARD\r\nTZOFFSETFROM:abc\r\nEND:STANDARD\r\nLAST-MODIFIED:20200101T000000Z");
+    EXPECT_EQ(bad.TZID(), "Y");
+    EXPECT_TRUE(bad.Last_Modified()->IsSet()) << "lines after it are read";
+    ASSERT_EQ(bad.XProp().Count(), 1);
+    EXPECT_EQ(bad.XProp().Item(1)->ToString(), "BEGIN:STANDARD\r\nTZOFFSETFROM:abc\r\nEND:STANDARD");
     TimeZoneInfo empty;
     EXPECT_EQ(CatchError([&] { (void)empty.ToString(); }).Description(), "must input DTStart property");
     auto broken = iCalendar::Create();
-    EXPECT_EQ(CatchError([&] {
-                  broken->TryParse(Calendar("", "BEGIN:VTIMEZONE\r\nTZID:Z\r\nBEGIN:DAYLIGHT\r\nDTSTART:x\r\n"
-                                                "END:DAYLIGHT\r\nEND:VTIMEZONE\r\n"));
-              }).Description(),
-              "Invalid iCalendar Format");
+    broken->TryParse(Calendar("", "BEGIN:VTIMEZONE\r\nTZID:Z\r\nBEGIN:DAYLIGHT\r\nDTSTART:x\r\n"
+                                  "END:DAYLIGHT\r\nEND:VTIMEZONE\r\n"));
+    ASSERT_EQ(broken->TimeZones().Count(), 1);
+    EXPECT_FALSE(broken->LoadWarnings().empty());
+    EXPECT_NE(broken->ToString().find("BEGIN:DAYLIGHT\r\nDTSTART:x\r\nEND:DAYLIGHT"), std::string::npos);
 
     // A zone created in code is written back and used.
     auto made = iCalendar::Create();

@@ -48,8 +48,13 @@ TEST(Todo, ReadsAndWritesItsOwnProperties) {
     EXPECT_EQ(text2.find("STATUS"), std::string::npos) << "read without STATUS, written without";
     EXPECT_EQ(text2.find("PERCENT-COMPLETE"), std::string::npos);
 
-    EXPECT_EQ(CatchError([] { Todo x; x.TryParse("PERCENT-COMPLETE:lots"); }).Description(),
-              "Invalid todo format");
+    // A value that cannot be read is kept as written, once, and out of the model.
+    Todo lots;
+    lots.TryParse("UID:l\r\nPERCENT-COMPLETE:lots");
+    EXPECT_EQ(lots.Percent(), -1);
+    std::string lotsText = lots.ToString() + "\r\n";
+    EXPECT_NE(lotsText.find("PERCENT-COMPLETE:lots\r\n"), std::string::npos);
+    EXPECT_EQ(lotsText.find("PERCENT-COMPLETE"), lotsText.rfind("PERCENT-COMPLETE"));
     Todo bad;
     bad.SetStatus(4);
     EXPECT_EQ(CatchError([&] { bad.ToString(); }).Number(), 9);
@@ -115,7 +120,10 @@ TEST(Freebusy, KeepsPeriodListsAsTheyAre) {
     EXPECT_NE(text.find("ORGANIZER;CN=Ann:mailto:ann@example.com\r\n"), std::string::npos);
     EXPECT_EQ(fb->GetXPropValue("X-A"), "1");
     EXPECT_NE(cal->ToString().find("BEGIN:VFREEBUSY\r\nORGANIZER"), std::string::npos);
-    EXPECT_EQ(CatchError([] { Freebusy f; f.TryParse("DTSTART:nope"); }).Description(), "Invalid FreeBusy format");
+    Freebusy nope;
+    nope.TryParse("DTSTART:nope");
+    EXPECT_FALSE(nope.DTStart()->IsSet());
+    EXPECT_EQ(nope.GetXPropValue("DTSTART"), "nope") << "kept as written";
 }
 
 TEST(Alarm, ReadsAndWritesAsItWasGiven) {
@@ -176,10 +184,16 @@ TEST(Alarm, CreatedAlarmsKnowTheirOwner) {
     EXPECT_TRUE(gone.expired());
     EXPECT_EQ(keep->vEvent(), nullptr);
 
-    // An alarm inside an event that fails to parse fails the event.
+    // A bad value in an alarm is kept as written in the alarm; an alarm whose trigger cannot be
+    // read is of no use and is kept as written in its event. Neither fails the event.
     Event bad;
-    EXPECT_EQ(CatchError([&] { bad.TryParse("BEGIN:VALARM\r\nREPEAT:x\r\nEND:VALARM"); }).Description(),
-              "Invalid event format");
+    bad.TryParse("DTSTART:20200101T100000Z\r\nBEGIN:VALARM\r\nREPEAT:x\r\nTRIGGER:-PT5M\r\nEND:VALARM\r\n"
+                 "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER;VALUE=TIME:230000\r\nEND:VALARM");
+    ASSERT_EQ(bad.Alarms().Count(), 1);
+    EXPECT_EQ(bad.Alarms().Item(1)->Trigger()->AllSeconds(), -300);
+    EXPECT_NE(bad.Alarms().Item(1)->ToString().find("REPEAT:x"), std::string::npos);
+    ASSERT_EQ(bad.XProp().Count(), 1);
+    EXPECT_EQ(bad.XProp().Item(1)->ToString(), "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER;VALUE=TIME:230000\r\nEND:VALARM");
 }
 
 TEST(QueryAlarm, TheAlarmTimeDecides) {

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 
 #include "TestSupport.h"
 
@@ -63,7 +64,7 @@ TEST(Tool, AgendaTsvIsSortedAndOneLinePerPeriod) {
 
 TEST(Tool, ErrorsAndUsage) {
     TempDir dir;
-    WriteFile(dir.File("bad.ics"), "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART:nonsense\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    WriteFile(dir.File("bad.ics"), "this is no calendar\r\n");
     ToolRun bad = Quillet("agenda " + dir.File("bad.ics"));
     EXPECT_EQ(bad.status, 1);
     EXPECT_EQ(bad.out, "quillet: " + dir.File("bad.ics") + ": Invalid iCalendar Format (777)\n");
@@ -169,10 +170,36 @@ TEST(Tool, StatsCountsEachKindOfComponentPerFile) {
               empty + ": 0 events, 0 to-dos, 0 alarms, 0 time zones, 0 other components\n");
 }
 
+TEST(Tool, WarningsGoToStandardErrorAndStrictMakesThemErrors) {
+    TempDir dir;
+    const std::string file = dir.File("broken.ics");
+    WriteFile(file,
+              "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:a\r\nDTSTART:20070101T100000Z\r\n"
+              "DTSTAMP:1997-09-01\r\nSUMMARY:Kept\r\nEND:VEVENT\r\n"
+              "BEGIN:VTODO\r\nUID:t\r\nEND:VTOOD\r\nEND:VCALENDAR\r\n");
+    const std::string warnings =
+        "quillet: " + file + ":5: warning: DTSTAMP: Invalid Date_Time format; the line is kept as read\n"
+        "quillet: " + file + ":10: warning: END:VTOOD: does not match the BEGIN:VTODO of line 8; taken as its end\n";
+    for (const char* command : {"stats", "agenda --from 2007-01-01"}) {
+        ToolRun r = Quillet(std::string(command) + " " + file);
+        EXPECT_EQ(r.status, 0) << command;
+        EXPECT_EQ(r.out.rfind(warnings, 0), 0u) << command << ": " << r.out;
+        ToolRun strict = Quillet(std::string(command) + " --strict " + file);
+        EXPECT_EQ(strict.status, 1) << command;
+        EXPECT_EQ(strict.out, warnings) << command << ": nothing else is printed";
+    }
+    ToolRun copy = Quillet("roundtrip --strict " + file + " " + dir.File("out.ics"));
+    EXPECT_EQ(copy.status, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("out.ics"))) << "a strict run writes nothing";
+    WriteFile(dir.File("good.ics"), "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:a\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    ToolRun clean = Quillet("stats --strict " + dir.File("good.ics"));
+    EXPECT_EQ(clean.status, 0) << "a file read without warnings passes --strict";
+}
+
 TEST(Tool, StatsReportsUnreadableFilesLikeTheOtherCommands) {
     TempDir dir;
     WriteFile(dir.File("good.ics"), "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:a\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
-    WriteFile(dir.File("bad.ics"), "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART:nonsense\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    WriteFile(dir.File("bad.ics"), "no calendar here\r\n");
     // Nothing is printed for the files before the one that fails.
     ToolRun bad = Quillet("stats --tsv " + dir.File("good.ics") + " " + dir.File("bad.ics"));
     EXPECT_EQ(bad.status, 1);

@@ -37,7 +37,7 @@ std::string Clock(DateValue v) {
 
 int RunAgenda(const std::vector<std::string>& args) {
     RangeOptions o = ParseRangeOptions(args);
-    auto cals = LoadAll(o.files);
+    auto cals = LoadAll(o.files, o.strict);
     if (!cals) return 1;
     std::vector<Row> rows;
     for (const auto& ev : cals->QueryEvent(o.from, o.to)) {
@@ -73,18 +73,20 @@ int RunAgenda(const std::vector<std::string>& args) {
 }
 
 int RunRoundtrip(const std::vector<std::string>& args) {
-    if (args.size() != 2) throw UsageError{"roundtrip needs IN and OUT"};
-    auto cal = iCalendar::Create();
-    try {
-        cal->LoadFromFile(args[0]);
-    } catch (const LibraryError& e) {
-        std::fprintf(stderr, "quillet: %s: %s (%ld)\n", args[0].c_str(), e.Description().c_str(), e.Number());
-        return 1;
+    std::vector<std::string> files;
+    bool strict = false;
+    for (const auto& a : args) {
+        if (a == "--strict") strict = true;
+        else if (a.size() > 1 && a[0] == '-') throw UsageError{"unknown option '" + a + "'"};
+        else files.push_back(a);
     }
+    if (files.size() != 2) throw UsageError{"roundtrip needs IN and OUT"};
+    auto cal = iCalendar::Create();
+    if (!LoadOne(*cal, files[0], strict)) return 1;
     try {
-        cal->SaveToFile(args[1]);
+        cal->SaveToFile(files[1]);
     } catch (const LibraryError& e) {
-        std::fprintf(stderr, "quillet: %s: %s (%ld)\n", args[1].c_str(), e.Description().c_str(), e.Number());
+        std::fprintf(stderr, "quillet: %s\n", ErrorText(files[1], e).c_str());
         return 1;
     }
     return 0;

@@ -8,7 +8,7 @@ namespace quillet::tool {
 
 int RunAlarms(const std::vector<std::string>& args) {
     RangeOptions o = ParseRangeOptions(args);
-    auto cals = LoadAll(o.files);
+    auto cals = LoadAll(o.files, o.strict);
     if (!cals) return 1;
     struct Row {
         DateValue time;
@@ -39,7 +39,7 @@ int RunAlarms(const std::vector<std::string>& args) {
 
 int RunTodos(const std::vector<std::string>& args) {
     RangeOptions o = ParseRangeOptions(args, false);
-    auto cals = LoadAll(o.files);
+    auto cals = LoadAll(o.files, o.strict);
     if (!cals) return 1;
     static const char* const kStatus[] = {"NEEDS-ACTION", "COMPLETED", "IN-PROCESS", "CANCELLED"};
     bool any = false;

@@ -45,7 +45,7 @@ std::string Amount(int n, const char* one, const char* many) {
 
 int RunStats(const std::vector<std::string>& args) {
     RangeOptions o = ParseRangeOptions(args, false);
-    auto cals = LoadAll(o.files);
+    auto cals = LoadAll(o.files, o.strict);
     if (!cals) return 1;
     if (o.tsv) std::printf("file\tevents\ttodos\talarms\ttimezones\tother\n");
     for (int i = 1; i <= cals->Count(); ++i) {

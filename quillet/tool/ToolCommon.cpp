@@ -30,6 +30,8 @@ RangeOptions ParseRangeOptions(const std::vector<std::string>& args, bool withRa
             else o.to = v, haveTo = true;
         } else if (a == "--tsv") {
             o.tsv = true;
+        } else if (a == "--strict") {
+            o.strict = true;
         } else if (a.size() > 1 && a[0] == '-' ) {
             throw UsageError{"unknown option '" + a + "'"};
         } else {
@@ -43,16 +45,35 @@ RangeOptions ParseRangeOptions(const std::vector<std::string>& args, bool withRa
     return o;
 }
 
-std::optional<iCalendarCollection> LoadAll(const std::vector<std::string>& files) {
+std::string ErrorText(const std::string& file, const LibraryError& e) {
+    std::string where = e.File().empty() ? file : e.File();
+    if (e.Line() > 0) where += ":" + std::to_string(e.Line());
+    std::string what = e.Property().empty() || e.Line() == 0 ? "" : e.Property() + ": ";
+    std::string text = what + e.Description() + " (" + std::to_string(e.Number()) + ")";
+    return where.empty() ? text : where + ": " + text;
+}
+
+bool LoadOne(iCalendar& cal, const std::string& file, bool strict) {
+    try {
+        cal.LoadFromFile(file);
+    } catch (const LibraryError& e) {
+        std::fprintf(stderr, "quillet: %s\n", ErrorText(file, e).c_str());
+        return false;
+    }
+    for (const LoadWarning& w : cal.LoadWarnings()) {
+        std::string where = w.File.empty() ? file : w.File;
+        if (w.Line > 0) where += ":" + std::to_string(w.Line);
+        std::string what = w.Property.empty() ? w.Message : w.Property + ": " + w.Message;
+        std::fprintf(stderr, "quillet: %s: warning: %s\n", where.c_str(), what.c_str());
+    }
+    return !(strict && !cal.LoadWarnings().empty());
+}
+
+std::optional<iCalendarCollection> LoadAll(const std::vector<std::string>& files, bool strict) {
     iCalendarCollection all;
     for (const auto& f : files) {
         auto cal = iCalendar::Create();
-        try {
-            cal->LoadFromFile(f);
-        } catch (const LibraryError& e) {
-            std::fprintf(stderr, "quillet: %s: %s (%ld)\n", f.c_str(), e.Description().c_str(), e.Number());
-            return std::nullopt;
-        }
+        if (!LoadOne(*cal, f, strict)) return std::nullopt;
         all.Add(cal);
     }
     return all;

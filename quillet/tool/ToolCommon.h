@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "quillet/DateValue.h"
+#include "quillet/LibraryError.h"
 #include "quillet/iCalendarCollection.h"
 
 namespace quillet::tool {
@@ -19,15 +20,22 @@ struct RangeOptions {
     DateValue from = 0;
     DateValue to = 0;
     bool tsv = false;
+    bool strict = false;  // --strict: a file read with warnings is an error
     std::vector<std::string> files;
 };
 
 // Reads --from/--to/--tsv and the file names; the range defaults to today and seven days on.
 RangeOptions ParseRangeOptions(const std::vector<std::string>& args, bool withRange = true);
 
-// Loads every file into one collection; a failure prints "quillet: FILE: DESCRIPTION (NUMBER)"
-// and yields nothing.
-std::optional<iCalendarCollection> LoadAll(const std::vector<std::string>& files);
+// Loads one file. Each warning is printed as "quillet: FILE:LINE: warning: …"; a failure as
+// "quillet: FILE[:LINE]: [PROPERTY: ]DESCRIPTION (NUMBER)". False on a failure, and under
+// `strict` when there were warnings.
+bool LoadOne(iCalendar& cal, const std::string& file, bool strict);
+// A library error as the tool prints it, after "quillet: ".
+std::string ErrorText(const std::string& file, const LibraryError& e);
+
+// Loads every file into one collection (LoadOne); yields nothing when one fails.
+std::optional<iCalendarCollection> LoadAll(const std::vector<std::string>& files, bool strict = false);
 
 // Host-local "YYYY-MM-DD" for an all-day value, "YYYY-MM-DDTHH:MM:SS" otherwise.
 std::string FormatWhen(DateValue v, bool allDay);

@@ -22,6 +22,7 @@ const char kUsage[] =
     "                                   components each file holds\n"
     "\n"
     "options:\n"
+    "  --strict                         a file read with warnings is an error (exit status 1)\n"
     "  --help                           show this help\n"
     "  --version                        show the version\n";
 
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quillet: %s\n\n%s", e.message.c_str(), kUsage);
         return 2;
     } catch (const quillet::LibraryError& e) {
-        std::fprintf(stderr, "quillet: %s (%ld)\n", e.Description().c_str(), e.Number());
+        std::fprintf(stderr, "quillet: %s\n", quillet::tool::ErrorText({}, e).c_str());
         return 1;
     }
 }

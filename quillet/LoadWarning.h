@@ -1,0 +1,58 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quillet/PropertyEntry.h"
+
+namespace quillet {
+
+// One problem met while reading a calendar that did not stop the reading: where it is and what
+// was done about it.
+struct LoadWarning {
+    std::string File;      // the file read, empty for text
+    int Line = 0;          // 1-based line of the file (or text), 0 when unknown
+    std::string Property;  // the property or component concerned
+    std::string Message;
+
+    // "FILE:LINE: PROPERTY: MESSAGE", the parts that are known.
+    std::string ToString() const;
+};
+
+// Where the problems of the reading under way go, and where the text being read lies in its
+// file. One per thread; the scopes nest (a calendar reads its components' texts again).
+class ReadScope {
+public:
+    // The outermost scope of one reading: warnings go to `sink` (may be null) and to the log.
+    ReadScope(std::vector<LoadWarning>* sink, std::string file);
+    ~ReadScope();
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
+
+    // While it lives, the text being read is the inner text of a block: its i-th line (from 0)
+    // is line `lines[i]` of the file. The vector must outlive the scope.
+    class Inner {
+    public:
+        explicit Inner(const LineMap& lines);
+        ~Inner();
+        Inner(const Inner&) = delete;
+        Inner& operator=(const Inner&) = delete;
+
+    private:
+        const LineMap* saved_;
+    };
+
+    // File line of the i-th line (from 0) of the text being read.
+    static int LineOf(size_t index);
+    static const std::string& File();
+    // Records one problem (and writes it to the log).
+    static void Warn(int line, std::string_view property, std::string message);
+
+private:
+    std::vector<LoadWarning>* sink_;
+    std::string file_;
+    ReadScope* outer_;
+    const LineMap* savedLines_;
+};
+
+}  // namespace quillet
