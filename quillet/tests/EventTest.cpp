@@ -208,8 +208,9 @@ TEST(Event, UnreadableValuesAreKeptAsWrittenAndOnlyAMissingStartFails) {
         EXPECT_EQ(e.XProp().Item(1)->ToString(), bad);
         const std::string text = e.ToString() + "\r\n";
         EXPECT_NE(text.find(std::string(bad) + "\r\n"), std::string::npos) << bad;
-        if (std::string(bad).rfind("DURATION", 0) == 0)
+        if (std::string(bad).rfind("DURATION", 0) == 0) {
             EXPECT_EQ(text.find("DTEND"), std::string::npos) << "no end is made up beside one kept as written";
+        }
     }
     Event e;
     auto err = CatchError([&] { e.TryParse("UID:x\r\nDTSTART:2007\r\nSUMMARY:s\r\n"); });
