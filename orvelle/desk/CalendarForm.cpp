@@ -23,6 +23,7 @@
 #include <QSystemTrayIcon>
 #include <QToolTip>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -130,6 +131,26 @@ DateValue TCalendarForm::Today() const { return std::floor(FManager->Now()); }
 
 void TCalendarForm::SetCompanions(TCustomDeskForm* appointment, TCustomDeskForm* task, TCustomDeskForm* weather) {
     FCompanions = {appointment, task, weather};
+    auto keep = [this](TCustomDeskForm& w, int oldHeight) { KeepDocked(w, oldHeight); };
+    OnHeightChanged = keep;
+    for (TCustomDeskForm* w : FCompanions)
+        if (w) w->OnHeightChanged = keep;
+}
+
+void TCalendarForm::KeepDocked(TCustomDeskForm& resized, int oldHeight) {
+    const std::array<TCustomDeskForm*, 4> order{this, FCompanions[0], FCompanions[1], FCompanions[2]};
+    auto at = std::find(order.begin(), order.end(), &resized);
+    if (at == order.end()) return;
+    const QWidget* above = &resized;
+    int oldBottom = resized.y() + oldHeight;  // where the next one's top stood, less the gap
+    for (++at; at != order.end(); ++at) {
+        TCustomDeskForm* w = *at;
+        if (!w) continue;
+        if (w->x() != above->x() || w->y() != oldBottom + 1) break;
+        oldBottom = w->y() + w->height();
+        w->move(above->x(), above->y() + above->height() + 1);
+        above = w;
+    }
 }
 
 void TCalendarForm::BuildMenu() {

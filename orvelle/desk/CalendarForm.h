@@ -78,6 +78,9 @@ private:
     void HighlightCell(int row, int column);
     void UpdateTray();
     void ToggleWindow(int which);
+    // A window that stood one pixel under the one above it stays there when that one's height
+    // changes, and so do those under it in turn: a growing event list never covers the to-do list.
+    void KeepDocked(TCustomDeskForm& resized, int oldHeight);
     quillet::DateValue Today() const;
 
     std::unique_ptr<TQuilletManager> FManager;

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QToolTip>
 #include <QWindow>
@@ -357,6 +358,12 @@ void TCustomDeskForm::moveEvent(QMoveEvent*) {
     // A system move ends in the window manager, which keeps the button release: save when the
     // window has stopped moving.
     if (FPlacementRestored && isVisible()) FPlacementTimer.start();
+}
+
+void TCustomDeskForm::resizeEvent(QResizeEvent* event) {
+    const int oldHeight = event->oldSize().height();
+    if (OnHeightChanged && oldHeight > 0 && oldHeight != event->size().height())
+        RunGuarded([&] { OnHeightChanged(*this, oldHeight); });
 }
 
 void TCustomDeskForm::closeEvent(QCloseEvent* event) {

@@ -113,6 +113,8 @@ public:
     bool RowHoverEnabled = false;
     bool HighlightShown = false;
     std::function<void(TCustomDeskForm&, TGdiTool&, int x, int y, const std::string& ref)> OnPaintRow;
+    // Told the old height when the window's height changed (its content grew or shrank).
+    std::function<void(TCustomDeskForm&, int oldHeight)> OnHeightChanged;
 
 protected:
     TDeskContext& Context() { return FContext; }
@@ -129,6 +131,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -157,7 +157,7 @@ void TTaskForm::NewItem() {
 }
 
 void TTaskForm::OpenItem() {
-    if (Syncing) return Refused(kSyncingMessage);
+    // While a sync runs the editor itself opens read-only; looking at an item is never refused.
     if (!FMenuTarget) return;
     TEditRequest request;
     request.Todo = FMenuTarget;

@@ -253,3 +253,29 @@ TEST_F(CalendarFormTest, TheIconShowsTodaysNumber) {
         }
     EXPECT_GT(dark, 8);
 }
+
+// A window placed one pixel under the one above it follows when that one grows or shrinks; one the
+// user put elsewhere stays where it is.
+TEST_F(CalendarFormTest, WindowsPlacedUnderEachOtherStayUnderEachOther) {
+    TCalendarForm& form = Open();
+    TCustomDeskForm list("AppointmentForm", Context), tasks("TaskForm", Context);
+    form.SetCompanions(&list, &tasks, nullptr);
+    for (QWidget* w : std::initializer_list<QWidget*>{&form, &list, &tasks}) w->show();
+    form.move(500, 0);
+    list.setFixedSize(200, 100);
+    list.move(500, form.height() + 1);
+    tasks.setFixedSize(200, 80);
+    tasks.move(500, list.y() + 101);
+
+    list.setFixedSize(200, 160);
+    EXPECT_EQ(tasks.pos(), QPoint(500, list.y() + 161));
+    const int formHeight = form.height();
+    form.setFixedSize(form.width(), formHeight + 18);  // a month of six rows
+    EXPECT_EQ(list.pos(), QPoint(500, formHeight + 18 + 1));
+    EXPECT_EQ(tasks.pos(), QPoint(500, list.y() + 161));
+
+    tasks.move(100, 400);
+    list.setFixedSize(200, 60);
+    EXPECT_EQ(tasks.pos(), QPoint(100, 400));
+    form.SetCompanions(nullptr, nullptr, nullptr);
+}

@@ -310,17 +310,24 @@ TEST_F(DeskTaskListTest, WritesAreRefusedWhileSyncingAndOnAReadOnlyCalendar) {
     auto form = Form();
     const std::string workBefore = ReadFile(work), sharedBefore = ReadFile(shared);
 
+    std::vector<std::string> opened;
+    Context.OpenTodoEditor = [&](const TEditRequest& r) {
+        opened.push_back(r.Todo->Summary()->Value());
+        return false;
+    };
     Syncing = true;
     for (const char* entry : {"Set as done", "Delete", "Open"}) {
         form->MenuOpenedAt(RowPoint(*form, RowOf(*form, "Mine")));
         form->MenuEntry(entry)->trigger();
     }
     Syncing = false;
+    // "Open" is not refused: the editor opens read-only while syncing.
+    EXPECT_EQ(opened, std::vector<std::string>{"Mine"});
     for (const char* entry : {"Set as done", "Delete"}) {
         form->MenuOpenedAt(RowPoint(*form, RowOf(*form, "Theirs")));
         form->MenuEntry(entry)->trigger();
     }
-    EXPECT_EQ(Infos, (std::vector<std::string>{kSyncingMessage, kSyncingMessage, kSyncingMessage,
+    EXPECT_EQ(Infos, (std::vector<std::string>{kSyncingMessage, kSyncingMessage,
                                                 "The item is read-only and cannot be changed.",
                                                 "The item is read-only and cannot be deleted."}));
     EXPECT_EQ(ReadFile(work), workBefore);
