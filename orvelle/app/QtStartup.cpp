@@ -40,10 +40,8 @@ void TQtStartup::ShowPlatformError(const std::string& text, const std::string& c
 // Every Linux this builds on is new enough; the check has nothing to refuse here.
 int TQtStartup::QueryOsGeneration() { return 7; }
 
-void TQtStartup::SetApplicationTitle(const std::string& title) {
-    QApplication::setApplicationName(ToQString(title));
-    QApplication::setApplicationDisplayName(ToQString(title));
-}
+// The name only: a display name would be appended to every window's caption ("Event — Orvelle").
+void TQtStartup::SetApplicationTitle(const std::string& title) { QApplication::setApplicationName(ToQString(title)); }
 
 TDeskWindow* TQtStartup::CreateCalendarForm() {
     FContext = std::make_unique<TDeskContext>();

@@ -79,6 +79,7 @@ start_virtual_desktop 1024x768 || { echo "SKIP: the virtual display did not star
 
 # First start on an empty data folder: provisioned, shown, logged.
 check "the month window is mapped" start_orvelle
+check "its caption is exactly Calendar- running" test -n "$(window_of '^Calendar- running$')"
 sleep 1
 check "the data folder was provisioned with the skins" test -f "$work/data/skins/Trans(white_small)/skin.xml"
 check "app.log holds the start-up lines" grep -q 'Application start:version is' "$work/data/app.log"
