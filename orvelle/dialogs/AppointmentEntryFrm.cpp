@@ -136,18 +136,8 @@ quillet::EventPtr MakeOccurrenceOverride(quillet::Event& master, Secs occurrence
     return ov;
 }
 
-TEventEntryFrm::TEventEntryFrm(TQuilletManager& manager, QWidget* parent) : QDialog(parent), FManager(manager) {
-    setObjectName("TEventEntryFrm");
-    setWindowTitle("Event");
-    setModal(true);
-    EditorOpen = true;
-    if (GUITools)
-        if (auto r = TFormPlacement(GUITools->DataFolder() + "formpos.ini", "TEventEntryFrm").Restore()) move(KeepOnScreen(*r).topLeft());
-    ShowMessage = [this](const std::string& text, bool error) {
-        QMessageBox box(error ? QMessageBox::Critical : QMessageBox::Information, QApplication::applicationDisplayName(),
-                        ToQString(text), QMessageBox::Ok, this);
-        box.exec();
-    };
+TEventEntryFrm::TEventEntryFrm(TQuilletManager& manager, QWidget* parent)
+    : TEditorDialog("TEventEntryFrm", "Event", parent), FManager(manager) {
     auto* root = new QVBoxLayout(this);
     Tabs = new QTabWidget;
     Tabs->setObjectName("Tabs");
@@ -867,15 +857,5 @@ bool TEventEntryFrm::SaveEvent() {
     return true;
 }
 
-// The dialog comes back where the user left it, whether it closed with OK or Cancel.
-void TEventEntryFrm::done(int result) {
-    if (GUITools) {
-        try {
-            TFormPlacement(GUITools->DataFolder() + "formpos.ini", "TEventEntryFrm").Save(frameGeometry());
-        } catch (const std::exception&) {
-        }
-    }
-    QDialog::done(result);
-}
 
 }  // namespace orvelle

@@ -7,6 +7,8 @@
 #include "quillet/Event.h"
 #include "quillet/iCalendar.h"
 
+#include "orvelle/dialogs/EditorDialog.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -36,7 +38,7 @@ class TQuilletManager;
 // date of an all-day event.
 quillet::EventPtr MakeOccurrenceOverride(quillet::Event& master, quillet::Secs occurrenceStart);
 
-class TEventEntryFrm : public QDialog {
+class TEventEntryFrm : public TEditorDialog {
     Q_OBJECT
 public:
     explicit TEventEntryFrm(TQuilletManager& manager, QWidget* parent = nullptr);
@@ -53,16 +55,12 @@ public:
     // What OK does; true when the event was saved and the dialog accepted.
     bool SaveEvent();
 
-    // Message boxes; tests replace them. `error` selects the error icon.
-    std::function<void(const std::string& text, bool error)> ShowMessage;
-
     bool IsValid = true;
     std::string ErrorText;
     QWidget* ErrorControl = nullptr;
     std::vector<QCheckBox*> WeekdayBoxes;  // Sunday to Saturday
 
 protected:
-    void done(int result) override;
 
 private:
     void BuildEventTab(QTabWidget* tabs);

@@ -71,18 +71,8 @@ int ChoiceOfPriority(int priority) {
 bool TTodoEntryForm::IsNone(const QDateEdit* picker) { return picker->date() == kNoDate; }
 void TTodoEntryForm::SetNone(QDateEdit* picker) { picker->setDate(kNoDate); }
 
-TTodoEntryForm::TTodoEntryForm(TQuilletManager& manager, QWidget* parent) : QDialog(parent), FManager(manager) {
-    setObjectName("TTodoEntryForm");
-    setWindowTitle("Todo");
-    setModal(true);
-    EditorOpen = true;
-    if (GUITools)
-        if (auto r = TFormPlacement(GUITools->DataFolder() + "formpos.ini", "TTodoEntryForm").Restore()) move(KeepOnScreen(*r).topLeft());
-    ShowMessage = [this](const std::string& text, bool error) {
-        QMessageBox box(error ? QMessageBox::Critical : QMessageBox::Information, QApplication::applicationDisplayName(),
-                        ToQString(text), QMessageBox::Ok, this);
-        box.exec();
-    };
+TTodoEntryForm::TTodoEntryForm(TQuilletManager& manager, QWidget* parent)
+    : TEditorDialog("TTodoEntryForm", "Todo", parent), FManager(manager) {
     auto* root = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     edtSummary = new QLineEdit;
@@ -351,15 +341,5 @@ bool TTodoEntryForm::SaveTodo() {
     return true;
 }
 
-// The dialog comes back where the user left it, whether it closed with OK or Cancel.
-void TTodoEntryForm::done(int result) {
-    if (GUITools) {
-        try {
-            TFormPlacement(GUITools->DataFolder() + "formpos.ini", "TTodoEntryForm").Save(frameGeometry());
-        } catch (const std::exception&) {
-        }
-    }
-    QDialog::done(result);
-}
 
 }  // namespace orvelle

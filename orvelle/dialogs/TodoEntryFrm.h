@@ -4,6 +4,8 @@
 #include "quillet/Todo.h"
 
 #include <QDate>
+#include "orvelle/dialogs/EditorDialog.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -25,7 +27,7 @@ class TQuilletManager;
 int PriorityOfChoice(int choice);
 int ChoiceOfPriority(int priority);
 
-class TTodoEntryForm : public QDialog {
+class TTodoEntryForm : public TEditorDialog {
     Q_OBJECT
 public:
     explicit TTodoEntryForm(TQuilletManager& manager, QWidget* parent = nullptr);
@@ -38,7 +40,6 @@ public:
 
     void Prepare();
     bool SaveTodo();
-    std::function<void(const std::string& text, bool error)> ShowMessage;
 
     // A date picker in its no-date state shows "None".
     static bool IsNone(const QDateEdit* picker);
@@ -58,7 +59,6 @@ public:
     QPushButton* btnCancel = nullptr;
 
 protected:
-    void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

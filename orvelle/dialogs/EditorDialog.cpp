@@ -1,0 +1,43 @@
+#include "orvelle/dialogs/EditorDialog.h"
+
+#include "orvelle/core/GUITool.h"
+#include "orvelle/core/SyncFlags.h"
+#include "orvelle/desk/FormPlacement.h"
+#include "orvelle/qt/QtText.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace orvelle {
+
+namespace {
+std::string PlacementFile() { return GUITools ? GUITools->DataFolder() + "formpos.ini" : std::string(); }
+}  // namespace
+
+TEditorDialog::TEditorDialog(const char* name, const char* caption, QWidget* parent) : QDialog(parent) {
+    setObjectName(name);
+    setWindowTitle(caption);
+    setModal(true);
+    EditorOpen = true;
+    if (GUITools)
+        if (auto r = TFormPlacement(PlacementFile(), name).Restore()) move(KeepOnScreen(*r).topLeft());
+    ShowMessage = [this](const std::string& text, bool error) {
+        QMessageBox box(error ? QMessageBox::Critical : QMessageBox::Information, QApplication::applicationDisplayName(),
+                        ToQString(text), QMessageBox::Ok, this);
+        box.exec();
+    };
+}
+
+// The dialog comes back where the user left it, whether it closed with OK or Cancel.
+void TEditorDialog::done(int result) {
+    if (GUITools) {
+        try {
+            TFormPlacement(PlacementFile(), objectName().toStdString()).Save(frameGeometry());
+        } catch (const std::exception&) {
+            // A position that cannot be stored is not worth an error box.
+        }
+    }
+    QDialog::done(result);
+}
+
+}  // namespace orvelle
