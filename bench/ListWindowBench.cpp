@@ -2,6 +2,7 @@
 // calendars with 2,000 to-dos added, drawn offscreen with the shipped skin.
 #include "DeskDataFolder.h"
 #include "ManagerFixture.h"
+#include "WindowBenchMain.h"
 #include "orvelle/core/Setting.h"
 #include "orvelle/core/callist.h"
 #include "orvelle/desk/AppointmentForm.h"
@@ -75,11 +76,4 @@ BENCHMARK(BM_TaskForm_NextPage)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchfixture::RunWindowBenchmarks(argc, argv); }

@@ -3,6 +3,7 @@
 // paging to the next month.
 #include "DeskDataFolder.h"
 #include "ManagerFixture.h"
+#include "WindowBenchMain.h"
 #include "orvelle/core/GUITool.h"
 #include "orvelle/desk/CalendarForm.h"
 #include "platform/AtomicFile.h"
@@ -71,12 +72,8 @@ BENCHMARK(BM_MonthWindow_NextMonth)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Instance.reset();
-    orvelle::GUITools = nullptr;
-    return 0;
+    return benchfixture::RunWindowBenchmarks(argc, argv, [] {
+        Instance.reset();
+        orvelle::GUITools = nullptr;
+    });
 }
