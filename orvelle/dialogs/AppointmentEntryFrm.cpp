@@ -807,16 +807,7 @@ bool TEventEntryFrm::SaveEvent() {
         if (!IsEdit || desc != FLoaded.Description) copy->Description()->SetValue(desc);
         const std::string category = cbCategory->currentText().trimmed().toStdString();
         if (IsEdit ? category != FLoaded.Category : !category.empty()) {
-            auto& cats = copy->Categories();
-            if (category.empty()) {
-                if (cats.Count() > 0) cats.Remove(1);
-            } else if (cats.Count() > 0) {
-                cats.Item(1)->SetValue(category);
-            } else {
-                auto t = std::make_shared<quillet::Text>();
-                t->SetValue(category);
-                cats.Add(t);
-            }
+            SetFirstCategory(copy->Categories(), category);
         }
         ApplyReminder(*copy);
         ApplyRule(*copy);

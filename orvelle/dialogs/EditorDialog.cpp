@@ -14,6 +14,18 @@ namespace {
 std::string PlacementFile() { return GUITools ? GUITools->DataFolder() + "formpos.ini" : std::string(); }
 }  // namespace
 
+void SetFirstCategory(quillet::TextCollection& categories, const std::string& category) {
+    if (category.empty()) {
+        if (categories.Count() > 0) categories.Remove(1);
+    } else if (categories.Count() > 0) {
+        categories.Item(1)->SetValue(category);
+    } else {
+        auto text = std::make_shared<quillet::Text>();
+        text->SetValue(category);
+        categories.Add(text);
+    }
+}
+
 TEditorDialog::TEditorDialog(const char* name, const char* caption, QWidget* parent) : QDialog(parent) {
     setObjectName(name);
     setWindowTitle(caption);

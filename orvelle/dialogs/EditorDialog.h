@@ -1,11 +1,16 @@
 #pragma once
 // What the two editors share: a modal dialog that marks an editor open, comes back where the user
 // left it (formpos.ini, a section per dialog) and reports through one message hook.
+#include "quillet/Component.h"
+
 #include <QDialog>
 #include <functional>
 #include <string>
 
 namespace orvelle {
+
+// The category field stands for an item's first category: an empty field removes it, others keep.
+void SetFirstCategory(quillet::TextCollection& categories, const std::string& category);
 
 class TEditorDialog : public QDialog {
     Q_OBJECT
