@@ -12,21 +12,7 @@ namespace {
 
 // application/x-www-form-urlencoded: a password holding "&", "=" or "+" must reach the service
 // as typed.
-std::string FormEncode(const std::string& s) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : s) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-            c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
+std::string FormEncode(const std::string& s) { return PercentEncode(s, "-_.~"); }
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "vantrel/Util.h"
 
+#include <cctype>
+#include <cstring>
 #include <vector>
 
 #include "quillet/Log.h"
@@ -59,6 +61,21 @@ std::string ItemAt(const std::string& list, int index) {
     if (index < 0 || static_cast<size_t>(index) >= items.size())
         throw LibraryError(quillet::kErrSubscript, "Util", "Subscript out of range");
     return items[static_cast<size_t>(index)];
+}
+
+std::string PercentEncode(const std::string& text, const char* keep) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || (c != 0 && std::strchr(keep, c))) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
 }
 
 }  // namespace vantrel

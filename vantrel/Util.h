@@ -20,4 +20,7 @@ int IndexOfItem(const std::string& list, const std::string& item);
 // The item at a 0-based position of a "|"-separated list; LibraryError 9 outside the list.
 std::string ItemAt(const std::string& list, int index);
 
+// Percent-encodes every byte but letters, digits and the characters of `keep`.
+std::string PercentEncode(const std::string& text, const char* keep);
+
 }  // namespace vantrel

@@ -38,20 +38,7 @@ bool IsCarrier(quillet::Event& e) {
     return s->ValueSeconds() == want || s->ZoneSeconds() == want || quillet::ToSeconds(s->GetUTC()) == want;
 }
 
-std::string Encode(const std::string& key) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : key) {
-        if (std::isalnum(c) || c == '@' || c == '.' || c == '-' || c == '_' || c == '|') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
+std::string Encode(const std::string& key) { return PercentEncode(key, "@.-_|"); }
 
 std::string Decode(const std::string& s) {
     std::string out;

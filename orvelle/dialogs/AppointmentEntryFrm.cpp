@@ -836,15 +836,7 @@ bool TEventEntryFrm::SaveEvent() {
     }
     TheEvent = copy;
     if (GUITools) GUITools->Log("new event:finish to save file");
-    if (!IsEdit) {
-        Settings().Task().SetLastUsedCalendar(cbCalendars->currentText().toStdString());
-        try {
-            SaveSettings();
-        } catch (const std::exception&) {
-        }
-    }
-    FManager.Rebuild();
-    accept();
+    Saved(FManager, IsEdit ? std::string() : cbCalendars->currentText().toStdString());
     return true;
 }
 

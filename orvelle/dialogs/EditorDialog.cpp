@@ -1,6 +1,8 @@
 #include "orvelle/dialogs/EditorDialog.h"
 
 #include "orvelle/core/GUITool.h"
+#include "orvelle/core/QuilletManager.h"
+#include "orvelle/core/Setting.h"
 #include "orvelle/core/SyncFlags.h"
 #include "orvelle/desk/FormPlacement.h"
 #include "orvelle/qt/QtText.h"
@@ -38,6 +40,19 @@ TEditorDialog::TEditorDialog(const char* name, const char* caption, QWidget* par
                         ToQString(text), QMessageBox::Ok, this);
         box.exec();
     };
+}
+
+void TEditorDialog::Saved(TQuilletManager& manager, const std::string& calendarChoice) {
+    if (!calendarChoice.empty()) {
+        Settings().Task().SetLastUsedCalendar(calendarChoice);
+        try {
+            SaveSettings();
+        } catch (const std::exception&) {
+            // The event is saved; the remembered choice is a convenience only.
+        }
+    }
+    manager.Rebuild();
+    accept();
 }
 
 // The dialog comes back where the user left it, whether it closed with OK or Cancel.

@@ -9,6 +9,8 @@
 
 namespace orvelle {
 
+class TQuilletManager;
+
 // The category field stands for an item's first category: an empty field removes it, others keep.
 void SetFirstCategory(quillet::TextCollection& categories, const std::string& category);
 
@@ -21,6 +23,9 @@ public:
 protected:
     TEditorDialog(const char* name, const char* caption, QWidget* parent);
     void done(int result) override;
+    // After a successful save: remembers the calendar chosen (when not empty) as the last used,
+    // rebuilds the manager's lists and closes with OK.
+    void Saved(TQuilletManager& manager, const std::string& calendarChoice);
 };
 
 }  // namespace orvelle

@@ -322,13 +322,7 @@ bool TTodoEntryForm::SaveTodo() {
         return false;
     }
     TheTodo = copy;
-    Settings().Task().SetLastUsedCalendar(cbCalendars->currentText().toStdString());
-    try {
-        SaveSettings();
-    } catch (const std::exception&) {
-    }
-    FManager.Rebuild();
-    accept();
+    Saved(FManager, cbCalendars->currentText().toStdString());
     return true;
 }
 
