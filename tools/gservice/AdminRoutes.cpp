@@ -131,6 +131,7 @@ void RegisterAdminRoutes(httplib::Server& server, ServiceState& state, RequestLo
                                               : header.find_first_not_of(' ', colon + 1));
         }
         r.Skip = std::atoi(req.get_param_value("skip").c_str());
+        r.Drop = req.get_param_value("drop") == "1";
         r.Times = req.has_param("times") ? std::atoi(req.get_param_value("times").c_str()) : -1;
         faults.Add(r);
         Answer(res, 201, "fault added");

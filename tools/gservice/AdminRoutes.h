@@ -16,7 +16,8 @@ namespace gservice {
 //   PUT    /admin/events     calendar, id; body: an Atom event entry (a change "at the service")
 //   DELETE /admin/events     calendar, id
 //   POST   /admin/faults     method, path (a prefix), stall (ms), status, body, header (Name: value),
-//                            times, skip (matching requests served before it applies)
+//                            times, skip (matching requests served before it applies),
+//                            drop=1 (serve the request, then close the connection without its reply)
 //   DELETE /admin/faults
 //   GET    /admin/requests   what clients sent (XML); DELETE /admin/requests forgets it
 //   POST   /admin/options    cookieredirect=0|1, refusetitle (batch entries whose title holds it get 403)

@@ -88,6 +88,11 @@ pugi::xml_node AppendEventEntry(pugi::xml_node parent, const ServiceCalendar& c,
         original.append_attribute("id") = e.OriginalEvent.c_str();
         original.append_attribute("href") = (EventFeedUrl(c, visibility) + "/" + e.OriginalEvent).c_str();
     }
+    for (const auto& x : e.Extended) {
+        pugi::xml_node xn = entry.append_child("gd:extendedProperty");
+        xn.append_attribute("name") = x.Name.c_str();
+        xn.append_attribute("value") = x.Value.c_str();
+    }
     entry.append_child("Vantrel:uid").append_attribute("value") = e.Uid().c_str();
     return entry;
 }
@@ -147,6 +152,16 @@ bool ReadEventEntry(pugi::xml_node entry, ServiceEvent& e, std::string& error) {
             return false;
         }
         e.Reminders.push_back(rem);
+    }
+    // An entry sent whole replaces the event's properties, as it replaces everything else.
+    e.Extended.clear();
+    for (pugi::xml_node x : Children(entry, kGdNs, "extendedProperty")) {
+        const std::string name = x.attribute("name").value();
+        if (name.empty()) {
+            error = "An extended property needs a name";
+            return false;
+        }
+        e.Extended.push_back({name, x.attribute("value").value()});
     }
     return true;
 }

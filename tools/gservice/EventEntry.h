@@ -11,13 +11,13 @@ std::string EventFeedUrl(const ServiceCalendar& c, const std::string& visibility
 
 // Appends the event's Atom entry (id, dates, title, content, edit link, gd:eventStatus,
 // gd:transparency, gd:where, gd:when with gd:reminder or gd:recurrence with gd:reminder,
-// Vantrel:uid). The namespaces are those declared by the enclosing element unless
+// gd:extendedProperty, Vantrel:uid). The namespaces are those declared by the enclosing element unless
 // `declare` is set.
 pugi::xml_node AppendEventEntry(pugi::xml_node parent, const ServiceCalendar& c, const ServiceEvent& e,
                                 const std::string& visibility, bool declare = false);
 
 // Reads what a client may set from an entry (title, content, where, when or recurrence,
-// reminders, status, transparency) into `e`; false with a message when the entry is unusable.
+// reminders, status, transparency, extended properties) into `e`; false with a message when the entry is unusable.
 bool ReadEventEntry(pugi::xml_node entry, ServiceEvent& e, std::string& error);
 
 // The last segment of the entry's Atom id; empty when there is none.

@@ -98,6 +98,16 @@ bool InWindow(const ServiceEvent& e, std::int64_t min, std::int64_t max) {
     return s < max && en > min;
 }
 
+// The reply's head goes out with its length, then the body's provider fails, which makes the
+// server close the connection: the client sees the answer cut off.
+void DropReply(httplib::Response& res) {
+    const size_t length = res.body.size() + 1;
+    const std::string type = res.get_header_value("Content-Type");
+    res.body.clear();
+    res.headers.erase("Content-Type");
+    res.set_content_provider(length, type.c_str(), [](size_t, size_t, httplib::DataSink&) { return false; });
+}
+
 }  // namespace
 
 ServiceServer::ServiceServer(ServiceState& state) : FState(state) {
@@ -135,7 +145,8 @@ ServiceServer::Handler ServiceServer::Served(Handler h) {
         for (const auto& [name, value] : req.headers) record.Headers.emplace_back(name, value);
         FLog.Add(std::move(record));
         FaultRule rule;
-        if (FFaults.Take(req.method, req.path, rule)) {
+        const bool faulted = FFaults.Take(req.method, req.path, rule);
+        if (faulted) {
             if (rule.StallMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(rule.StallMs));
             if (rule.Status != 0) {
                 Refuse(res, rule.Status, rule.Body);
@@ -144,6 +155,7 @@ ServiceServer::Handler ServiceServer::Served(Handler h) {
             }
         }
         h(req, res);
+        if (faulted && rule.Drop) DropReply(res);
     };
 }
 

@@ -79,6 +79,8 @@ void ServiceState::Load() {
             ev.OriginalStart = e.attribute("originalstart").value();
             for (pugi::xml_node r : e.children("reminder"))
                 ev.Reminders.push_back({r.attribute("method").value(), r.attribute("minutes").value()});
+            for (pugi::xml_node x : e.children("extended"))
+                ev.Extended.push_back({x.attribute("name").value(), x.attribute("value").value()});
             cal.Events.push_back(std::move(ev));
         }
         FCalendars.push_back(std::move(cal));
@@ -135,6 +137,11 @@ std::string ServiceState::ToXml() const {
                 pugi::xml_node rn = en.append_child("reminder");
                 rn.append_attribute("method") = r.Method.c_str();
                 rn.append_attribute("minutes") = r.Minutes.c_str();
+            }
+            for (const auto& x : e.Extended) {
+                pugi::xml_node xn = en.append_child("extended");
+                xn.append_attribute("name") = x.Name.c_str();
+                xn.append_attribute("value") = x.Value.c_str();
             }
         }
     }

@@ -18,6 +18,11 @@ struct Reminder {
     std::string Minutes;
 };
 
+// A name and value a client keeps on an event for its own use; the service only stores it.
+struct ExtendedProperty {
+    std::string Name, Value;
+};
+
 struct ServiceEvent {
     std::string Id;  // 26 characters; an override is base id + "_" + OriginalStart
     std::string Title, Content, Where;
@@ -25,6 +30,7 @@ struct ServiceEvent {
     std::string Start, End;  // "2009-05-01" all-day, else "2009-05-01T06:30:00Z"; empty when recurring
     std::string Recurrence;  // the gd:recurrence text of a recurring event
     std::vector<Reminder> Reminders;
+    std::vector<ExtendedProperty> Extended;
     std::string Status;        // full URI value, such as …/g/2005#event.confirmed
     std::string Transparency;  // full URI value
     std::int64_t Created = 0, Updated = 0;

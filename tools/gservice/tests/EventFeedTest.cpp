@@ -221,8 +221,11 @@ TEST_F(EventFeed, TheExportMatchesTheFeed) {
     EXPECT_EQ("Full moon", cal->Events().Item(3)->GetXPropValue("X-GOOGLE-CALENDAR-CONTENT-TITLE"));
 }
 
+// Extended properties a client puts on an event are kept with it and shown in its entry.
 TEST_F(EventFeed, StateOutlivesTheProcess) {
-    Batch(NewEntry("Kept", "1"));
+    std::string entry = NewEntry("Kept", "1");
+    entry.insert(entry.find("<batch:id>"), "<gd:extendedProperty name='client.key' value='local-1'/>");
+    Batch(entry);
     const std::string folder = service.StateFolder();
     service.Stop();
     StandIn again(folder);
@@ -230,6 +233,8 @@ TEST_F(EventFeed, StateOutlivesTheProcess) {
     ASSERT_EQ(200, client2.SignIn("alice@example.com", "secret").Status);
     ServiceReply r = client2.Get(feedPath);
     EXPECT_NE(std::string::npos, r.Body.find("<title type=\"text\">Kept</title>")) << r.Body;
+    EXPECT_NE(std::string::npos, r.Body.find("<gd:extendedProperty name=\"client.key\" value=\"local-1\""))
+        << r.Body;
 }
 
 }  // namespace

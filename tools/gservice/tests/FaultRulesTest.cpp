@@ -51,3 +51,32 @@ TEST(FaultRules, RefuseTitleRefusesMatchingBatchEntriesOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A dropped reply: the batch is carried out, but the client never reads the answer to it.
+TEST(FaultRules, DropServesTheRequestAndCutsOffItsReply) {
+    StandIn service;
+    service.AddAccount("alice@example.com", "secret");
+    ServiceClient client(service);
+    ASSERT_EQ(200, client.SignIn("alice@example.com", "secret").Status);
+    service.Admin("POST", "/admin/options", {{"cookieredirect", "0"}});
+    service.AddFault({{"method", "POST"}, {"path", "/calendar/feeds/"}, {"drop", "1"}, {"times", "1"}});
+    const std::string batch = "/calendar/feeds/default/private/full/batch";
+    auto body = [](const std::string& title) {
+        return "<feed xmlns='http://www.w3.org/2005/Atom' xmlns:batch='http://schemas.google.com/gdata/batch' "
+               "xmlns:gd='http://schemas.google.com/g/2005'><entry><title type='text'>" +
+               title +
+               "</title><gd:when startTime='2027-03-01' endTime='2027-03-02'/><batch:id>1</batch:id>"
+               "<batch:operation type='insert'/></entry></feed>";
+    };
+    ServiceReply lost = client.Post(batch, body("carried out"));
+    EXPECT_EQ(0, lost.Status) << "a reply arrived: " << lost.Body;
+    EXPECT_NE(std::string::npos, service.Admin("GET", "/admin/state").find("title=\"carried out\""));
+    // Only that one reply is lost.
+    ServiceReply next = client.Post(batch, body("answered"));
+    EXPECT_EQ(200, next.Status);
+    EXPECT_NE(std::string::npos, next.Body.find("code=\"201\""));
+}
+
+}  // namespace
