@@ -1,6 +1,7 @@
 #include "vantrel/Util.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstring>
 #include <vector>
 
@@ -76,6 +77,24 @@ std::string PercentEncode(const std::string& text, const char* keep) {
         }
     }
     return out;
+}
+
+bool PercentDecode(const std::string& text, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        unsigned value = 0;
+        const char* digits = text.data() + i + 1;
+        if (i + 2 >= text.size() || !std::isxdigit(static_cast<unsigned char>(digits[0])) ||
+            std::from_chars(digits, digits + 2, value, 16).ptr != digits + 2)
+            return false;
+        out += static_cast<char>(value);
+        i += 2;
+    }
+    return true;
 }
 
 }  // namespace vantrel

@@ -22,5 +22,7 @@ std::string ItemAt(const std::string& list, int index);
 
 // Percent-encodes every byte but letters, digits and the characters of `keep`.
 std::string PercentEncode(const std::string& text, const char* keep);
+// The reverse: false when a "%" is not followed by two hexadecimal digits.
+bool PercentDecode(const std::string& text, std::string& out);
 
 }  // namespace vantrel

@@ -1,5 +1,6 @@
 // The two-way synchronisation of a Google calendar with its local file.
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -40,25 +41,21 @@ bool IsCarrier(quillet::Event& e) {
 
 std::string Encode(const std::string& key) { return PercentEncode(key, "@.-_|"); }
 
-std::string Decode(const std::string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size()) {
-            out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
-
-gCalendar::SyncRecord ReadRecord(quillet::iCalendar& doc) {
+// A record that cannot be read stops the sync: without it a deletion here cannot be told from
+// an event new at the service.
+gCalendar::SyncRecord ReadRecord(quillet::iCalendar& doc, const std::string& fileName) {
     gCalendar::SyncRecord r;
     for (const auto& p : doc.XProp())
         if (p && p->Name == kSynced) r.Present = true;
     std::istringstream in(doc.GetXPropValue(kSynced));
-    for (std::string k; in >> k;) r.Keys.insert(Decode(k));
+    for (std::string k; in >> k;) {
+        std::string key;
+        if (!PercentDecode(k, key))
+            throw LibraryError(kErrRequest, "gCalendar",
+                               std::string("The record of the last sync (") + kSynced + ") in " + fileName +
+                                   " is damaged near \"" + k.substr(0, 40) + "\"; the file was left as it is");
+        r.Keys.insert(key);
+    }
     return r;
 }
 
@@ -119,6 +116,17 @@ std::string Brief(quillet::Event& e) {
     const auto& s = e.DTStart();
     return (e.Summary() ? e.Summary()->Value() : std::string()) + " at " +
            (s && s->IsSet() ? FormatSyncTime(s->GetUTC()) : std::string());
+}
+
+// The local key an entry was inserted with; empty when it carries none.
+std::string SentKey(const gEvent& g) {
+    if (!g.HasEntry()) return {};
+    pugi::xml_document doc;
+    if (!doc.load_string(g.XML().c_str())) return {};
+    for (pugi::xml_node p = doc.document_element().child("gd:extendedProperty"); p;
+         p = p.next_sibling("gd:extendedProperty"))
+        if (std::strcmp(p.attribute("name").value(), kLocalKeyProperty) == 0) return p.attribute("value").value();
+    return {};
 }
 
 // Replaces the event of that key in `doc` (if any) by `e`.
@@ -214,6 +222,7 @@ bool gCalendar::RunSync(const std::string& vID) {
         throw LibraryError(kErrRequest, "gCalendar", "The local file " + FFileName + " is not an iCalendar file");
     auto local = quillet::iCalendar::Create();
     local->LoadFromFile(FFileName);
+    const SyncRecord record = ReadRecord(*local, FFileName);
 
     const std::string lastText = local->GetXPropValue("X-LASTSYNC");
     const bool firstSync = lastText.empty() || FIsExport;
@@ -229,7 +238,6 @@ bool gCalendar::RunSync(const std::string& vID) {
     }
 
     TodosToEvents(*local);
-    const SyncRecord record = ReadRecord(*local);
     FIsUpdatedByLocal = FIsExport;
     if (!FIsPublic) {
         for (const auto& e : local->Events())
@@ -293,7 +301,8 @@ void gCalendar::Upload(quillet::iCalendar& local, const SyncRecord& record, quil
     };
     std::vector<Item> items;
     std::vector<std::string> errors;
-    std::vector<quillet::EventPtr> keepFlagged;
+    // Refused items stay in the file with their mark, each in place of the download's copy of that key.
+    std::vector<std::pair<quillet::EventPtr, std::string>> keepFlagged;
     std::set<std::string> keptDeleted;  // deleted here, still at the service
     int counter = 0;
     std::string batch;
@@ -311,6 +320,8 @@ void gCalendar::Upload(quillet::iCalendar& local, const SyncRecord& record, quil
         return true;
     };
 
+    // Service events no local item pairs with that were inserted from a local item, by that item's key.
+    std::unordered_map<std::string, gEventPtr> sentBefore;
     const std::vector<gEventPtr> service = FEvents->Items();
     for (const auto& g : service) {
         const std::string key = EventKey(*g->vEvent());
@@ -326,6 +337,8 @@ void gCalendar::Upload(quillet::iCalendar& local, const SyncRecord& record, quil
                     keptDeleted.insert(key);
                 }
                 FEvents->RemoveEvent(g);
+            } else if (const std::string sent = SentKey(*g); !sent.empty()) {
+                sentBefore.emplace(sent, g);
             }
             continue;
         }
@@ -339,7 +352,7 @@ void gCalendar::Upload(quillet::iCalendar& local, const SyncRecord& record, quil
         g->SetVEvent(le);
         if (!send(g, kindChanged ? "deleteinsert" : "update", key, le)) {
             errors.push_back("\"" + g->Title() + "\" was not sent: the service gave no entry for it");
-            keepFlagged.push_back(le);
+            keepFlagged.emplace_back(le, key);
         }
     }
     for (const auto& le : local.Events().Items()) {
@@ -347,6 +360,23 @@ void gCalendar::Upload(quillet::iCalendar& local, const SyncRecord& record, quil
         if (handled.count(key)) continue;
         // Unflagged and no longer at the service, but in the last download: deleted there.
         if (!(Flagged(*le) || firstSync || (record.Present && !record.Keys.count(key)))) continue;
+        // The service already holds what an earlier run inserted when that run lost the reply:
+        // the item takes that event's UID, as an answered insert does, and is sent as a change.
+        if (auto sent = sentBefore.find(key); sent != sentBefore.end()) {
+            const gEventPtr g = sent->second;
+            sentBefore.erase(sent);
+            const std::string serviceKey = EventKey(*g->vEvent());
+            WriteLog("already at the service: " + Brief(*le));
+            const bool kindChanged = (g->vEvent()->RRule().Count() == 0) != (le->RRule().Count() == 0);
+            le->SetUID(std::make_shared<quillet::Text>(g->UID()));
+            if (!Flagged(*le)) continue;  // unchanged since it was sent: the download brings it
+            g->SetVEvent(le);
+            if (!send(g, kindChanged ? "deleteinsert" : "update", serviceKey, le)) {
+                errors.push_back("\"" + g->Title() + "\" was not sent: the service gave no entry for it");
+                keepFlagged.emplace_back(le, serviceKey);
+            }
+            continue;
+        }
         gEventPtr g = ADDVEvent(le);
         send(g, "insert", key, le);
     }
@@ -383,7 +413,7 @@ void gCalendar::Upload(quillet::iCalendar& local, const SyncRecord& record, quil
                 if (!item.Local) keptDeleted.insert(item.Key);
             } else {
                 item.Local->SetXPropValue(kModified, "1");
-                keepFlagged.push_back(item.Local);
+                keepFlagged.emplace_back(item.Local, item.Key);
             }
         }
         // What the service took is written down now: a run cut short before the reload below
@@ -399,7 +429,10 @@ void gCalendar::Upload(quillet::iCalendar& local, const SyncRecord& record, quil
     }
 
     quillet::iCalendar& down = *FQuillet;
-    for (const auto& le : keepFlagged) PutEvent(down, le);
+    for (const auto& [le, replaces] : keepFlagged) {
+        DropEvent(down, replaces);
+        PutEvent(down, le);
+    }
     for (const auto& k : keptDeleted) DropEvent(down, k);
     EventsToTodos(down);
     WriteRecord(down, keptDeleted);

@@ -13,6 +13,7 @@
 #include "vantrel/Errors.h"
 #include "vantrel/ServicePaths.h"
 #include "vantrel/Util.h"
+#include "vantrel/gCalendar.h"
 
 namespace vantrel {
 
@@ -249,6 +250,11 @@ std::string gEvent::ToBatchEntry(int& vCounter, const std::string& vOperation) {
         entry.append_child("gd:transparency").append_attribute("value");
         entry.append_child("gd:eventStatus").append_attribute("value");
         entry.append_child("gd:where").append_attribute("valueString");
+        if (FEvent) {
+            pugi::xml_node key = entry.append_child("gd:extendedProperty");
+            key.append_attribute("name") = kLocalKeyProperty;
+            key.append_attribute("value") = EventKey(*FEvent).c_str();
+        }
         FEntry = doc;
         FillEntry();
     } else if (vOperation == "update") {

@@ -12,6 +12,11 @@ namespace vantrel {
 
 class gCalendar;
 
+// The extended property an inserted entry carries its local key in (UID, and RECURRENCE-ID for a
+// changed instance), so that a run which lost the service's reply can tell the event it already
+// sent from a new one.
+inline const char* const kLocalKeyProperty = "X-VANTREL-KEY";
+
 // One event of a Google calendar: its VEVENT and, once read from the event feed or made for an
 // upload, its Atom entry.
 class gEvent {

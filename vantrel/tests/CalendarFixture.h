@@ -42,6 +42,18 @@ protected:
         return out;
     }
 
+    // The service's event titles, sorted, one per event (a doubled event shows twice).
+    std::vector<std::string> ServiceTitleList() {
+        pugi::xml_document doc;
+        doc.load_string(service.Admin("GET", "/admin/state").c_str());
+        std::vector<std::string> out;
+        for (pugi::xml_node c : doc.document_element().children("calendar"))
+            if (std::string(c.attribute("id").value()) == calendarId)
+                for (pugi::xml_node e : c.children("event")) out.push_back(e.attribute("title").value());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
     quillet::iCalendarPtr Local() {
         auto doc = quillet::iCalendar::Create();
         doc->LoadFromFile(file);

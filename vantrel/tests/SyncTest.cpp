@@ -334,6 +334,82 @@ TEST_F(Sync, ARunCutShortIsCompletedByTheNextWithoutLossOrDoubles) {
     EXPECT_EQ(2, Local()->Events().Count());
 }
 
+// The service carries out a batch of inserts and the connection drops before its reply arrives.
+// The next run finds those events by the key each was sent with (UID, and RECURRENCE-ID for a
+// moved instance) and links them instead of inserting them again.
+TEST_F(Sync, InsertsWhoseReplyWasLostAreLinkedByTheNextRunNotSentAgain) {
+    AddTimed("Base", "2027-03-01T09:00:00.000Z", "2027-03-01T10:00:00.000Z");
+    Download();
+    EditLocal([&](quillet::iCalendar& doc) {
+        NewLocal(doc, "Added", "a-1");
+        doc.Events().Add(quillet::Event::Parse("UID:s-1\r\nSUMMARY:Series\r\nDTSTART:20270301T090000Z\r\n"
+                                               "DTEND:20270301T100000Z\r\nRRULE:FREQ=WEEKLY;COUNT=4\r\n"
+                                               "X-VOD-ISMODIFIED:1\r\n"));
+        doc.Events().Add(quillet::Event::Parse("UID:s-1\r\nSUMMARY:Moved\r\nRECURRENCE-ID:20270308T090000Z\r\n"
+                                               "DTSTART:20270308T150000Z\r\nDTEND:20270308T160000Z\r\n"
+                                               "X-VOD-ISMODIFIED:1\r\n"));
+    });
+    const std::string before = FileText();
+    service.AddFault({{"method", "POST"}, {"path", "/calendar/feeds/"}, {"drop", "1"}, {"times", "1"}});
+    RunSync();
+    EXPECT_NE("", cal->SyncError());
+    EXPECT_EQ(before, FileText());
+    EXPECT_EQ((std::vector<std::string>{"Added", "Base", "Moved", "Series"}), ServiceTitleList());
+
+    // Edited again before the next run: the local version still wins.
+    EditLocal([&](quillet::iCalendar& doc) { LocalEvent(doc, "Added")->Summary()->SetValue("Added, edited"); });
+    service.ClearRequests();
+    RunSync();
+    EXPECT_EQ("", cal->SyncError());
+    const auto batches = Batches();
+    ASSERT_EQ(1u, batches.size());
+    EXPECT_EQ(0, Count(batches[0], "type=\"insert\""));
+    EXPECT_EQ(3, Count(batches[0], "type=\"update\""));
+    const std::vector<std::string> expected{"Added, edited", "Base", "Moved", "Series"};
+    EXPECT_EQ(expected, ServiceTitleList());
+    EXPECT_EQ(expected, LocalTitles());
+    EXPECT_EQ(std::string::npos, FileText().find("X-VOD-ISMODIFIED"));
+
+    service.ClearRequests();
+    RunSync();
+    EXPECT_EQ("", cal->SyncError());
+    EXPECT_TRUE(Batches().empty());
+    EXPECT_EQ(expected, ServiceTitleList());
+    EXPECT_EQ(expected, LocalTitles());
+}
+
+// The record of the last download decides what was deleted here; one that cannot be read stops
+// the sync before anything is asked of the service, and the file stays as it was.
+TEST_F(Sync, ADamagedSyncRecordStopsTheSyncAndLeavesTheFile) {
+    const struct {
+        const char* record;
+        bool damaged;
+    } cases[] = {{"ok a%zz", true}, {"a%4", true}, {"%", true}, {"a%-1", true}, {"a%+1", true},
+                 // "my uid" was in the last download and is gone from the service: it goes here too.
+                 {"my%20uid other%40x", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        const std::string text = std::string("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nX-LASTSYNC:2026-01-01 00:00:00\r\n"
+                                             "X-EVENTCOUNT:1\r\nX-VANTREL-SYNCED:") +
+                                 c.record +
+                                 "\r\nBEGIN:VEVENT\r\nUID:my uid\r\nSUMMARY:Mine\r\nDTSTART:20270301T090000Z\r\n"
+                                 "DTEND:20270301T100000Z\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+        WriteFile(text);
+        service.ClearRequests();
+        RunSync();
+        if (c.damaged) {
+            EXPECT_NE(std::string::npos, cal->SyncError().find("X-VANTREL-SYNCED")) << cal->SyncError();
+            EXPECT_NE(std::string::npos, cal->SyncError().find(file)) << cal->SyncError();
+            EXPECT_EQ(text, FileText());
+            EXPECT_TRUE(service.Requests().empty());
+        } else {
+            EXPECT_EQ("", cal->SyncError());
+            EXPECT_TRUE(ServiceTitleList().empty());
+            EXPECT_TRUE(LocalTitles().empty());
+        }
+    }
+}
+
 TEST_F(Sync, TwoRunsWithChangesOnBothSidesLeaveBothHoldingTheSameEvents) {
     AddTimed("A", "2027-03-01T09:00:00.000Z", "2027-03-01T10:00:00.000Z");
     const std::string b = AddTimed("B", "2027-03-02T09:00:00.000Z", "2027-03-02T10:00:00.000Z");
