@@ -17,6 +17,8 @@ std::string CookiePair(const std::string& setCookie) {
     return first == std::string::npos ? std::string() : pair.substr(first, last - first + 1);
 }
 
+const std::string kNoBody;
+
 }  // namespace
 
 std::string Request::Execute(int vMethod, const std::string& vURL, const std::string& vPost) {
@@ -43,7 +45,7 @@ std::string Request::Execute(int vMethod, const std::string& vURL, const std::st
             ApplyProxy(http);
             WriteLog("post1:" + url);
             try {
-                reply = http.Send(sendsBody ? vPost : std::string());
+                reply = http.Send(sendsBody ? vPost : kNoBody);  // a batch is megabytes: not copied
             } catch (const LibraryError& e) {
                 if (e.Number() != kErrTimeout) throw;
                 // A change that reached the service may have been carried out: sending it again

@@ -26,6 +26,52 @@ std::string LastSegment(const std::string& s) { return s.substr(s.rfind('/') + 1
 
 std::string RecurKey(const quillet::Date_Time& d) { return std::to_string(quillet::ToSeconds(d.GetUTC())); }
 
+quillet::DateValue FeedUpdated(const pugi::xml_document& doc) {
+    std::string text = doc.document_element().child("updated").text().get();
+    for (char& c : text)
+        if (c == 'T') c = ' ';
+    const quillet::DateValue v = ParseSyncTime(text.substr(0, 19));
+    if (v == 0) throw LibraryError(kErrRequest, "gCalendar", "Invalid feed time: " + text);
+    return v;
+}
+
+// Joins the feed's entries to the events of the export they belong to.
+void LinkEntries(gEventCollection* events, const pugi::xml_document& doc) {
+    if (!events) return;
+    // Looked up by key rather than by walking the list for each entry: a calendar holds thousands.
+    std::unordered_map<std::string, gEventPtr> byKey;
+    for (const auto& g : *events) byKey.emplace(EventKey(*g->vEvent()), g);
+    auto find = [&](const std::string& key) -> gEventPtr {
+        auto it = byKey.find(key);
+        return it == byKey.end() ? nullptr : it->second;
+    };
+    auto uidKey = [](std::string uid) {
+        if (uid.size() >= kUidCompareLength) uid.resize(kUidCompareLength);
+        return uid;
+    };
+    // Every entry is linked by its id, whatever its title: an untitled event is still an event.
+    for (pugi::xml_node entry = doc.document_element().child("entry"); entry; entry = entry.next_sibling("entry")) {
+        const std::string seg = LastSegment(entry.child("id").text().get());
+        gEventPtr g;
+        const size_t underscore = seg.find('_');
+        if (underscore == std::string::npos || underscore < 5) {
+            g = find(uidKey(seg + kServiceUidSuffix));
+            if (!g) g = find(uidKey(entry.child("Vantrel:uid").attribute("value").value()));
+        } else {
+            quillet::Date_Time stamp;
+            try {
+                stamp.TryParse(seg.substr(underscore + 1));
+                g = find(uidKey(seg.substr(0, underscore) + kServiceUidSuffix) + "|" + RecurKey(stamp));
+            } catch (const LibraryError&) {
+            }
+        }
+        if (!g) continue;
+        std::ostringstream text;
+        entry.print(text, "", pugi::format_raw);
+        g->AttachEntry(text.str());
+    }
+}
+
 }  // namespace
 
 std::string EventKey(quillet::Event& e) {
@@ -40,12 +86,7 @@ quillet::DateValue ParseFeedUpdated(const std::string& vFeed) {
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed = doc.load_string(vFeed.c_str());
     if (!parsed) throw LibraryError(kErrRequest, "gCalendar", std::string("Invalid feed: ") + parsed.description());
-    std::string text = doc.document_element().child("updated").text().get();
-    for (char& c : text)
-        if (c == 'T') c = ' ';
-    const quillet::DateValue v = ParseSyncTime(text.substr(0, 19));
-    if (v == 0) throw LibraryError(kErrRequest, "gCalendar", "Invalid feed time: " + text);
-    return v;
+    return FeedUpdated(doc);
 }
 
 void gCalendar::SetCredential(const std::string& vUserName, const std::string& vPassword) {
@@ -104,9 +145,14 @@ gEventPtr gCalendar::GetEventByRecurrenceID(const std::string& vUID, const quill
 void gCalendar::Query(const std::string& vID) {
     if (!vID.empty()) FID = vID;
     if (FID.empty()) throw LibraryError(kErrRequest, "", "must provide calendar id");
-    const std::string ics = Get(ExportUrl(FID, FVisibility));
     auto doc = quillet::iCalendar::Create();
-    doc->TryParse(ics);
+    {
+        const std::string ics = Get(ExportUrl(FID, FVisibility));
+        // The last download is replaced whole: it goes before the new one is built beside it.
+        FEvents.reset();
+        FQuillet.reset();
+        doc->TryParse(ics);
+    }
     FQuillet = doc;
     FEvents = std::make_shared<gEventCollection>();
     std::vector<quillet::EventPtr> dropped;
@@ -121,9 +167,14 @@ void gCalendar::Query(const std::string& vID) {
 }
 
 void gCalendar::FetchFeed() {
-    const std::string feed = Get(EventFeedUrl(FID, FVisibility));
-    FQuillet->SetXPropValue("X-LASTSYNC", FormatSyncTime(ParseFeedUpdated(feed)));
-    LinkFeedEntries(feed);
+    std::string feed = Get(EventFeedUrl(FID, FVisibility));
+    WriteLog("event feed: " + std::to_string(feed.size()) + " bytes");
+    // Parsed once, where it lies: the feed of a large calendar is megabytes.
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed = doc.load_buffer_inplace(feed.data(), feed.size());
+    if (!parsed) throw LibraryError(kErrRequest, "gCalendar", std::string("Invalid feed: ") + parsed.description());
+    FQuillet->SetXPropValue("X-LASTSYNC", FormatSyncTime(FeedUpdated(doc)));
+    LinkEntries(FEvents.get(), doc);
 }
 
 quillet::DateValue gCalendar::QueryLastUpdated() { return ParseFeedUpdated(Get(LastChangeUrl(FID, FVisibility))); }
@@ -133,39 +184,7 @@ void gCalendar::LinkFeedEntries(const std::string& vFeed) {
     const pugi::xml_parse_result parsed = doc.load_string(vFeed.c_str());
     if (!parsed) throw LibraryError(kErrRequest, "gCalendar", std::string("Invalid feed: ") + parsed.description());
     WriteLog("event feed: " + std::to_string(vFeed.size()) + " bytes");
-    if (!FEvents) return;
-    // Looked up by key rather than by walking the list for each entry: a calendar holds thousands.
-    std::unordered_map<std::string, gEventPtr> byKey;
-    for (const auto& g : *FEvents) byKey.emplace(EventKey(*g->vEvent()), g);
-    auto find = [&](const std::string& key) -> gEventPtr {
-        auto it = byKey.find(key);
-        return it == byKey.end() ? nullptr : it->second;
-    };
-    auto uidKey = [](std::string uid) {
-        if (uid.size() >= kUidCompareLength) uid.resize(kUidCompareLength);
-        return uid;
-    };
-    // Every entry is linked by its id, whatever its title: an untitled event is still an event.
-    for (pugi::xml_node entry = doc.document_element().child("entry"); entry; entry = entry.next_sibling("entry")) {
-        const std::string seg = LastSegment(entry.child("id").text().get());
-        gEventPtr g;
-        const size_t underscore = seg.find('_');
-        if (underscore == std::string::npos || underscore < 5) {
-            g = find(uidKey(seg + kServiceUidSuffix));
-            if (!g) g = find(uidKey(entry.child("Vantrel:uid").attribute("value").value()));
-        } else {
-            quillet::Date_Time stamp;
-            try {
-                stamp.TryParse(seg.substr(underscore + 1));
-                g = find(uidKey(seg.substr(0, underscore) + kServiceUidSuffix) + "|" + RecurKey(stamp));
-            } catch (const LibraryError&) {
-            }
-        }
-        if (!g) continue;
-        std::ostringstream text;
-        entry.print(text, "", pugi::format_raw);
-        g->AttachEntry(text.str());
-    }
+    LinkEntries(FEvents.get(), doc);
 }
 
 }  // namespace vantrel

@@ -89,10 +89,11 @@ struct BatchResult {
     std::string Reason, Uid;
 };
 
-std::map<int, BatchResult> ReadBatchReply(const std::string& reply) {
+// Parsed where it lies: a reply to thousands of inserts is megabytes.
+std::map<int, BatchResult> ReadBatchReply(std::string reply) {
     std::map<int, BatchResult> out;
     pugi::xml_document doc;
-    if (!doc.load_string(reply.c_str())) return out;
+    if (!doc.load_buffer_inplace(reply.data(), reply.size())) return out;
     for (pugi::xml_node e = doc.document_element().child("entry"); e; e = e.next_sibling("entry")) {
         const std::string id = e.child("batch:id").text().get();
         if (id.empty()) continue;
@@ -105,10 +106,11 @@ std::map<int, BatchResult> ReadBatchReply(const std::string& reply) {
     return out;
 }
 
-std::string BatchFeed(const std::string& entries) {
+// The batch feed up to its entries, which are appended to it as they are made.
+std::string BatchFeedHead() {
     return "<feed xmlns=\"" + kAtomNamespace + "\" xmlns:gd=\"" + kGDataNamespace + "\" xmlns:batch=\"" +
            kBatchNamespace + "\" xmlns:Vantrel=\"" + kCalendarNamespace + "\"><category scheme=\"" + kGDataNamespace +
-           "#kind\" term=\"" + kGDataNamespace + "#event\"/>" + entries + "</feed>";
+           "#kind\" term=\"" + kGDataNamespace + "#event\"/>";
 }
 
 // What the log may say of an event: its title and start, never its whole text.
@@ -217,8 +219,7 @@ bool gCalendar::RunSync(const std::string& vID) {
         FIsUpdatedByGoogle = true;
         return true;
     }
-    const std::string text = SlurpFile(FFileName);
-    if (text.find("BEGIN:VCALENDAR") == std::string::npos)
+    if (SlurpFile(FFileName).find("BEGIN:VCALENDAR") == std::string::npos)
         throw LibraryError(kErrRequest, "gCalendar", "The local file " + FFileName + " is not an iCalendar file");
     auto local = quillet::iCalendar::Create();
     local->LoadFromFile(FFileName);
@@ -305,7 +306,7 @@ void gCalendar::Upload(quillet::iCalendar& local, const SyncRecord& record, quil
     std::vector<std::pair<quillet::EventPtr, std::string>> keepFlagged;
     std::set<std::string> keptDeleted;  // deleted here, still at the service
     int counter = 0;
-    std::string batch;
+    std::string batch = BatchFeedHead();
     auto send = [&](const gEventPtr& g, const std::string& op, const std::string& key, const quillet::EventPtr& le) {
         const int before = counter;
         const std::string text = g->ToBatchEntry(counter, op);
@@ -322,7 +323,7 @@ void gCalendar::Upload(quillet::iCalendar& local, const SyncRecord& record, quil
 
     // Service events no local item pairs with that were inserted from a local item, by that item's key.
     std::unordered_map<std::string, gEventPtr> sentBefore;
-    const std::vector<gEventPtr> service = FEvents->Items();
+    std::vector<gEventPtr> service = FEvents->Items();
     for (const auto& g : service) {
         const std::string key = EventKey(*g->vEvent());
         auto it = localByKey.find(key);
@@ -381,13 +382,23 @@ void gCalendar::Upload(quillet::iCalendar& local, const SyncRecord& record, quil
         send(g, "insert", key, le);
     }
 
-    if (!batch.empty()) {
-        Request r;
-        r.SetCredential(FCredential);
-        const std::map<int, BatchResult> results = ReadBatchReply(r.Execute(METHOD_POST, BatchUrl(FID), BatchFeed(batch)));
+    if (!items.empty()) {
+        batch += "</feed>";
         std::set<std::string> recordKeys = record.Keys;
         if (!record.Present)
             for (const auto& g : service) recordKeys.insert(EventKey(*g->vEvent()));
+        // The entries are in the batch now and the reload replaces this download: let it go
+        // before a second copy of the calendar arrives.
+        service.clear();
+        sentBefore.clear();
+        localByKey.clear();
+        FEvents.reset();
+        FQuillet.reset();
+        Request r;
+        r.SetCredential(FCredential);
+        std::string reply = r.Execute(METHOD_POST, BatchUrl(FID), batch);
+        std::string().swap(batch);  // assigning an empty string would keep the buffer
+        const std::map<int, BatchResult> results = ReadBatchReply(std::move(reply));
         for (const Item& item : items) {
             auto res = results.find(item.Id);
             // A delete of what the service no longer has has done what it was for.
@@ -417,14 +428,14 @@ void gCalendar::Upload(quillet::iCalendar& local, const SyncRecord& record, quil
             }
         }
         // What the service took is written down now: a run cut short before the reload below
-        // must not send it again.
-        auto saved = quillet::iCalendar::Create();
-        saved->TryParse(local.ToString());
-        EventsToTodos(*saved);
+        // must not send it again. The local document is not needed after this save.
+        EventsToTodos(local);
         std::string text;
         for (const auto& k : recordKeys) text += (text.empty() ? "" : " ") + Encode(k);
-        saved->SetXPropValue(kSynced, text);
-        saved->SaveToFile(FFileName);
+        local.SetXPropValue(kSynced, text);
+        local.SaveToFile(FFileName);
+        local.Events().Clear();
+        local.Todos().Clear();
         Query({});
     }
 

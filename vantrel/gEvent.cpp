@@ -49,6 +49,20 @@ void Declare(pugi::xml_node entry) {
         if (!entry.attribute(name)) entry.append_attribute(name) = uri->c_str();
 }
 
+std::string Print(pugi::xml_node entry) {
+    std::ostringstream out;
+    entry.print(out, "", pugi::format_raw);
+    return out.str();
+}
+
+// The kept text of an entry, parsed again to be changed.
+pugi::xml_node Load(pugi::xml_document& doc, const std::string& text) {
+    const pugi::xml_parse_result parsed = doc.load_string(text.c_str());
+    if (!parsed || !doc.document_element())
+        throw LibraryError(kErrRequest, "gEvent", std::string("Invalid entry: ") + parsed.description());
+    return doc.document_element();
+}
+
 std::string Basic(const quillet::DateFields& f, bool withTime) {
     char buf[32];
     if (withTime)
@@ -92,22 +106,17 @@ std::string gEvent::Title() const { return FEvent ? TextOf(FEvent->Summary()) : 
 std::string gEvent::UID() const { return FEvent ? TextOf(FEvent->UID()) : std::string(); }
 std::string gEvent::ID() const { return UID().substr(0, 26); }
 
-std::string gEvent::XML() const {
-    if (!FEntry) return {};
-    std::ostringstream out;
-    FEntry->document_element().print(out, "", pugi::format_raw);
-    return out.str();
-}
+std::string gEvent::XML() const { return FEntry; }
 
 void gEvent::AttachEntry(const std::string& vEntryXml) {
-    auto doc = std::make_shared<pugi::xml_document>();
-    const pugi::xml_parse_result parsed = doc->load_string(vEntryXml.c_str());
-    if (!parsed || !doc->document_element())
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed = doc.load_string(vEntryXml.c_str());
+    if (!parsed || !doc.document_element())
         throw LibraryError(kErrRequest, "gEvent", std::string("Invalid entry: ") + parsed.description());
-    Declare(doc->document_element());
-    FEntry = doc;
+    pugi::xml_node entry = doc.document_element();
+    Declare(entry);
+    FEntry = Print(entry);
     if (!FEvent) return;
-    pugi::xml_node entry = doc->document_element();
     pugi::xml_node parent = entry.child("gd:when") ? entry.child("gd:when") : entry;
     FEvent->Alarms().Clear();
     for (pugi::xml_node r = parent.child("gd:reminder"); r; r = r.next_sibling("gd:reminder")) {
@@ -183,8 +192,15 @@ std::string gEvent::RecurrenceText() const {
 }
 
 void gEvent::FillEntry() {
-    if (!FEntry || !FEvent) return;
-    pugi::xml_node entry = FEntry->document_element();
+    if (FEntry.empty() || !FEvent) return;
+    pugi::xml_document doc;
+    pugi::xml_node entry = Load(doc, FEntry);
+    Fill(entry);
+    FEntry = Print(entry);
+}
+
+void gEvent::Fill(pugi::xml_node entry) const {
+    if (!FEvent) return;
     Need(entry, "title").text() = TextOf(FEvent->Summary()).c_str();
     Need(entry, "content").text() = TextOf(FEvent->Description()).c_str();
     SetAttr(Need(entry, "gd:where"), "valueString", TextOf(FEvent->Location()));
@@ -238,9 +254,10 @@ std::string gEvent::ToBatchEntry(int& vCounter, const std::string& vOperation) {
         return text + ToBatchEntry(vCounter, "insert");
     }
     ++vCounter;
+    pugi::xml_document doc;
+    pugi::xml_node entry;
     if (vOperation == "insert") {
-        auto doc = std::make_shared<pugi::xml_document>();
-        pugi::xml_node entry = doc->append_child("entry");
+        entry = doc.append_child("entry");
         Declare(entry);
         pugi::xml_node category = entry.append_child("category");
         category.append_attribute("scheme") = (kGDataNamespace + "#kind").c_str();
@@ -255,21 +272,20 @@ std::string gEvent::ToBatchEntry(int& vCounter, const std::string& vOperation) {
             key.append_attribute("name") = kLocalKeyProperty;
             key.append_attribute("value") = EventKey(*FEvent).c_str();
         }
-        FEntry = doc;
-        FillEntry();
-    } else if (vOperation == "update") {
-        FillEntry();
-    }
-    if (!FEntry) {
+        Fill(entry);
+    } else if (FEntry.empty()) {
         --vCounter;
         return {};
+    } else {
+        entry = Load(doc, FEntry);
+        if (vOperation == "update") Fill(entry);
     }
-    pugi::xml_node entry = FEntry->document_element();
     RemoveAll(entry, "batch:id");
     RemoveAll(entry, "batch:operation");
     entry.append_child("batch:id").text() = std::to_string(vCounter).c_str();
     entry.append_child("batch:operation").append_attribute("type") = vOperation.c_str();
-    return XML();
+    FEntry = Print(entry);
+    return FEntry;
 }
 
 }  // namespace vantrel

@@ -5,7 +5,7 @@
 #include "quillet/Event.h"
 
 namespace pugi {
-class xml_document;
+class xml_node;
 }
 
 namespace vantrel {
@@ -29,7 +29,7 @@ public:
     std::string UID() const;
     std::string ID() const;  // the first 26 characters of the UID
     std::string XML() const;  // the entry's text; empty without one
-    bool HasEntry() const { return FEntry != nullptr; }
+    bool HasEntry() const { return !FEntry.empty(); }
     std::shared_ptr<gCalendar> Vantrel() const { return FParent.lock(); }
 
     void SetVEvent(quillet::EventPtr v) { FEvent = std::move(v); }
@@ -46,8 +46,12 @@ public:
     std::string FormatTime(const quillet::Date_Time& v) const;
 
 private:
+    void Fill(pugi::xml_node entry) const;
+
     quillet::EventPtr FEvent;
-    std::shared_ptr<pugi::xml_document> FEntry;
+    // The entry as text: a calendar holds thousands, and a parsed document costs tens of
+    // kilobytes each, so it is parsed only while it is read or changed.
+    std::string FEntry;
     std::weak_ptr<gCalendar> FParent;
 };
 
