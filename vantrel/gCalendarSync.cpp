@@ -122,9 +122,10 @@ std::string Brief(quillet::Event& e) {
 
 // The local key an entry was inserted with; empty when it carries none.
 std::string SentKey(const gEvent& g) {
-    if (!g.HasEntry()) return {};
+    const std::string xml = g.XML();
+    if (xml.find(kLocalKeyProperty) == std::string::npos) return {};  // most entries: no parse
     pugi::xml_document doc;
-    if (!doc.load_string(g.XML().c_str())) return {};
+    if (!doc.load_string(xml.c_str())) return {};
     for (pugi::xml_node p = doc.document_element().child("gd:extendedProperty"); p;
          p = p.next_sibling("gd:extendedProperty"))
         if (std::strcmp(p.attribute("name").value(), kLocalKeyProperty) == 0) return p.attribute("value").value();
