@@ -5,6 +5,8 @@
 // changes, a sync with ten changes on each side after it; nochange, a sync with none. The steps
 // before the measured sync run in a child process, so that this process's peak resident size is
 // the measured sync's plus what the process held before it. Prints one line of key=value figures:
+// file_kb, the local file after the sync; before_kb, the resident size before it; peak_kb, the
+// peak resident size; sync_kb and bytes_per_event, the difference; the traffic; the time.
 //
 //   for n in 1000 10000; do for p in first changes nochange; do build/bin/vantrel_sync_memory $n $p; done; done
 #include <sys/resource.h>
