@@ -1,6 +1,7 @@
 #include "orvelle/weather/WeatherForm.h"
 
 #include "orvelle/core/GUITool.h"
+#include "orvelle/core/Provision.h"
 #include "orvelle/core/Setting.h"
 #include "orvelle/weather/HtmlWeather.h"
 #include "orvelle/weather/Location.h"
@@ -56,6 +57,12 @@ TWeatherForm::TWeatherForm(TDeskContext& context, std::function<QDate()> today)
     : TCustomDeskForm("WeatherForm", context), FToday(std::move(today)) {
     SetCaption("Weather");
     Log("Begin to create weather form");
+    // Data folders made before the weather window existed lack its files.
+    if (GUITools) {
+        const TProvisionResult provided = ProvisionInstallation(TGUITools::InstalledDataFolder(), CurrentDataFolder(),
+                                                                {"HtmlConfig.xml", "zipcode.txt", "wmocode.txt"});
+        for (const auto& name : provided.Copied) Log("Installed default copied: " + name);
+    }
     setCursor(Qt::PointingHandCursor);
     RunLocationDialog = [this](const std::string& cityName, TLocationRecord& chosen) {
         TLocationForm dialog(CurrentDataFolder(), this);
@@ -308,6 +315,12 @@ void TWeatherForm::RefreshWindow() {
         DrawForecast();
     }
     Log("End to refresh weather");
+}
+
+// Shown from the menu after a start without it: the first forecast is fetched now.
+void TWeatherForm::ShowWindow() {
+    TCustomDeskForm::ShowWindow();
+    if (Days.empty() && !FDownloading && !FErrorShown) DownloadRequested = true;
 }
 
 void TWeatherForm::RequestRefresh() {

@@ -27,6 +27,7 @@ public:
     ~TWeatherForm() override;
 
     void RefreshWindow() override;
+    void ShowWindow() override;
     int ContentHeight() override;
 
     // Set by the month window when the window is to be shown at start-up.

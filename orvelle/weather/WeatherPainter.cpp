@@ -50,8 +50,9 @@ void TWeatherPainter::Paint(TGdiTool& tool, const TXMLWindowSettingType& skin, c
         const TShownDay& day = picture.Days[i];
         const QRect cell = layout.DayRect(i).ToQRect();
         if (i == 0) {
-            const int side = cell.height() - 8;
-            DrawIcon(p, day.IconPath, QRect(cell.left() + 6, cell.top() + 4, side, side));
+            // The icons are drawn 64 pixels square: at that size they stay sharp.
+            const int side = std::min(64, cell.height() - 12);
+            DrawIcon(p, day.IconPath, QRect(cell.left() + 10, cell.top() + (cell.height() - side) / 2 + 2, side, side));
             const QRect text(cell.left() + side + 10, cell.top() + 6, cell.width() - side - 18, cell.height() - 12);
             p.setFont(list);
             p.setPen(listColor);
@@ -60,7 +61,10 @@ void TWeatherPainter::Paint(TGdiTool& tool, const TXMLWindowSettingType& skin, c
                        lm.elidedText(ToQString(day.Conditions), Qt::ElideRight, text.width()));
             p.setFont(big);
             p.setPen(bigColor);
-            const QString temps = Degrees(day.High) + QStringLiteral(" / ") + Degrees(day.Low) + ToQString(picture.Unit);
+            // An unknown low (the night's forecast not out yet) is left out rather than shown as "?".
+            QString temps = Degrees(day.High);
+            if (IsNumber(day.Low)) temps += QStringLiteral(" / ") + Degrees(day.Low);
+            if (IsNumber(day.High) || IsNumber(day.Low)) temps += ToQString(picture.Unit);
             p.drawText(text, Qt::AlignRight | Qt::AlignVCenter, temps);
             p.setFont(list);
             p.setPen(listColor);
@@ -79,7 +83,7 @@ void TWeatherPainter::Paint(TGdiTool& tool, const TXMLWindowSettingType& skin, c
         DrawIcon(p, day.IconPath, QRect(cell.center().x() - side / 2 + 1, labelRect.bottom() + 1, side, side));
         p.setFont(list);
         p.setPen(listColor);
-        p.drawText(tempRect, Qt::AlignHCenter | Qt::AlignVCenter, Degrees(day.High) + QStringLiteral(" ") + Degrees(day.Low));
+        p.drawText(tempRect, Qt::AlignHCenter | Qt::AlignVCenter, Degrees(day.High) + QStringLiteral(" / ") + Degrees(day.Low));
     }
 }
 

@@ -49,12 +49,13 @@ void Moon(QPainter& p, QPointF c, double r) {
 }
 
 void Cloud(QPainter& p, QRectF box, bool dark = false) {
-    QPainterPath path;
     const double w = box.width(), h = box.height(), x = box.x(), y = box.y();
-    path.addRoundedRect(QRectF(x, y + h * 0.45, w, h * 0.55), h * 0.27, h * 0.27);
-    path.addEllipse(QRectF(x + w * 0.12, y + h * 0.22, w * 0.42, h * 0.62));
-    path.addEllipse(QRectF(x + w * 0.36, y, w * 0.48, h * 0.78));
-    path = path.simplified();
+    QPainterPath base, left, right;
+    base.addRoundedRect(QRectF(x, y + h * 0.45, w, h * 0.55), h * 0.27, h * 0.27);
+    left.addEllipse(QRectF(x + w * 0.12, y + h * 0.22, w * 0.42, h * 0.62));
+    right.addEllipse(QRectF(x + w * 0.36, y, w * 0.48, h * 0.78));
+    // One outline around the whole cloud, none inside it.
+    const QPainterPath path = base.united(left).united(right);
     QLinearGradient g(box.topLeft(), box.bottomLeft());
     g.setColorAt(0, dark ? QColor(0xC4, 0xCA, 0xD3) : kCloud);
     g.setColorAt(1, dark ? kCloudDark : QColor(0xD9, 0xDE, 0xE6));
