@@ -422,6 +422,8 @@ void TCalendarForm::mouseMoveEvent(QMouseEvent* event) {
         if (WeatherSummary && d >= Today()) {
             const std::string weather = WeatherSummary(d);
             if (!weather.empty()) text = text.empty() ? "Weather:" + weather : text + "\r" + "Weather:" + weather;
+            if (!weather.empty() && n != LastHintDay)
+                GUITools->LogFmt("Weather hint for %s: Weather:%s", quillet::FormatIsoDate(quillet::ValueToFields(d)).c_str(), weather.c_str());
         }
         if (n == LastHintDay) return;
         QToolTip::hideText();

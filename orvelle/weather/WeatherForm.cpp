@@ -206,6 +206,8 @@ void TWeatherForm::DownloadDone(const TWeatherReply& reply) {
     FailureCount = 0;
     RetryTimer.stop();
     FErrorShown = false;
+    Log("Weather forecast: " + std::to_string(Days.size()) + " days from " + (Days.empty() ? "" : Days.front().Date) +
+        " to " + (Days.empty() ? "" : Days.back().Date));
     try {
         DrawForecast();
     } catch (const std::exception& e) {
