@@ -255,13 +255,20 @@ std::vector<TWeatherContent> TWeatherForm::ShownDays() const {
     return shown;
 }
 
+// The error picture stands in the middle of the skin's width, as far from the top as from the sides.
+QPoint TWeatherForm::ErrorOrigin() const {
+    const QImage picture(ToQString(IconPath("weathererror")));
+    const int width = WindowSkin.Assigned() ? WindowSkin.Background().Width() : picture.width();
+    const int inset = std::max(0, (width - picture.width()) / 2);
+    return {inset, std::max(inset, 6)};
+}
+
 int TWeatherForm::ContentHeight() {
-    int h = FLayout.GridHeight();
     if (FErrorShown) {
         const QImage picture(ToQString(IconPath("weathererror")));
-        h = std::max(h, picture.height());
+        return picture.height() + 2 * ErrorOrigin().y();
     }
-    return std::max(1, h);
+    return std::max(1, FLayout.GridHeight());
 }
 
 void TWeatherForm::DrawForecast() {
@@ -299,7 +306,7 @@ void TWeatherForm::DrawForecast() {
 void TWeatherForm::ShowError() {
     FErrorShown = true;
     PaintBackground();
-    TWeatherPainter::PaintError(*Tool, IconPath("weathererror"), kWeatherErrorText);
+    TWeatherPainter::PaintError(*Tool, IconPath("weathererror"), kWeatherErrorText, ErrorOrigin());
     Present();
 }
 

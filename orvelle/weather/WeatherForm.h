@@ -79,6 +79,7 @@ private:
     void BuildMenu();
     void Failed(const std::string& why);
     void ApplyRefreshInterval();
+    QPoint ErrorOrigin() const;
     QDate Today() const;
 
     std::function<QDate()> FToday;

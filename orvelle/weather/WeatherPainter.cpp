@@ -87,13 +87,14 @@ void TWeatherPainter::Paint(TGdiTool& tool, const TXMLWindowSettingType& skin, c
     }
 }
 
-void TWeatherPainter::PaintError(TGdiTool& tool, const std::string& picturePath, const std::string& text) {
+void TWeatherPainter::PaintError(TGdiTool& tool, const std::string& picturePath, const std::string& text, QPoint origin) {
     QImage& canvas = tool.Canvas();
     if (canvas.isNull()) return;
     const QImage picture(ToQString(picturePath));
     QPainter p(&canvas);
     p.setRenderHint(QPainter::TextAntialiasing);
-    int width = canvas.width();
+    p.translate(origin);
+    int width = canvas.width() - origin.x();
     if (!picture.isNull()) {
         p.drawImage(0, 0, picture);
         width = picture.width();
@@ -103,7 +104,7 @@ void TWeatherPainter::PaintError(TGdiTool& tool, const std::string& picturePath,
     font.setBold(true);
     p.setFont(font);
     p.setPen(Qt::black);
-    p.drawText(QRect(30, 20, std::max(10, width - 30 - 10), canvas.height() - 20), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+    p.drawText(QRect(30, 20, std::max(10, width - 30 - 10), canvas.height() - origin.y() - 20), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
                ToQString(text));
 }
 

@@ -4,6 +4,7 @@
 #include "orvelle/desk/Skin.h"
 #include "orvelle/weather/WeatherLayout.h"
 
+#include <QPoint>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,9 @@ class TWeatherPainter {
 public:
     static void Paint(TGdiTool& tool, const TXMLWindowSettingType& skin, const TWeatherLayout& layout,
                       const TForecastPicture& picture);
-    // The picture at its own size at the top left, the text wrapped to its width less 30 from (30, 20).
-    static void PaintError(TGdiTool& tool, const std::string& picturePath, const std::string& text);
+    // The picture at its own size with its top left at origin, the text wrapped to its width less 30
+    // from 30, 20 into it.
+    static void PaintError(TGdiTool& tool, const std::string& picturePath, const std::string& text, QPoint origin);
 };
 
 }  // namespace orvelle

@@ -167,11 +167,16 @@ TEST_F(WeatherFormTest, FailuresAreRetriedThenTheErrorPictureShows) {
     const QImage picture = QImage(QString::fromStdString(form->IconPath("weathererror"))).convertToFormat(QImage::Format_ARGB32);
     ASSERT_FALSE(picture.isNull());
     const QImage shown = form->PresentedImage().convertToFormat(QImage::Format_ARGB32);
+    // Centred in the window's width, the window as tall as the picture and its margins.
+    const int left = (form->width() - picture.width()) / 2;
+    const int top = std::max(left, 6);
+    EXPECT_EQ(form->height(), picture.height() + 2 * top);
     int black = 0;
-    for (int y = 20; y < 60; ++y)
-        for (int x = 30; x < picture.width() - 10; ++x) black += qGray(shown.pixel(x, y)) < 60 && qAlpha(shown.pixel(x, y)) > 200;
+    for (int y = top + 20; y < top + 60; ++y)
+        for (int x = left + 30; x < left + picture.width() - 10; ++x)
+            black += qGray(shown.pixel(x, y)) < 60 && qAlpha(shown.pixel(x, y)) > 200;
     EXPECT_GT(black, 50);
-    const QRgb at = shown.pixel(picture.width() - 6, picture.height() - 6);
+    const QRgb at = shown.pixel(left + picture.width() - 6, top + picture.height() - 6);
     const QRgb want = picture.pixel(picture.width() - 6, picture.height() - 6);
     EXPECT_NEAR(qRed(at), qRed(want), 2);
     EXPECT_NEAR(qGreen(at), qGreen(want), 2);
