@@ -106,6 +106,9 @@ TWeatherForm::TWeatherForm(TDeskContext& context, std::function<QDate()> today)
             if (FailureCount != 0) StartDownload();
         });
     });
+    DayTimer.setInterval(60000);
+    connect(&DayTimer, &QTimer::timeout, this, [this] { RunGuarded([this] { CheckDayChange(); }); });
+    DayTimer.start();
     FLayout = TWeatherLayout(DaysShown(FSettings.Source), WindowSkin.Assigned() ? WindowSkin.Background().TextMaxWidth() : 210);
     Log("Finish to create weather form");
 }
@@ -271,8 +274,13 @@ int TWeatherForm::ContentHeight() {
     return std::max(1, FLayout.GridHeight());
 }
 
+void TWeatherForm::CheckDayChange() {
+    if (FDrawnDay.isValid() && FDrawnDay != Today() && !FErrorShown && isVisible()) DrawForecast();
+}
+
 void TWeatherForm::DrawForecast() {
     FErrorShown = false;
+    FDrawnDay = Today();
     const int gridWidth = WindowSkin.Assigned() ? WindowSkin.Background().TextMaxWidth() : 210;
     const int width = WindowSkin.Assigned() ? WindowSkin.Background().Width() : gridWidth;
     FLayout = TWeatherLayout(DaysShown(FSettings.Source), gridWidth, std::max(0, (width - gridWidth) / 2), 0);

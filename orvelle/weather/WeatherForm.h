@@ -44,6 +44,8 @@ public:
     void RequestRefresh();
     void ChangeLocation();
     void CloseWindow();
+    // After midnight the grid starts on the new day; DayTimer calls this every minute.
+    void CheckDayChange();
 
     // The day's conditions and temperatures for the month window's hint; empty when the forecast
     // has no such day. Matched by the date, so yesterday's forecast is never today's.
@@ -65,7 +67,7 @@ public:
     int FailureCount = 0;
     bool DownloadRequested = true;
     TFetchOptions FetchOptions;
-    QTimer RefreshTimer, StartTimer, RetryTimer;
+    QTimer RefreshTimer, StartTimer, RetryTimer, DayTimer;
     // Called after each refresh that drew a forecast (the month window's day hints).
     std::function<void()> OnRefreshFinished;
     // The location dialog; tests replace it. True with a place chosen.
@@ -93,6 +95,7 @@ private:
     bool FErrorShown = false;
     int FLastHintDay = -1;
     QDate FFetchDate;
+    QDate FDrawnDay;  // the day the grid starts on
 };
 
 }  // namespace orvelle

@@ -134,11 +134,17 @@ TEST_F(WeatherFormTest, SummariesByDateInTheChosenUnit) {
     EXPECT_EQ(metric->SummaryFor(QDate(2026, 3, 9)), "");
     EXPECT_EQ(metric->SummaryFor(QDate(2026, 3, 1)), "");
 
-    // After midnight the first day is gone: yesterday's forecast is not today's.
+    // After midnight the first day is gone: yesterday's forecast is not today's, and the grid
+    // moves on by itself.
+    metric->show();
+    const QImage before = metric->PresentedImage().copy();
     Day = QDate(2026, 3, 3);
     EXPECT_EQ(metric->SummaryFor(QDate(2026, 3, 2)), "");
     ASSERT_FALSE(metric->ShownDays().empty());
     EXPECT_EQ(metric->ShownDays().front().Date, "2026-03-03");
+    EXPECT_EQ(metric->ShownDays().size(), 6u);
+    metric->CheckDayChange();
+    EXPECT_NE(metric->PresentedImage(), before);
 }
 
 TEST_F(WeatherFormTest, FailuresAreRetriedThenTheErrorPictureShows) {
