@@ -45,7 +45,7 @@ void TLocationForm::Build() {
     layout->addWidget(lvCities, 1);
     layout->addWidget(lblFound);
     layout->addWidget(buttons);
-    resize(360, 420);
+    resize(440, 460);
     connect(buttons, &QDialogButtonBox::accepted, this, &TLocationForm::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &TLocationForm::reject);
     connect(edtCity, &QLineEdit::textChanged, this, [this] { FilterCities(); });
