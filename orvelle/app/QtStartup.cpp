@@ -1,6 +1,7 @@
 #include "orvelle/app/QtStartup.h"
 
 #include "orvelle/core/GUITool.h"
+#include "orvelle/core/Setting.h"
 #include "orvelle/desk/AppointmentForm.h"
 #include "orvelle/desk/CalendarForm.h"
 #include "orvelle/desk/TaskForm.h"
@@ -9,8 +10,10 @@
 #include "orvelle/qt/QtMessageBox.h"
 #include "orvelle/qt/QtSoundPlayer.h"
 #include "orvelle/qt/QtText.h"
+#include "orvelle/weather/WeatherForm.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QMessageBox>
 #include <QThread>
 #include <QTimer>
@@ -55,7 +58,22 @@ TDeskWindow* TQtStartup::CreateCalendarForm() {
     };
     FSound = std::make_unique<TQtSoundPlayer>();
     FCalendarForm = new TCalendarForm(*FContext, FSound.get());
+    CreateWeatherForm();
     return FCalendarForm;
+}
+
+// The weather window comes with the month window; it shows itself a second later when wanted.
+void TQtStartup::CreateWeatherForm() {
+    FWeatherForm = new TWeatherForm(*FContext);
+    TWeatherForm* weather = FWeatherForm;
+    FCalendarForm->WeatherSummary = [weather](quillet::DateValue day) {
+        const quillet::DateFields f = quillet::ValueToFields(day);
+        return weather->SummaryFor(QDate(f.year, f.month, f.day));
+    };
+    TCalendarForm* month = FCalendarForm;
+    weather->OnRefreshFinished = [month] { month->LastHintDay = -1; };
+    FCalendarForm->SetCompanions(FAppointmentForm, FTaskForm, FWeatherForm);
+    weather->SetDisplayEnabled(Settings().GeneralSetting().DisplayWeather());
 }
 
 namespace {
@@ -72,14 +90,15 @@ TDeskWindow* TQtStartup::CreateAppointmentForm() {
     PlaceUnder(FAppointmentForm, FCalendarForm);
     TAppointmentForm* list = FAppointmentForm;
     FCalendarForm->OnDateSelected = [list](quillet::DateValue day) { list->DateSelected(day); };
-    FCalendarForm->SetCompanions(FAppointmentForm, FTaskForm, nullptr);
+    FCalendarForm->SetCompanions(FAppointmentForm, FTaskForm, FWeatherForm);
     return FAppointmentForm;
 }
 
 TDeskWindow* TQtStartup::CreateTaskForm() {
     FTaskForm = new TTaskForm(*FContext);
     PlaceUnder(FTaskForm, FAppointmentForm ? static_cast<QWidget*>(FAppointmentForm) : FCalendarForm);
-    FCalendarForm->SetCompanions(FAppointmentForm, FTaskForm, nullptr);
+    if (FWeatherForm) PlaceUnder(FWeatherForm, FTaskForm);
+    FCalendarForm->SetCompanions(FAppointmentForm, FTaskForm, FWeatherForm);
     return FTaskForm;
 }
 
@@ -91,8 +110,11 @@ int TQtStartup::RunMessageLoop() { return QApplication::exec(); }
 void TQtStartup::DestroyWindows() {
     if (FCalendarForm) {
         FCalendarForm->OnDateSelected = nullptr;
+        FCalendarForm->WeatherSummary = nullptr;
         FCalendarForm->SetCompanions(nullptr, nullptr, nullptr);
     }
+    delete FWeatherForm;
+    FWeatherForm = nullptr;
     delete FTaskForm;
     FTaskForm = nullptr;
     delete FAppointmentForm;

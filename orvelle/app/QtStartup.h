@@ -11,6 +11,7 @@ namespace orvelle {
 class TAppointmentForm;
 class TCalendarForm;
 class TTaskForm;
+class TWeatherForm;
 class TQtSoundPlayer;
 
 class TQtStartup : public TStartupSequence {
@@ -32,11 +33,14 @@ protected:
     void DestroyWindows() override;
 
 private:
+    void CreateWeatherForm();
+
     std::unique_ptr<TDeskContext> FContext;
     std::unique_ptr<TQtSoundPlayer> FSound;
     TCalendarForm* FCalendarForm = nullptr;
     TAppointmentForm* FAppointmentForm = nullptr;
     TTaskForm* FTaskForm = nullptr;
+    TWeatherForm* FWeatherForm = nullptr;
 };
 
 // Shows an error box now when no event loop runs yet (start-up), else as soon as the current

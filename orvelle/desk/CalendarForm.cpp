@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QTextDocument>
 #include <QToolTip>
 #include <QWindow>
 #include <algorithm>
@@ -416,17 +417,22 @@ void TCalendarForm::mouseMoveEvent(QMouseEvent* event) {
         const int n = FLayout.DayAt(p);
         if (n < 1 || n > 31) return;
         const DateValue d = quillet::FieldsToValue({FMonthGrid.Year(), FMonthGrid.Month(), n, 0, 0, 0});
-        const int i = static_cast<int>(d - Today());
         std::string text = DayHint(n);
-        if (i >= 0 && i <= 6 && WeatherSummary) {
-            const std::string weather = WeatherSummary(i);
+        // Matched by date: a forecast fetched yesterday has no "today" of its own.
+        if (WeatherSummary && d >= Today()) {
+            const std::string weather = WeatherSummary(d);
             if (!weather.empty()) text = text.empty() ? "Weather:" + weather : text + "\r" + "Weather:" + weather;
+            if (!weather.empty() && n != LastHintDay)
+                GUITools->LogFmt("Weather hint for %s: Weather:%s", quillet::FormatIsoDate(quillet::ValueToFields(d)).c_str(), weather.c_str());
         }
         if (n == LastHintDay) return;
         QToolTip::hideText();
         LastHintDay = n;
         // The hint's lines end in CR LF, and the weather line is joined with a CR: one line break each.
         QString shown = ToQString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n').trimmed();
+        // Summaries and forecast texts are shown as written, never read as markup.
+        if (Qt::mightBeRichText(shown))
+            shown = QStringLiteral("<p style='white-space:pre-wrap'>") + shown.toHtmlEscaped() + QStringLiteral("</p>");
         if (!shown.isEmpty()) QToolTip::showText(event->globalPosition().toPoint(), shown, this, rect(), kHintMs);
     });
 }

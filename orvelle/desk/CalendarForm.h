@@ -54,8 +54,9 @@ public:
     int LastHintDay = -1;
     // Set by the event-list window; called after a click on a day and after the day changed.
     std::function<void(quillet::DateValue)> OnDateSelected;
-    // The weather window's summary of day i from today (0-6); empty when there is none.
-    std::function<std::string(int)> WeatherSummary;
+    // The weather window's summary of the day with that date (midnight); empty when its forecast
+    // has no such day.
+    std::function<std::string(quillet::DateValue)> WeatherSummary;
 
     // One tick of each clock; the timers call these every second.
     void AlarmTick();

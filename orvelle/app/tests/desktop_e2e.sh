@@ -196,6 +196,84 @@ start_orvelle
 check "a due reminder pops up an alert titled Alarm" wait_window '^Alarm$' 40
 stop_orvelle
 
+# The weather window with the stand-in as its source: it appears under the to-do list, fetches the
+# forecast, and the month window's hint over tomorrow (a day without events) carries the weather.
+weatherstand=$(dirname "$orvelle")/weatherstand
+if [ -x "$weatherstand" ]; then
+  "$weatherstand" --port 0 >"$work/weatherstand.port" 2>/dev/null &
+  wspid=$!
+  for _ in $(seq 1 50); do [ -s "$work/weatherstand.port" ] && break; sleep 0.1; done
+  export ORVELLE_WEATHER_URL=http://127.0.0.1:$(head -1 "$work/weatherstand.port")
+  for c in "$cal" "$(grep -o 'LocalPath="[^"]*US Holidays.ics"' "$work/data/callist.xml" | sed 's/LocalPath="//; s/"$//')"; do
+    [ -f "$c" ] && printf 'BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//e2e//EN\r\nEND:VCALENDAR\r\n' >"$c"
+  done
+  set_setting DisplayWeather True
+  set_setting weatherserver api.open-meteo.com
+  set_setting cityname 'Berlin, DE'
+  set_setting latitude 52.52
+  set_setting longitude 13.41
+  start_orvelle
+  check "the weather window is mapped" wait_window '^Weather$' 50
+  sleep 2
+  check "the weather window lies below other windows" states_of '^Weather$' _NET_WM_STATE_BELOW _NET_WM_STATE_SKIP_TASKBAR
+  check "the forecast arrived from the stand-in" grep -q 'Weather forecast: 7 days from' "$work/data/app.log"
+  # The cell of a date in the month window, as its layout places it.
+  cell_of() {
+    python3 - "$work/data/skins/Trans(white_small)/skin.xml" "$work/data/Setting.xml" "$1" <<'PY2'
+import datetime, re, sys
+skin = open(sys.argv[1], encoding="utf-8").read()
+cal = skin[skin.index('windowName="CalendarForm"'):]
+day = cal[cal.index("<Day>"):cal.index("</Day>")]
+size = int(re.search(r'size="(\d+)"', day).group(1))
+space = int(re.search(r"<Dayspace>(\d+)</Dayspace>", day).group(1))
+ox, oy = map(int, re.search(r'<Offset X="(-?\d+)" Y="(-?\d+)"', day).groups())
+sunday = "<IsStartFromSunday>True</IsStartFromSunday>" in open(sys.argv[2], encoding="utf-8").read()
+d = datetime.date.fromisoformat(sys.argv[3])
+first = d.replace(day=1)
+lead = first.isoweekday() % 7 if sunday else first.isoweekday() - 1
+index = lead + d.day - 1
+row, col, h = index // 7, index % 7 + 1, size * 150 // 100
+print(col * space + ox + space // 2 - 3, oy + row * h + h // 2)
+PY2
+  }
+  tooltip_shown() {
+    local w
+    for w in $(xdotool search --onlyvisible --class orvelle 2>/dev/null); do
+      xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_TOOLTIP && return 0
+    done
+    return 1
+  }
+  no_tooltip() { ! tooltip_shown; }
+  hover() {  # hover DATE: rests the pointer on the date's cell of the month window
+    local x y
+    read -r x y < <(cell_of "$1")
+    win=$(window_of 'Calendar- running')
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    xdotool mousemove $((X + 2)) $((Y + 2))
+    sleep 0.5
+    xdotool mousemove $((X + x)) $((Y + y))
+    sleep 1
+  }
+  tomorrow=$(date -d tomorrow +%F)
+  later=$(date -d '+9 days' +%F)
+  if [ "${tomorrow:0:7}" = "$(date +%Y-%m)" ] && [ "${later:0:7}" = "$(date +%Y-%m)" ]; then
+    hover "$later"
+    check "no hint over a day past the forecast that has no events" no_tooltip
+    hover "$tomorrow"
+    check "a hint shows over tomorrow, a day without events" tooltip_shown
+    check "tomorrow's hint carries the weather" grep -q "Weather hint for $tomorrow: Weather:" "$work/data/app.log"
+  else
+    echo "skip: tomorrow or the day nine days on falls in the next month; the hint check needs both in this one"
+  fi
+  import -window root "$work/weather.png" 2>/dev/null && [ -n "${ORVELLE_E2E_SHOTS:-}" ] && cp "$work/weather.png" "$ORVELLE_E2E_SHOTS/"
+  stop_orvelle
+  kill "$wspid" 2>/dev/null
+  wait "$wspid" 2>/dev/null
+  unset ORVELLE_WEATHER_URL
+else
+  echo "skip: the weather stand-in is not built ($weatherstand)"
+fi
+
 # A malformed settings file: one clear message, the program ends, the file stays as it was.
 printf '<setting><GeneralSetting>' >"$work/data/Setting.xml"
 before=$(md5sum <"$work/data/Setting.xml")

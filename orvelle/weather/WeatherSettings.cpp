@@ -1,0 +1,86 @@
+#include "orvelle/weather/WeatherSettings.h"
+
+#include "orvelle/core/Setting.h"
+#include "orvelle/core/XmlNode.h"
+#include "orvelle/weather/Location.h"
+
+#include <strings.h>
+
+namespace orvelle {
+
+namespace {
+
+std::string Or(const std::string& value, const char* fallback) {
+    const std::string v = TrimText(value);
+    return v.empty() ? std::string(fallback) : v;
+}
+
+}  // namespace
+
+int ClampHours(int hours) { return hours < 1 ? 1 : hours > 24 ? 24 : hours; }
+
+bool BooleanText(const std::string& text) {
+    const std::string t = TrimText(text);
+    return strcasecmp(t.c_str(), "true") == 0 || t == "1";
+}
+
+TWeatherSettings ReadWeatherSettings() {
+    TXMLWeatherType w = Settings().Weather();
+    TWeatherSettings s;
+    s.ServerKey = TrimText(w.Weatherserver());
+    s.Source = SourceOfKey(s.ServerKey);
+    s.Place.Latitude = Or(w.Latitude(), "0.00");
+    s.Place.Longitude = Or(w.Longitude(), "0.00");
+    s.Place.Station = Or(w.Station(), "58362");
+    s.Place.Url = Or(w.Url(), "on-143");
+    s.CityName = TrimText(w.Cityname());
+    try {
+        s.Hours = ClampHours(w.Hours());
+    } catch (const std::exception&) {
+        s.Hours = kDefaultWeatherHours;
+    }
+    s.Celsius = BooleanText(w.Centigrade());
+    auto flag = [](auto read) {
+        try {
+            return read();
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+    if (flag([&] { return w.Useproxy(); })) {
+        s.Proxy.Mode = TWeatherProxy::Manual;
+        s.Proxy.Server = Or(w.Proxyserver(), "127.0.0.1");
+        s.Proxy.Port = Or(w.Proxyport(), "80");
+        // An empty user name means a proxy without sign-in, not the placeholder "admin".
+        s.Proxy.User = TrimText(w.Proxyusername());
+        s.Proxy.Password = w.Proxypassword();
+    } else if (flag([&] { return w.Usehttpproxy(); })) {
+        s.Proxy.Mode = TWeatherProxy::System;
+    }
+    return s;
+}
+
+void ApplyLocation(const TLocationRecord& record) {
+    TXMLWeatherType w = Settings().Weather();
+    const TWeatherSource current = SourceOfKey(TrimText(w.Weatherserver()));
+    double lat = 0, lon = 0;
+    const bool hasCoordinates = ParseCoordinate(record.Latitude, 90, lat) && ParseCoordinate(record.Longitude, 180, lon);
+    TWeatherSource source = TWeatherSource::Wunderground;
+    if (hasCoordinates) {
+        // The national service covers its own country only; the keyless source covers every place.
+        source = current == TWeatherSource::Nws && record.CountryCode == "US" ? TWeatherSource::Nws
+                                                                               : TWeatherSource::OpenMeteo;
+    } else if (record.CountryCode == "CAAAA" || !record.PageName.empty()) {
+        source = TWeatherSource::WeatherOffice;
+    }
+    w.SetWeatherserver(KeyOfSource(source));
+    if (hasCoordinates) {
+        w.SetLatitude(record.Latitude);
+        w.SetLongitude(record.Longitude);
+    }
+    if (!record.Code.empty()) w.SetStation(record.Code);
+    if (!record.PageName.empty()) w.SetUrl(record.PageName);
+    w.SetCityname(record.DisplayName());
+}
+
+}  // namespace orvelle
