@@ -1,13 +1,8 @@
 #include "tools/gservice/testing/StandIn.h"
 
 #include <httplib.h>
-#include <poll.h>
 #include <pugixml.hpp>
-#include <signal.h>
 #include <strings.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -54,7 +49,7 @@ StandIn StandIn::Proxy(const std::string& credentials) {
 }
 
 StandIn::StandIn(StandIn&& o) noexcept
-    : FPid(std::exchange(o.FPid, -1)), FPort(o.FPort), FState(o.FState), FOwnState(std::exchange(o.FOwnState, false)) {}
+    : FServer(std::move(o.FServer)), FState(o.FState), FOwnState(std::exchange(o.FOwnState, false)) {}
 
 StandIn::~StandIn() {
     Stop();
@@ -65,50 +60,14 @@ StandIn::~StandIn() {
 }
 
 void StandIn::Start(const std::vector<std::string>& args) {
-    int out[2];
-    if (pipe(out) != 0) throw std::runtime_error("pipe failed");
     std::vector<std::string> argv{GSERVICE_PATH, "--host", "127.0.0.1", "--port", "0"};
     argv.insert(argv.end(), args.begin(), args.end());
-    FPid = fork();
-    if (FPid < 0) throw std::runtime_error("fork failed");
-    if (FPid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGTERM);  // no stand-in outlives a test that crashed
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        close(out[1]);
-        std::vector<char*> raw;
-        for (auto& a : argv) raw.push_back(a.data());
-        raw.push_back(nullptr);
-        execv(raw[0], raw.data());
-        _exit(127);
-    }
-    close(out[1]);
-    std::string line;
-    pollfd p{out[0], POLLIN, 0};
-    while (line.find('\n') == std::string::npos && poll(&p, 1, 10000) > 0) {
-        char buf[64];
-        const ssize_t n = read(out[0], buf, sizeof buf);
-        if (n <= 0) break;
-        line.append(buf, static_cast<size_t>(n));
-    }
-    close(out[0]);
-    FPort = std::atoi(line.c_str());
-    if (FPort <= 0) {
-        Stop();
-        throw std::runtime_error("gservice did not start (" + std::string(GSERVICE_PATH) + ")");
-    }
+    FServer.Start(argv);
 }
 
-void StandIn::Stop() {
-    if (FPid > 0) {
-        kill(FPid, SIGTERM);
-        int status = 0;
-        waitpid(FPid, &status, 0);
-        FPid = -1;
-    }
-}
+void StandIn::Stop() { FServer.Stop(); }
 
-std::string StandIn::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(FPort); }
+std::string StandIn::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(Port()); }
 
 std::string StandIn::Encode(const std::string& s) { return httplib::detail::encode_query_param(s); }
 
@@ -120,7 +79,7 @@ std::string StandIn::Admin(const std::string& method, const std::string& path,
         target += sep + Encode(k) + "=" + Encode(v);
         sep = '&';
     }
-    httplib::Client client("127.0.0.1", FPort);
+    httplib::Client client("127.0.0.1", Port());
     client.set_read_timeout(30, 0);
     httplib::Result r = method == "GET"    ? client.Get(target)
                         : method == "POST" ? client.Post(target, body, "application/atom+xml")

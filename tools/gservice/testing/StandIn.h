@@ -1,5 +1,5 @@
 #pragma once
-#include <sys/types.h>
+#include "tools/testing/ServerProcess.h"
 
 #include <map>
 #include <string>
@@ -29,7 +29,7 @@ public:
     StandIn(const StandIn&) = delete;
     ~StandIn();
 
-    int Port() const { return FPort; }
+    int Port() const { return FServer.Port(); }
     std::string BaseUrl() const;  // http://127.0.0.1:<port>
     const std::string& StateFolder() const { return FState; }
 
@@ -57,8 +57,7 @@ private:
     StandIn(std::vector<std::string> args, std::string stateFolder, bool keepState);
     void Start(const std::vector<std::string>& args);
 
-    pid_t FPid = -1;
-    int FPort = 0;
+    standin::ServerProcess FServer;
     std::string FState;
     bool FOwnState = false;
 };

@@ -1,5 +1,5 @@
 #pragma once
-#include <sys/types.h>
+#include "tools/testing/ServerProcess.h"
 
 #include <string>
 #include <vector>
@@ -12,9 +12,8 @@ public:
     explicit WeatherStandIn(const std::string& fault = {});
     WeatherStandIn(const WeatherStandIn&) = delete;
     WeatherStandIn& operator=(const WeatherStandIn&) = delete;
-    ~WeatherStandIn();
 
-    int Port() const { return FPort; }
+    int Port() const { return FServer.Port(); }
     std::string BaseUrl() const;  // http://127.0.0.1:<port>
     // 404, 500, errorpage, garbage, stall, or empty for recorded replies.
     void SetFault(const std::string& kind);
@@ -23,8 +22,7 @@ public:
     void Stop();
 
 private:
-    pid_t FPid = -1;
-    int FPort = 0;
+    standin::ServerProcess FServer;
 };
 
 }  // namespace weatherstand
