@@ -46,9 +46,16 @@ Secs Alarm::AlarmInstant(Secs occurrenceStartUtc, Secs occurrenceEndUtc) const {
 }
 
 void Alarm::TryParse(std::string_view text) {
+    ContentLineList lines{std::string(text)};
+    TryParse(lines.Lines());
+}
+
+void Alarm::TryParse(const ContentLineRange& lines) {
     Reset();
     int badTrigger = -1;  // line of an unreadable TRIGGER
-    for (PropertyEntry& e : ParseContentLines(text)) {
+    PooledEntries entries;
+    ReadContentLines(lines, *entries);
+    for (PropertyEntry& e : *entries) {
         if (e.IsComponent) {
             xprop_.Add(std::make_shared<PropertyEntry>(std::move(e)));
             continue;

@@ -139,11 +139,13 @@ void Component::SetEndValue(DateValue v, Date_TimePtr& end) {
     if (dtstart_->IsSet()) duration_->SetFromSeconds(end->ValueSeconds() - dtstart_->ValueSeconds());
 }
 
-void Component::ParseComponent(std::string_view data, const char* errorText) {
+void Component::ParseComponent(const ContentLineRange& lines, const char* errorText) {
     const auto& table = PropTable<Prop>();
     int badStart = -1;  // line of an unreadable DTSTART
     {
-        for (PropertyEntry& e : ParseContentLines(data)) {
+        PooledEntries entries;
+        ReadContentLines(lines, *entries, {"VALARM"});
+        for (PropertyEntry& e : *entries) {
             Prop prop = Prop::Other;
             if (e.IsComponent) {
                 if (e.Name == "VALARM") prop = Prop::Alarm;
@@ -255,8 +257,7 @@ bool Component::ReadCommon(Prop prop, PropertyEntry& e, std::string_view raw) {
         }
         case Prop::Alarm: {
             auto a = std::make_shared<Alarm>();
-            ReadScope::Inner lines(e.InnerLines);
-            a->TryParse(e.Value);
+            a->TryParse(e.Inner);
             a->SetOwner(weak_from_this().lock());
             alarms_.Add(a);
             return true;

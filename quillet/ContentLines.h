@@ -1,21 +1,66 @@
 #pragma once
 #include <string>
+#include <initializer_list>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "quillet/ContentLine.h"
 #include "quillet/PropertyEntry.h"
 
 namespace quillet {
 
 inline constexpr std::string_view kCRLF = "\r\n";
 
-// Cuts text into content lines: unfolds, collects each BEGIN … END block into one entry and
-// splits each property line into name, parameters and value. Blocks are matched on one stack of open names, the same way at every level, so that a block's text read
-// on its own splits as it did inside its parent. Names are matched without regard to case; those
-// the library models are given in upper case. Problems are reported to the ReadScope.
-// `sawCalendar`, when given, tells whether a BEGIN:VCALENDAR line was met.
+// The content lines of a text, split, unfolded and trimmed once, in place: the readers of a
+// calendar and of its components all walk ranges of these lines. Problems are reported to the
+// ReadScope. `sawCalendar`, when given, tells whether a BEGIN:VCALENDAR line was met.
+class ContentLineList {
+public:
+    explicit ContentLineList(std::string text, bool* sawCalendar = nullptr);
+    ContentLineList(const ContentLineList&) = delete;
+    ContentLineList& operator=(const ContentLineList&) = delete;
+
+    ContentLineRange Lines() const { return ContentLineRange(text_, 0, &runs_); }
+    // Gives the memory of the lines before `p` back to the system: they have all been read into
+    // objects, and are never read again.
+    void ReleaseBefore(const char* p);
+
+private:
+    std::string text_;  // the logical lines, each ended by LF
+    LineRuns runs_;
+    const char* released_ = nullptr;
+};
+
+// Collects each BEGIN … END block of `lines` into one entry and splits each property line into
+// name, parameters and value. Blocks are matched on one stack of open names, the same way at
+// every level, so that a block's lines read on their own split as they did inside its parent.
+// Names are matched without regard to case; those the library models are given in upper case.
+// A block named in `ranged` keeps its inner lines as a range (PropertyEntry::Inner), valid while
+// the list of `lines` is; every other block has its inner text in Value.
+void ReadContentLines(const ContentLineRange& lines, std::vector<PropertyEntry>& out,
+                      std::initializer_list<std::string_view> ranged = {});
+
+// A list of entries for the reading of one component, taken from the thread's own and given back,
+// its memory kept, when the reading ends: components are read by the thousand, and a new list for
+// each costs the allocator more than the reading itself.
+class PooledEntries {
+public:
+    PooledEntries();
+    ~PooledEntries();
+    PooledEntries(const PooledEntries&) = delete;
+    PooledEntries& operator=(const PooledEntries&) = delete;
+    std::vector<PropertyEntry>& operator*() { return *items_; }
+
+private:
+    std::vector<PropertyEntry>* items_;
+};
+
+// Both steps on a text of its own: every block gets its inner text in Value.
 std::vector<PropertyEntry> ParseContentLines(std::string_view text, bool* sawCalendar = nullptr);
+
+// Gives a block read as a range its inner text in Value, for it to outlive the text read.
+void MaterializeBlock(PropertyEntry& e);
 
 // A block's inner text with the inner blocks its reading closed without an END closed by one.
 std::string BalancedBlockText(std::string_view name, std::string_view inner);

@@ -47,10 +47,17 @@ void Freebusy::SetDTEndValue(DateValue vDTEnd) {
 }
 
 void Freebusy::TryParse(std::string_view vData) {
+    ContentLineList lines{std::string(vData)};
+    TryParse(lines.Lines());
+}
+
+void Freebusy::TryParse(const ContentLineRange& lines) {
     Reset();
     // A value that cannot be read is kept as written (see Component::ParseComponent).
     {
-        for (PropertyEntry& e : ParseContentLines(vData)) {
+        PooledEntries entries;
+        ReadContentLines(lines, *entries);
+        for (PropertyEntry& e : *entries) {
         ReadOrKeep(e, xprop_, [&] {
             const std::string& raw = e.IsComponent ? e.Value : RawOf(e);
             const std::string& n = e.IsComponent ? std::string() : e.Name;

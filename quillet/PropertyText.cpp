@@ -142,6 +142,7 @@ void WriteXProps(std::vector<std::string>& lines, const XPropList& list) {
 void KeepUnread(PropertyEntry& e, XPropList& keep, const LibraryError& err) {
     ReadScope::Warn(e.Line, e.Name,
                     err.Description() + (e.IsComponent ? "; the component is kept as read" : "; the line is kept as read"));
+    MaterializeBlock(e);
     keep.Add(std::make_shared<PropertyEntry>(std::move(e)));
 }
 
