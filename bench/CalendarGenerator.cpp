@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "IcsText.h"
+
 namespace orvelle::bench {
 
 namespace {
@@ -66,33 +68,6 @@ const Person kPeople[] = {
 };
 const char* const kRoles[] = {"REQ-PARTICIPANT", "OPT-PARTICIPANT", "CHAIR"};
 const char* const kPartstats[] = {"ACCEPTED", "NEEDS-ACTION", "TENTATIVE", "DECLINED"};
-
-// TEXT values escape backslash, semicolon, comma and line breaks.
-std::string Escape(std::string_view s) {
-    std::string out;
-    out.reserve(s.size() + 8);
-    for (char c : s) {
-        if (c == '\\' || c == ';' || c == ',') out += '\\', out += c;
-        else if (c == '\n') out += "\\n";
-        else out += c;
-    }
-    return out;
-}
-
-// One content line, folded after at most 75 octets without cutting a UTF-8 sequence.
-void AppendLine(std::string& out, std::string_view line) {
-    size_t limit = 75;
-    while (line.size() > limit) {
-        size_t cut = limit;
-        while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
-        out.append(line.substr(0, cut));
-        out += "\r\n ";
-        line.remove_prefix(cut);
-        limit = 74;  // the leading blank counts
-    }
-    out.append(line);
-    out += "\r\n";
-}
 
 std::string Date(year_month_day d) {
     char buf[16];

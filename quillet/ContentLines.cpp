@@ -18,17 +18,9 @@ constexpr size_t kMaxLineOctets = 75;
 
 // Blanks before a line's name: a tab as well as a space, since either, written back at the
 // start of a line, would read as the continuation of the line before.
-std::string_view TrimLeft(std::string_view s) {
-    size_t b = 0;
-    while (b < s.size() && (s[b] == ' ' || s[b] == '\t')) ++b;
-    return s.substr(b);
-}
+std::string_view TrimLeft(std::string_view s) { return util::TrimLeft(s, " \t"); }
 
-std::string_view TrimRight(std::string_view s) {
-    size_t e = s.size();
-    while (e > 0 && s[e - 1] == ' ') --e;
-    return s.substr(0, e);
-}
+std::string_view TrimRight(std::string_view s) { return util::TrimRight(s, " "); }
 
 bool IsContinuation(std::string_view part) {
     return !part.empty() && (part[0] == ' ' || part[0] == '\t');
@@ -534,21 +526,9 @@ void AppendFolded(std::string& out, std::string_view line) {
     }
 }
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-        if (x != y) return false;
-    }
-    return true;
-}
-
 std::string ToUpper(std::string_view s) {
     std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    for (char& c : out) c = util::AsciiUpper(c);
     return out;
 }
 

@@ -7,6 +7,7 @@
 
 #include "quillet/ContentLine.h"
 #include "quillet/PropertyEntry.h"
+#include "util/Text.h"
 
 namespace quillet {
 
@@ -81,7 +82,7 @@ std::string ItemInList(std::string_view list, int index);
 // Appends one logical line folded to at most 75 octets per physical line, each ended by CRLF.
 void AppendFolded(std::string& out, std::string_view line);
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+using util::EqualsIgnoreCase;
 std::string ToUpper(std::string_view s);
 
 }  // namespace quillet
