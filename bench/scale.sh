@@ -43,10 +43,12 @@ whole() {
     local name=$1 best="" bestkb="" out
     shift
     for ((r = 0; r < runs; r++)); do
-        # getrusage of the child alone, to the microsecond (time(1) gives hundredths)
-        out=$(python3 -c 'import resource, subprocess, sys
-subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, check=True)
-r = resource.getrusage(resource.RUSAGE_CHILDREN)
+        # The usage wait4 reports for the command's own process, to the microsecond (time(1) gives
+        # hundredths; the usage of all children would count the fork of the interpreter as well).
+        out=$(python3 -c 'import os, subprocess, sys
+p = subprocess.Popen(sys.argv[1:], stdout=subprocess.DEVNULL)
+_, status, r = os.wait4(p.pid, 0)
+if status != 0: sys.exit("scale.sh: %s failed" % sys.argv[1])
 print("%.3f %d" % ((r.ru_utime + r.ru_stime) * 1000, r.ru_maxrss))' "$@")
         read -r c k <<<"$out"
         if less "$c" "$best"; then best=$c; fi

@@ -45,16 +45,12 @@ Secs Alarm::AlarmInstant(Secs occurrenceStartUtc, Secs occurrenceEndUtc) const {
     return (relatedEnd_ ? occurrenceEndUtc : occurrenceStartUtc) + trigger_->Span();
 }
 
-void Alarm::TryParse(std::string_view text) {
-    ContentLineList lines{std::string(text)};
-    TryParse(lines.Lines());
-}
+void Alarm::TryParse(std::string_view text) { ParseLinesOf(*this, text); }
 
 void Alarm::TryParse(const ContentLineRange& lines) {
     Reset();
     int badTrigger = -1;  // line of an unreadable TRIGGER
-    PooledEntries entries;
-    ReadContentLines(lines, *entries);
+    PooledEntries entries(lines);
     for (PropertyEntry& e : *entries) {
         if (e.IsComponent) {
             xprop_.Add(std::make_shared<PropertyEntry>(std::move(e)));

@@ -143,8 +143,7 @@ void Component::ParseComponent(const ContentLineRange& lines, const char* errorT
     const auto& table = PropTable<Prop>();
     int badStart = -1;  // line of an unreadable DTSTART
     {
-        PooledEntries entries;
-        ReadContentLines(lines, *entries, {"VALARM"});
+        PooledEntries entries(lines, {"VALARM"});
         for (PropertyEntry& e : *entries) {
             Prop prop = Prop::Other;
             if (e.IsComponent) {

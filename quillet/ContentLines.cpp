@@ -262,10 +262,17 @@ namespace {
 thread_local std::vector<std::unique_ptr<std::vector<PropertyEntry>>> tEntryPool;
 }  // namespace
 
-PooledEntries::PooledEntries() {
+PooledEntries::PooledEntries(const ContentLineRange& lines, std::initializer_list<std::string_view> ranged) {
     if (tEntryPool.empty()) tEntryPool.push_back(std::make_unique<std::vector<PropertyEntry>>());
     items_ = tEntryPool.back().release();
     tEntryPool.pop_back();
+    try {
+        ReadContentLines(lines, *items_, ranged);
+    } catch (...) {
+        items_->clear();
+        tEntryPool.emplace_back(items_);
+        throw;
+    }
 }
 
 PooledEntries::~PooledEntries() {

@@ -47,7 +47,8 @@ void ReadContentLines(const ContentLineRange& lines, std::vector<PropertyEntry>&
 // each costs the allocator more than the reading itself.
 class PooledEntries {
 public:
-    PooledEntries();
+    // The entries of `lines`, read as ReadContentLines reads them.
+    explicit PooledEntries(const ContentLineRange& lines, std::initializer_list<std::string_view> ranged = {});
     ~PooledEntries();
     PooledEntries(const PooledEntries&) = delete;
     PooledEntries& operator=(const PooledEntries&) = delete;
@@ -62,6 +63,13 @@ std::vector<PropertyEntry> ParseContentLines(std::string_view text, bool* sawCal
 
 // Gives a block read as a range its inner text in Value, for it to outlive the text read.
 void MaterializeBlock(PropertyEntry& e);
+
+// Reads a component's text of its own with the component's reader of lines.
+template <typename T>
+void ParseLinesOf(T& component, std::string_view text) {
+    ContentLineList lines{std::string(text)};
+    component.TryParse(lines.Lines());
+}
 
 // A block's inner text with the inner blocks its reading closed without an END closed by one.
 std::string BalancedBlockText(std::string_view name, std::string_view inner);

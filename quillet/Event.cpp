@@ -68,10 +68,7 @@ EventPtr Event::Parse(const ContentLineRange& lines) {
     return ev;
 }
 
-void Event::TryParse(std::string_view vData) {
-    ContentLineList lines{std::string(vData)};
-    TryParse(lines.Lines());
-}
+void Event::TryParse(std::string_view vData) { ParseLinesOf(*this, vData); }
 
 void Event::TryParse(const ContentLineRange& lines) {
     Reset();

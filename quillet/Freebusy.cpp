@@ -46,17 +46,13 @@ void Freebusy::SetDTEndValue(DateValue vDTEnd) {
     if (dtstart_->IsSet()) duration_->SetFromSeconds(dtend_->ValueSeconds() - dtstart_->ValueSeconds());
 }
 
-void Freebusy::TryParse(std::string_view vData) {
-    ContentLineList lines{std::string(vData)};
-    TryParse(lines.Lines());
-}
+void Freebusy::TryParse(std::string_view vData) { ParseLinesOf(*this, vData); }
 
 void Freebusy::TryParse(const ContentLineRange& lines) {
     Reset();
     // A value that cannot be read is kept as written (see Component::ParseComponent).
     {
-        PooledEntries entries;
-        ReadContentLines(lines, *entries);
+        PooledEntries entries(lines);
         for (PropertyEntry& e : *entries) {
         ReadOrKeep(e, xprop_, [&] {
             const std::string& raw = e.IsComponent ? e.Value : RawOf(e);

@@ -62,17 +62,13 @@ void TimeZoneInfo::Reset() {
     occur_ = kNotComputed;
 }
 
-void TimeZoneInfo::TryParse(std::string_view text) {
-    ContentLineList lines{std::string(text)};
-    TryParse(lines.Lines());
-}
+void TimeZoneInfo::TryParse(std::string_view text) { ParseLinesOf(*this, text); }
 
 void TimeZoneInfo::TryParse(const ContentLineRange& lines) {
     Reset();
     int badStart = -1;  // line of an unreadable onset or offset
     std::string badName;
-    PooledEntries entries;
-    ReadContentLines(lines, *entries);
+    PooledEntries entries(lines);
     for (PropertyEntry& e : *entries) {
         const std::string raw = RawOf(e);
         const int line = e.Line;
@@ -176,15 +172,11 @@ void TimeZone::Reset() {
     parsed_ = true;
 }
 
-void TimeZone::TryParse(std::string_view text) {
-    ContentLineList lines{std::string(text)};
-    TryParse(lines.Lines());
-}
+void TimeZone::TryParse(std::string_view text) { ParseLinesOf(*this, text); }
 
 void TimeZone::TryParse(const ContentLineRange& lines) {
     Reset();
-    PooledEntries entries;
-    ReadContentLines(lines, *entries, {"STANDARD", "DAYLIGHT"});
+    PooledEntries entries(lines, {"STANDARD", "DAYLIGHT"});
     for (PropertyEntry& e : *entries) {
         ReadOrKeep(e, xprop_, [&] {
             if (!e.IsComponent && e.Name == "TZID" && !tzid_.empty()) {

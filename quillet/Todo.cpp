@@ -35,10 +35,7 @@ void Todo::SetDTStartValue(DateValue vDTStart) { SetStartValue(vDTStart, due_); 
 
 void Todo::SetDueValue(DateValue vDue) { SetEndValue(vDue, due_); }
 
-void Todo::TryParse(std::string_view vData) {
-    ContentLineList lines{std::string(vData)};
-    TryParse(lines.Lines());
-}
+void Todo::TryParse(std::string_view vData) { ParseLinesOf(*this, vData); }
 
 void Todo::TryParse(const ContentLineRange& lines) {
     Reset();
