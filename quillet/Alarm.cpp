@@ -51,7 +51,7 @@ void Alarm::TryParse(const ContentLineRange& lines) {
     Reset();
     int badTrigger = -1;  // line of an unreadable TRIGGER
     PooledEntries entries(lines);
-    for (PropertyEntry& e : *entries) {
+    for (PropertyEntry& e : entries) {
         if (e.IsComponent) {
             xprop_.Add(std::make_shared<PropertyEntry>(std::move(e)));
             continue;

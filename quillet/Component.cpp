@@ -144,7 +144,7 @@ void Component::ParseComponent(const ContentLineRange& lines, const char* errorT
     int badStart = -1;  // line of an unreadable DTSTART
     {
         PooledEntries entries(lines, {"VALARM"});
-        for (PropertyEntry& e : *entries) {
+        for (PropertyEntry& e : entries) {
             Prop prop = Prop::Other;
             if (e.IsComponent) {
                 if (e.Name == "VALARM") prop = Prop::Alarm;

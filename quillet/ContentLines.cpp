@@ -109,7 +109,31 @@ size_t FindIgnoreCase(std::string_view s, std::string_view what) {
     return std::string_view::npos;
 }
 
-void EmitProperty(std::vector<PropertyEntry>& out, std::string_view line, int lineNo) {
+// Where a reading puts its entries: a list whose entries past `used`, left from an earlier reading,
+// are filled again.
+struct EntrySink {
+    std::vector<PropertyEntry>& items;
+    size_t used = 0;
+
+    PropertyEntry& Add() {
+        if (used == items.size()) {
+            ++used;
+            return items.emplace_back();
+        }
+        PropertyEntry& e = items[used++];
+        e.Name.clear();
+        e.Value.clear();
+        e.Params.clear();
+        e.RawValue.clear();
+        e.IsComponent = false;
+        e.Line = 0;
+        e.InnerLines = LineMap();
+        e.Inner = {};
+        return e;
+    }
+};
+
+void EmitProperty(EntrySink& out, std::string_view line, int lineNo) {
     size_t colon = FindValueColon(line);
     if (colon == std::string_view::npos) {
         ReadScope::Warn(lineNo, {}, "a line without a colon is no content line; ignored");
@@ -117,7 +141,7 @@ void EmitProperty(std::vector<PropertyEntry>& out, std::string_view line, int li
     }
     std::string_view head = line.substr(0, colon);
     std::string_view value = line.substr(colon + 1);
-    PropertyEntry& e = out.emplace_back();
+    PropertyEntry& e = out.Add();
     e.Line = lineNo;
     size_t semi = head.find(';');
     if (semi == std::string_view::npos) {
@@ -262,27 +286,37 @@ namespace {
 thread_local std::vector<std::unique_ptr<std::vector<PropertyEntry>>> tEntryPool;
 }  // namespace
 
+namespace {
+size_t ReadInto(const ContentLineRange& lines, std::vector<PropertyEntry>& items,
+                std::initializer_list<std::string_view> ranged);
+}  // namespace
+
 PooledEntries::PooledEntries(const ContentLineRange& lines, std::initializer_list<std::string_view> ranged) {
     if (tEntryPool.empty()) tEntryPool.push_back(std::make_unique<std::vector<PropertyEntry>>());
     items_ = tEntryPool.back().release();
     tEntryPool.pop_back();
     try {
-        ReadContentLines(lines, *items_, ranged);
+        count_ = ReadInto(lines, *items_, ranged);
     } catch (...) {
-        items_->clear();
         tEntryPool.emplace_back(items_);
         throw;
     }
 }
 
-PooledEntries::~PooledEntries() {
-    items_->clear();
-    tEntryPool.emplace_back(items_);
-}
+PooledEntries::~PooledEntries() { tEntryPool.emplace_back(items_); }
 
 void ReadContentLines(const ContentLineRange& lines, std::vector<PropertyEntry>& out,
                       std::initializer_list<std::string_view> ranged) {
     out.clear();
+    ReadInto(lines, out, ranged);
+}
+
+namespace {
+
+// Fills `items` from its start with the entries of `lines` and tells how many there are.
+size_t ReadInto(const ContentLineRange& lines, std::vector<PropertyEntry>& items,
+                std::initializer_list<std::string_view> ranged) {
+    EntrySink out{items};
     struct Open {
         std::string name;
         int line;
@@ -294,7 +328,7 @@ void ReadContentLines(const ContentLineRange& lines, std::vector<PropertyEntry>&
     open.clear();
     ContentLineRange::Iterator collectedFrom = lines.end();  // the first inner line of the block collected
     auto emit = [&](const char* to) {
-        PropertyEntry& e = out.emplace_back();
+        PropertyEntry& e = out.Add();
         e.Name = std::move(open.front().name);
         e.IsComponent = true;
         e.Line = open.front().line;
@@ -359,7 +393,10 @@ void ReadContentLines(const ContentLineRange& lines, std::vector<PropertyEntry>&
         ReadScope::Warn(open.front().line, open.front().name, "has no END; closed at the end of the text");
         emit(lines.End());
     }
+    return out.used;
 }
+
+}  // namespace
 
 std::vector<PropertyEntry> ParseContentLines(std::string_view text, bool* sawCalendar) {
     ContentLineList lines{std::string(text), sawCalendar};

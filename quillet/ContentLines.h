@@ -42,9 +42,9 @@ private:
 void ReadContentLines(const ContentLineRange& lines, std::vector<PropertyEntry>& out,
                       std::initializer_list<std::string_view> ranged = {});
 
-// A list of entries for the reading of one component, taken from the thread's own and given back,
-// its memory kept, when the reading ends: components are read by the thousand, and a new list for
-// each costs the allocator more than the reading itself.
+// The entries of one component's lines, in a list taken from the thread's own and given back, its
+// memory kept, when the reading ends: components are read by the thousand, and new lists and texts
+// for each cost the allocator more than the reading itself.
 class PooledEntries {
 public:
     // The entries of `lines`, read as ReadContentLines reads them.
@@ -52,10 +52,14 @@ public:
     ~PooledEntries();
     PooledEntries(const PooledEntries&) = delete;
     PooledEntries& operator=(const PooledEntries&) = delete;
-    std::vector<PropertyEntry>& operator*() { return *items_; }
+    std::vector<PropertyEntry>::iterator begin() { return items_->begin(); }
+    std::vector<PropertyEntry>::iterator end() { return items_->begin() + static_cast<std::ptrdiff_t>(count_); }
 
 private:
+    // Entries past count_ are left from an earlier reading: the next reading fills them again,
+    // with the memory their texts already hold.
     std::vector<PropertyEntry>* items_;
+    size_t count_ = 0;
 };
 
 // Both steps on a text of its own: every block gets its inner text in Value.

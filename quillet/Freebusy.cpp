@@ -53,7 +53,7 @@ void Freebusy::TryParse(const ContentLineRange& lines) {
     // A value that cannot be read is kept as written (see Component::ParseComponent).
     {
         PooledEntries entries(lines);
-        for (PropertyEntry& e : *entries) {
+        for (PropertyEntry& e : entries) {
         ReadOrKeep(e, xprop_, [&] {
             const std::string& raw = e.IsComponent ? e.Value : RawOf(e);
             const std::string& n = e.IsComponent ? std::string() : e.Name;

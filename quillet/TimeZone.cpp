@@ -69,7 +69,7 @@ void TimeZoneInfo::TryParse(const ContentLineRange& lines) {
     int badStart = -1;  // line of an unreadable onset or offset
     std::string badName;
     PooledEntries entries(lines);
-    for (PropertyEntry& e : *entries) {
+    for (PropertyEntry& e : entries) {
         const std::string raw = RawOf(e);
         const int line = e.Line;
         // Onset and offsets are what an observance is: without one of them it is kept as written.
@@ -177,7 +177,7 @@ void TimeZone::TryParse(std::string_view text) { ParseLinesOf(*this, text); }
 void TimeZone::TryParse(const ContentLineRange& lines) {
     Reset();
     PooledEntries entries(lines, {"STANDARD", "DAYLIGHT"});
-    for (PropertyEntry& e : *entries) {
+    for (PropertyEntry& e : entries) {
         ReadOrKeep(e, xprop_, [&] {
             if (!e.IsComponent && e.Name == "TZID" && !tzid_.empty()) {
                 // One name a zone: a second is kept as written, not put in place of the first.
