@@ -71,9 +71,9 @@ void Alarm::TryParse(const ContentLineRange& lines) {
                 action_ = IndexInList(kActionList, ToUpper(raw));
                 actionParams_ = e.Params;
             } else if (e.Name == "DESCRIPTION") {
-                description_ = ReadText(e);
+                ReadText(description_, e);
             } else if (e.Name == "SUMMARY") {
-                summary_ = ReadText(e);
+                ReadText(summary_, e);
             } else if (trigger) {
                 // Value and parameters come from the same line, and only once it has been read.
                 const bool relatedEnd = EqualsIgnoreCase(FindParam(e.Params, "RELATED"), "END");

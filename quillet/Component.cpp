@@ -199,10 +199,10 @@ bool Component::ReadCommon(Prop prop, PropertyEntry& e, std::string_view raw) {
         case Prop::DTStamp: ReadDate(*dtstamp_, e); return true;
         case Prop::RecurrenceId: ReadDate(*recurId_, e); return true;
         case Prop::DTStart: ReadDate(*dtstart_, e); return true;
-        case Prop::Description: description_ = ReadText(e); return true;
-        case Prop::Location: location_ = ReadText(e); return true;
-        case Prop::Summary: summary_ = ReadText(e); return true;
-        case Prop::UID: uid_ = ReadText(e); return true;
+        case Prop::Description: ReadText(description_, e); return true;
+        case Prop::Location: ReadText(location_, e); return true;
+        case Prop::Summary: ReadText(summary_, e); return true;
+        case Prop::UID: ReadText(uid_, e); return true;
         case Prop::Geo: {
             // Read aside first: a bad line leaves a good one read before it in place.
             auto g = std::make_shared<quillet::GEO>();

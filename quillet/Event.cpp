@@ -78,7 +78,7 @@ void Event::TryParse(const ContentLineRange& lines) {
 bool Event::ReadOwn(Prop prop, const PropertyEntry& e, std::string_view raw) {
     switch (prop) {
         case Prop::DTEnd: ReadDate(*dtend_, e); return true;
-        case Prop::Transp: transp_ = ReadText(e); return true;
+        case Prop::Transp: ReadText(transp_, e); return true;
         case Prop::TimeZone: return true;  // a zone belongs to the calendar, not to one event
         case Prop::RRule: {
             // A rule whose frequency is unknown cannot be expanded or written as a rule; it stays

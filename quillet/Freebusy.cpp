@@ -61,7 +61,7 @@ void Freebusy::TryParse(const ContentLineRange& lines) {
                 organizer_->SetValue(raw);
                 organizer_->SetParams(e.Params);
             } else if (n == "UID") {
-                uid_ = ReadText(e);
+                ReadText(uid_, e);
             } else if (n == "URL") {
                 url_->SetValue(raw);
                 url_->SetParams(e.Params);
