@@ -277,7 +277,7 @@ void ContentLineList::ReleaseBefore(const char* p) {
     const uintptr_t begin = reinterpret_cast<uintptr_t>(released_ ? released_ : text_.data());
     const uintptr_t from = (begin + page - 1) / page * page;
     const uintptr_t to = reinterpret_cast<uintptr_t>(p) / page * page;
-    if (to <= from || to - from < (uintptr_t{1} << 20)) return;
+    if (to <= from || to - from < (uintptr_t{1} << 18)) return;
     madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
     released_ = reinterpret_cast<const char*>(to);
 }
