@@ -118,11 +118,9 @@ bool CalendarGenerator::Chance(int percent) { return Pick(100) < percent; }
 
 std::string CalendarGenerator::Generate(int events) {
     mix_ = GeneratedMix{};
-    std::string out;
-    out.reserve(static_cast<size_t>(events) * 600 + 4096);
-    out += "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Orvelle//Calendar generator//EN\r\n"
-           "CALSCALE:GREGORIAN\r\nX-WR-CALNAME:Generated\r\n";
-    out += kZones;
+    std::string out = CalendarHead("PRODID:-//Orvelle//Calendar generator//EN\r\nCALSCALE:GREGORIAN\r\n"
+                                   "X-WR-CALNAME:Generated\r\n",
+                                   kZones, static_cast<size_t>(events) * 600 + 4096);
     for (int i = 0; i < events; ++i) AppendEvent(out, i);
     out += "END:VCALENDAR\r\n";
     return out;

@@ -32,4 +32,15 @@ inline void AppendLine(std::string& out, std::string_view line) {
     out += "\r\n";
 }
 
+// The start of a generated calendar: its header lines (after BEGIN:VCALENDAR and VERSION) and its
+// zones, in a text with room for what follows.
+inline std::string CalendarHead(std::string_view header, std::string_view zones, size_t room) {
+    std::string out;
+    out.reserve(room);
+    out += "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
+    out += header;
+    out += zones;
+    return out;
+}
+
 }  // namespace orvelle::bench

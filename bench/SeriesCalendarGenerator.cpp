@@ -84,11 +84,9 @@ std::string SeriesCalendarGenerator::Paragraph(int sentences) {
 
 std::string SeriesCalendarGenerator::Generate(int events) {
     mix_ = SeriesMix{};
-    std::string out;
-    out.reserve(static_cast<size_t>(events) * 1400 + 8192);
-    out += "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Orvelle//Series generator//EN\r\n"
-           "CALSCALE:GREGORIAN\r\nMETHOD:PUBLISH\r\nX-WR-CALNAME:Series\r\nX-WR-TIMEZONE:Europe/Berlin\r\n";
-    out += kZones;
+    std::string out = CalendarHead("PRODID:-//Orvelle//Series generator//EN\r\nCALSCALE:GREGORIAN\r\n"
+                                   "METHOD:PUBLISH\r\nX-WR-CALNAME:Series\r\nX-WR-TIMEZONE:Europe/Berlin\r\n",
+                                   kZones, static_cast<size_t>(events) * 1400 + 8192);
     int index = 0;
     while (mix_.events < events) {
         const int left = events - mix_.events;
