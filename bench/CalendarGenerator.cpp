@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "IcsText.h"
+
 namespace orvelle::bench {
 
 namespace {
@@ -67,33 +69,6 @@ const Person kPeople[] = {
 const char* const kRoles[] = {"REQ-PARTICIPANT", "OPT-PARTICIPANT", "CHAIR"};
 const char* const kPartstats[] = {"ACCEPTED", "NEEDS-ACTION", "TENTATIVE", "DECLINED"};
 
-// TEXT values escape backslash, semicolon, comma and line breaks.
-std::string Escape(std::string_view s) {
-    std::string out;
-    out.reserve(s.size() + 8);
-    for (char c : s) {
-        if (c == '\\' || c == ';' || c == ',') out += '\\', out += c;
-        else if (c == '\n') out += "\\n";
-        else out += c;
-    }
-    return out;
-}
-
-// One content line, folded after at most 75 octets without cutting a UTF-8 sequence.
-void AppendLine(std::string& out, std::string_view line) {
-    size_t limit = 75;
-    while (line.size() > limit) {
-        size_t cut = limit;
-        while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
-        out.append(line.substr(0, cut));
-        out += "\r\n ";
-        line.remove_prefix(cut);
-        limit = 74;  // the leading blank counts
-    }
-    out.append(line);
-    out += "\r\n";
-}
-
 std::string Date(year_month_day d) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%04d%02u%02u", static_cast<int>(d.year()), static_cast<unsigned>(d.month()),
@@ -143,11 +118,9 @@ bool CalendarGenerator::Chance(int percent) { return Pick(100) < percent; }
 
 std::string CalendarGenerator::Generate(int events) {
     mix_ = GeneratedMix{};
-    std::string out;
-    out.reserve(static_cast<size_t>(events) * 600 + 4096);
-    out += "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Orvelle//Calendar generator//EN\r\n"
-           "CALSCALE:GREGORIAN\r\nX-WR-CALNAME:Generated\r\n";
-    out += kZones;
+    std::string out = CalendarHead("PRODID:-//Orvelle//Calendar generator//EN\r\nCALSCALE:GREGORIAN\r\n"
+                                   "X-WR-CALNAME:Generated\r\n",
+                                   kZones, static_cast<size_t>(events) * 600 + 4096);
     for (int i = 0; i < events; ++i) AppendEvent(out, i);
     out += "END:VCALENDAR\r\n";
     return out;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "CalendarGenerator.h"
+#include "SeriesCalendarGenerator.h"
 #include "quillet/iCalendar.h"
 
 using orvelle::bench::CalendarGenerator;
@@ -81,4 +82,34 @@ TEST(CalendarGenerator, MixAndSizeAreTheOnesTheFiguresAreQuotedFor) {
     std::set<std::string> uids;
     for (const auto& ev : cal->Events()) uids.insert(ev->UID()->Value());
     EXPECT_EQ(uids.size(), 10000u);
+}
+
+TEST(SeriesCalendarGenerator, SameBytesForTheSeedAndTheMixItReports) {
+    using orvelle::bench::SeriesCalendarGenerator;
+    SeriesCalendarGenerator a(3), b(3);
+    const std::string text = a.Generate(3000);
+    EXPECT_EQ(text, b.Generate(3000));
+    const auto& m = a.Mix();
+    EXPECT_EQ(m.events, 3000);
+    EXPECT_EQ(Occurrences(text, "BEGIN:VEVENT\r\n"), 3000u);
+    EXPECT_EQ(Occurrences(text, "RECURRENCE-ID;"), static_cast<size_t>(m.overrides));
+    EXPECT_EQ(Occurrences(text, "BEGIN:VALARM\r\n"), static_cast<size_t>(m.alarms));
+    EXPECT_EQ(Occurrences(text, "BEGIN:VTODO\r\n"), static_cast<size_t>(m.todos));
+    // The mix it is meant to show: mostly series, many edited instances, long texts.
+    EXPECT_GT(m.series, 900);
+    EXPECT_GT(m.overrides, 1000);
+    EXPECT_GT(text.size() / 3000.0, 1000.0);
+
+    // Every event and to-do is one the library reads; each edited instance belongs to a series.
+    auto cal = quillet::iCalendar::Create();
+    cal->TryParse(text);
+    EXPECT_TRUE(cal->LoadWarnings().empty());
+    EXPECT_EQ(cal->Events().Count(), 3000);
+    EXPECT_EQ(cal->Todos().Count(), m.todos);
+    EXPECT_EQ(cal->TimeZones().Count(), 4);
+    std::set<std::string> masters;
+    for (const auto& ev : cal->Events())
+        if (!ev->RecurID()->IsSet()) masters.insert(ev->UID()->Value());
+    for (const auto& ev : cal->Events())
+        if (ev->RecurID()->IsSet()) EXPECT_TRUE(masters.count(ev->UID()->Value())) << ev->UID()->Value();
 }

@@ -1,10 +1,11 @@
-// quillet_scale_driver {quillet|libical} {parse|expand|write|list} FILE [OUT]
+// quillet_scale_driver {quillet|libical|floor} {parse|expand|write|list} FILE [OUT]
 //
 // One library, one operation, one process, so that the peak resident memory it reports belongs to
 // that library alone. parse: the file into objects; expand: parse, then every event's occurrences
 // in 2025; write: parse, then the calendar back to OUT (default FILE.out), synced to disk the same
 // way for both. Prints one line of key=value figures for bench/scale.sh. list: as expand, but
-// prints "UID<TAB>count" per event instead, to find where the two counts part.
+// prints "UID<TAB>count" per event instead, to find where the two counts part. floor parse: only
+// reads the file's bytes into memory, the least any reader must do.
 #include <fcntl.h>
 #include <malloc.h>
 #include <libical/ical.h>
@@ -123,6 +124,15 @@ Figures RunQuillet(const std::string& op, const char* file, const std::string& o
     return f;
 }
 
+Figures RunFloor(const char* file) {
+    Figures f;
+    auto t0 = Clock::now();
+    static std::string text;
+    text = ReadFile(file);
+    f.parseMs = Ms(t0, Clock::now());
+    return f;
+}
+
 Figures RunLibical(const std::string& op, const char* file, const std::string& out) {
     Figures f;
     auto t0 = Clock::now();
@@ -152,11 +162,12 @@ Figures RunLibical(const std::string& op, const char* file, const std::string& o
 
 int main(int argc, char** argv) {
     if (argc < 4 || argc > 5) {
-        std::fprintf(stderr, "usage: quillet_scale_driver {quillet|libical} {parse|expand|write|list} FILE [OUT]\n");
+        std::fprintf(stderr, "usage: quillet_scale_driver {quillet|libical|floor} {parse|expand|write|list} FILE [OUT]\n");
         return 2;
     }
     std::string lib = argv[1], op = argv[2];
-    if ((lib != "quillet" && lib != "libical") || (op != "parse" && op != "expand" && op != "write" && op != "list")) {
+    if ((lib != "quillet" && lib != "libical" && lib != "floor") ||
+        (op != "parse" && op != "expand" && op != "write" && op != "list") || (lib == "floor" && op != "parse")) {
         std::fprintf(stderr, "quillet_scale_driver: unknown library or operation\n");
         return 2;
     }
@@ -168,7 +179,9 @@ int main(int argc, char** argv) {
     double cpu0 = CpuMs();
     Figures f;
     try {
-        f = lib == "quillet" ? RunQuillet(op, argv[3], out) : RunLibical(op, argv[3], out);
+        f = lib == "quillet" ? RunQuillet(op, argv[3], out)
+            : lib == "libical" ? RunLibical(op, argv[3], out)
+                               : RunFloor(argv[3]);
     } catch (const quillet::LibraryError& e) {
         std::fprintf(stderr, "quillet_scale_driver: %s (%ld)\n", e.Description().c_str(), e.Number());
         return 1;

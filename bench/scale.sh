@@ -2,23 +2,32 @@
 # Quillet beside libical at 1,000, 10,000 and 100,000 events: parse, parse + expand a year,
 # parse + write, and peak memory per event, each in its own process.
 #
-#   bench/scale.sh [BUILD_DIR] [RUNS]
+#   bench/scale.sh [BUILD_DIR] [RUNS] [MIX]
 #
-# BUILD_DIR (default: build-bench beside this folder) must hold bin/quillet_gen and
-# bin/quillet_scale_driver. The generated calendars go to BUILD_DIR/scale; times are the best of
-# RUNS (default 3), memory is the peak resident size less the process's size before loading.
+# BUILD_DIR (default: build-bench beside this folder) must hold bin/quillet_gen,
+# bin/quillet_scale_driver and bin/quillet. The generated calendars go to BUILD_DIR/scale; times are
+# the best of RUNS (default 3), memory is the peak resident size less the process's size before
+# loading. MIX is "meetings" (default: mostly single meetings) or "series" (recurring series with
+# edited instances, long folded texts, alarms and to-dos). The floor is the time to read the bytes.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build-bench}" && pwd)
 runs=${2:-3}
+mix=${3:-meetings}
+case $mix in
+    meetings) genflag=() ;;
+    series) genflag=(--series) ;;
+    *) echo "scale.sh: MIX is meetings or series" >&2; exit 2 ;;
+esac
 gen=$build/bin/quillet_gen
 driver=$build/bin/quillet_scale_driver
+tool=$build/bin/quillet
 work=$build/scale
 sizes=(1000 10000 100000)
 ops=(parse expand write)
-for tool in "$gen" "$driver"; do
-    [[ -x $tool ]] || { echo "scale.sh: $tool is missing; build the bench targets first" >&2; exit 1; }
+for exe in "$gen" "$driver" "$tool"; do
+    [[ -x $exe ]] || { echo "scale.sh: $exe is missing; build the bench targets and quillet_tool first" >&2; exit 1; }
 done
 mkdir -p "$work"
 export TZ=UTC
@@ -28,10 +37,42 @@ field() { sed -n "s/.*\b$1=\([^ ]*\).*/\1/p" <<<"$2"; }
 # less A B: whether A < B, or B is empty
 less() { [[ -z $2 ]] || awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
 
-declare -A ms opms cpu kb heap occ
+# whole NAME CMD...: best user+system seconds and peak KB of the whole process over RUNS runs
+declare -A wcpu wkb
+whole() {
+    local name=$1 best="" bestkb="" out
+    shift
+    for ((r = 0; r < runs; r++)); do
+        # The usage wait4 reports for the command's own process, to the microsecond (time(1) gives
+        # hundredths; the usage of all children would count the fork of the interpreter as well).
+        out=$(python3 -c 'import os, subprocess, sys
+p = subprocess.Popen(sys.argv[1:], stdout=subprocess.DEVNULL)
+_, status, r = os.wait4(p.pid, 0)
+if status != 0: sys.exit("scale.sh: %s failed" % sys.argv[1])
+print("%.3f %d" % ((r.ru_utime + r.ru_stime) * 1000, r.ru_maxrss))' "$@")
+        read -r c k <<<"$out"
+        if less "$c" "$best"; then best=$c; fi
+        if less "$k" "$bestkb"; then bestkb=$k; fi
+    done
+    wcpu[$name]=$best
+    wkb[$name]=$bestkb
+}
+
+declare -A ms opms cpu kb heap occ fms fcpu
 for n in "${sizes[@]}"; do
-    file=$work/cal-$n.ics
-    "$gen" "$n" "$file" >&2
+    file=$work/cal-$mix-$n.ics
+    "$gen" "$n" "$file" "${genflag[@]}" >&2
+    best="" bestcpu=""
+    for ((r = 0; r < runs; r++)); do
+        line=$("$driver" floor parse "$file")
+        t=$(field total_ms "$line") c=$(field cpu_ms "$line")
+        if less "$t" "$best"; then best=$t; fi
+        if less "$c" "$bestcpu"; then bestcpu=$c; fi
+    done
+    fms[$n]=$best fcpu[$n]=$bestcpu
+    whole "stats,$n" "$tool" stats "$file"
+    whole "libical,$n" "$driver" libical parse "$file"
+    whole "floor,$n" "$driver" floor parse "$file"
     for op in "${ops[@]}"; do
         for lib in quillet libical; do
             best="" bestcpu=""
@@ -55,10 +96,15 @@ for n in "${sizes[@]}"; do
     rm -f "$work"/out-*-"$n".ics
 done
 
+echo
+echo "mix: $mix"
 printf '\n%-7s %-7s %10s %10s %11s %11s %7s %10s %10s\n' size op "quillet ms" "libical ms" \
     "quillet MB/s" "libical MB/s" ratio "q KB/ev" "lib KB/ev"
 for n in "${sizes[@]}"; do
-    bytes=$(stat -c %s "$work/cal-$n.ics")
+    bytes=$(stat -c %s "$work/cal-$mix-$n.ics")
+    awk -v n="$n" -v b="$bytes" -v f="${fms[$n]}" 'BEGIN {
+        printf "%-7d %-7s %10.1f %10s %11.1f %11s   (reading the %.1f MB only)\n", n, "floor", f, "", b / 1e6 / (f / 1000), "", b / 1e6
+    }'
     for op in "${ops[@]}"; do
         awk -v n="$n" -v op="$op" -v b="$bytes" -v q="${ms[quillet,$n,$op]}" -v l="${ms[libical,$n,$op]}" \
             -v qk="${kb[quillet,$n,$op]}" -v lk="${kb[libical,$n,$op]}" 'BEGIN {
@@ -77,6 +123,7 @@ echo
 echo "the same in CPU time (user + system, best run), which the other load on the machine disturbs less:"
 printf '%-7s %-7s %10s %10s %7s\n' size op "quillet ms" "libical ms" ratio
 for n in "${sizes[@]}"; do
+    printf '%-7d %-7s %10.1f\n' "$n" floor "${fcpu[$n]}"
     for op in "${ops[@]}"; do
         awk -v n="$n" -v op="$op" -v q="${cpu[quillet,$n,$op]}" -v l="${cpu[libical,$n,$op]}" \
             'BEGIN { printf "%-7d %-7s %10.1f %10.1f %6.2fx\n", n, op, q, l, l / q }'
@@ -97,6 +144,17 @@ for n in "${sizes[@]}"; do
     printf '  %-7d peak quillet %5s  libical %5s   kept quillet %5s  libical %5s\n' "$n" \
         "${kb[quillet,$n,parse]}" "${kb[libical,$n,parse]}" "${heap[quillet,$n,parse]}" "${heap[libical,$n,parse]}"
 done
+
+echo
+echo "whole process, CPU time (user + system, best run) and peak resident size:"
+printf '%-7s %12s %12s %12s %7s %12s %12s %7s\n' size "stats ms" "libical ms" "floor ms" ratio "stats MB" "libical MB" "mem"
+for n in "${sizes[@]}"; do
+    awk -v n="$n" -v q="${wcpu[stats,$n]}" -v l="${wcpu[libical,$n]}" -v f="${wcpu[floor,$n]}" \
+        -v qk="${wkb[stats,$n]}" -v lk="${wkb[libical,$n]}" 'BEGIN {
+        printf "%-7d %12.0f %12.0f %12.0f %6.2fx %12.1f %12.1f %6.2f\n", n, q, l, f, (q > 0 ? l / q : 0), qk / 1024, lk / 1024, qk / lk
+    }'
+done
+echo "(stats: \`quillet stats FILE\`; libical: the driver's libical parse; ratio: libical / stats; mem: stats / libical)"
 
 echo
 echo "occurrences in 2025 (quillet / libical):"

@@ -3,52 +3,24 @@
 #include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 
+#include "util/Text.h"
+
 #include <cerrno>
 #include <cstdlib>
-#include <strings.h>
 
 namespace platform {
 
 namespace {
 
-bool SameName(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
-}
+bool SameName(const std::string& a, const std::string& b) { return util::EqualsIgnoreCase(a, b); }
 
-std::string Trim(const std::string& s) {
-    std::size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return {};
-    std::size_t e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
-}
+// Keys, section names and values lose the blanks and tabs around them.
+std::string Trim(const std::string& s) { return std::string(util::Trim(s, " \t")); }
 
 bool ParseInteger(const std::string& text, long long& out) {
-    std::string t = Trim(text);
-    if (t.empty()) return false;
-    std::size_t i = 0;
-    bool negative = false;
-    if (t[i] == '+' || t[i] == '-') negative = t[i++] == '-';
-    int base = 10;
-    if (i < t.size() && t[i] == '$') {
-        base = 16;
-        ++i;
-    } else if (i + 1 < t.size() && t[i] == '0' && (t[i + 1] == 'x' || t[i + 1] == 'X')) {
-        base = 16;
-        i += 2;
-    }
-    if (i >= t.size()) return false;
-    long long v = 0;
-    for (; i < t.size(); ++i) {
-        int d;
-        char c = t[i];
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else return false;
-        v = v * base + d;
-        if (v > 0xFFFFFFFFLL) return false;
-    }
-    out = negative ? -v : v;
+    auto number = util::ReadIntegerText(util::Trim(text, " \t"));
+    if (!number) return false;
+    out = number->Value();
     return true;
 }
 

@@ -45,10 +45,13 @@ Secs Alarm::AlarmInstant(Secs occurrenceStartUtc, Secs occurrenceEndUtc) const {
     return (relatedEnd_ ? occurrenceEndUtc : occurrenceStartUtc) + trigger_->Span();
 }
 
-void Alarm::TryParse(std::string_view text) {
+void Alarm::TryParse(std::string_view text) { ParseLinesOf(*this, text); }
+
+void Alarm::TryParse(const ContentLineRange& lines) {
     Reset();
     int badTrigger = -1;  // line of an unreadable TRIGGER
-    for (PropertyEntry& e : ParseContentLines(text)) {
+    PooledEntries entries(lines);
+    for (PropertyEntry& e : entries) {
         if (e.IsComponent) {
             xprop_.Add(std::make_shared<PropertyEntry>(std::move(e)));
             continue;
@@ -68,9 +71,9 @@ void Alarm::TryParse(std::string_view text) {
                 action_ = IndexInList(kActionList, ToUpper(raw));
                 actionParams_ = e.Params;
             } else if (e.Name == "DESCRIPTION") {
-                description_ = ReadText(e);
+                ReadText(description_, e);
             } else if (e.Name == "SUMMARY") {
-                summary_ = ReadText(e);
+                ReadText(summary_, e);
             } else if (trigger) {
                 // Value and parameters come from the same line, and only once it has been read.
                 const bool relatedEnd = EqualsIgnoreCase(FindParam(e.Params, "RELATED"), "END");

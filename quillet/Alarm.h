@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "quillet/ContentLine.h"
 #include "quillet/Collections.h"
 #include "quillet/Date_Time.h"
 #include "quillet/Duration.h"
@@ -56,6 +57,7 @@ public:
 
     void Reset();
     void TryParse(std::string_view text);
+    void TryParse(const ContentLineRange& lines);
     std::string ToString() const;
 
 private:

@@ -139,11 +139,12 @@ void Component::SetEndValue(DateValue v, Date_TimePtr& end) {
     if (dtstart_->IsSet()) duration_->SetFromSeconds(end->ValueSeconds() - dtstart_->ValueSeconds());
 }
 
-void Component::ParseComponent(std::string_view data, const char* errorText) {
+void Component::ParseComponent(const ContentLineRange& lines, const char* errorText) {
     const auto& table = PropTable<Prop>();
     int badStart = -1;  // line of an unreadable DTSTART
     {
-        for (PropertyEntry& e : ParseContentLines(data)) {
+        PooledEntries entries(lines, {"VALARM"});
+        for (PropertyEntry& e : entries) {
             Prop prop = Prop::Other;
             if (e.IsComponent) {
                 if (e.Name == "VALARM") prop = Prop::Alarm;
@@ -198,10 +199,10 @@ bool Component::ReadCommon(Prop prop, PropertyEntry& e, std::string_view raw) {
         case Prop::DTStamp: ReadDate(*dtstamp_, e); return true;
         case Prop::RecurrenceId: ReadDate(*recurId_, e); return true;
         case Prop::DTStart: ReadDate(*dtstart_, e); return true;
-        case Prop::Description: description_ = ReadText(e); return true;
-        case Prop::Location: location_ = ReadText(e); return true;
-        case Prop::Summary: summary_ = ReadText(e); return true;
-        case Prop::UID: uid_ = ReadText(e); return true;
+        case Prop::Description: ReadText(description_, e); return true;
+        case Prop::Location: ReadText(location_, e); return true;
+        case Prop::Summary: ReadText(summary_, e); return true;
+        case Prop::UID: ReadText(uid_, e); return true;
         case Prop::Geo: {
             // Read aside first: a bad line leaves a good one read before it in place.
             auto g = std::make_shared<quillet::GEO>();
@@ -255,8 +256,7 @@ bool Component::ReadCommon(Prop prop, PropertyEntry& e, std::string_view raw) {
         }
         case Prop::Alarm: {
             auto a = std::make_shared<Alarm>();
-            ReadScope::Inner lines(e.InnerLines);
-            a->TryParse(e.Value);
+            a->TryParse(e.Inner);
             a->SetOwner(weak_from_this().lock());
             alarms_.Add(a);
             return true;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "quillet/ContentLine.h"
 #include "quillet/Alarm.h"
 #include "quillet/CalendarLink.h"
 #include "quillet/Collections.h"
@@ -99,7 +100,7 @@ protected:
     Component();
     void ResetCommon();
     // Reads the component's inner lines; failures become 777 with `errorText`.
-    void ParseComponent(std::string_view data, const char* errorText);
+    void ParseComponent(const ContentLineRange& lines, const char* errorText);
     // Properties only one kind of component has; false sends the entry to XProp.
     virtual bool ReadOwn(Prop prop, const PropertyEntry& e, std::string_view raw) = 0;
     virtual std::string_view StatusList() const = 0;

@@ -1,6 +1,12 @@
 #include "quillet/ContentLines.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 
 #include "quillet/LoadWarning.h"
 
@@ -12,17 +18,9 @@ constexpr size_t kMaxLineOctets = 75;
 
 // Blanks before a line's name: a tab as well as a space, since either, written back at the
 // start of a line, would read as the continuation of the line before.
-std::string_view TrimLeft(std::string_view s) {
-    size_t b = 0;
-    while (b < s.size() && (s[b] == ' ' || s[b] == '\t')) ++b;
-    return s.substr(b);
-}
+std::string_view TrimLeft(std::string_view s) { return util::TrimLeft(s, " \t"); }
 
-std::string_view TrimRight(std::string_view s) {
-    size_t e = s.size();
-    while (e > 0 && s[e - 1] == ' ') --e;
-    return s.substr(0, e);
-}
+std::string_view TrimRight(std::string_view s) { return util::TrimRight(s, " "); }
 
 bool IsContinuation(std::string_view part) {
     return !part.empty() && (part[0] == ' ' || part[0] == '\t');
@@ -111,7 +109,31 @@ size_t FindIgnoreCase(std::string_view s, std::string_view what) {
     return std::string_view::npos;
 }
 
-void EmitProperty(std::vector<PropertyEntry>& out, std::string_view line, int lineNo) {
+// Where a reading puts its entries: a list whose entries past `used`, left from an earlier reading,
+// are filled again.
+struct EntrySink {
+    std::vector<PropertyEntry>& items;
+    size_t used = 0;
+
+    PropertyEntry& Add() {
+        if (used == items.size()) {
+            ++used;
+            return items.emplace_back();
+        }
+        PropertyEntry& e = items[used++];
+        e.Name.clear();
+        e.Value.clear();
+        e.Params.clear();
+        e.RawValue.clear();
+        e.IsComponent = false;
+        e.Line = 0;
+        e.InnerLines = LineMap();
+        e.Inner = {};
+        return e;
+    }
+};
+
+void EmitProperty(EntrySink& out, std::string_view line, int lineNo) {
     size_t colon = FindValueColon(line);
     if (colon == std::string_view::npos) {
         ReadScope::Warn(lineNo, {}, "a line without a colon is no content line; ignored");
@@ -119,7 +141,7 @@ void EmitProperty(std::vector<PropertyEntry>& out, std::string_view line, int li
     }
     std::string_view head = line.substr(0, colon);
     std::string_view value = line.substr(colon + 1);
-    PropertyEntry& e = out.emplace_back();
+    PropertyEntry& e = out.Add();
     e.Line = lineNo;
     size_t semi = head.find(';');
     if (semi == std::string_view::npos) {
@@ -160,78 +182,173 @@ std::string PropertyEntry::ToString() const {
     return Name + ":" + Value;
 }
 
-std::vector<PropertyEntry> ParseContentLines(std::string_view text, bool* sawCalendar) {
-    // A line ends at LF, with or without CR before it, in every file alike: a component's lines
-    // are read again on their own, and must split there as they split here.
-    std::vector<std::string_view> parts;
-    parts.reserve(text.size() / 40 + 4);
-    for (size_t pos = 0;;) {
-        size_t next = text.find('\n', pos);
-        if (next == std::string_view::npos) {
-            parts.push_back(text.substr(pos));
-            break;
-        }
-        size_t end = next > pos && text[next - 1] == '\r' ? next - 1 : next;
-        parts.push_back(text.substr(pos, end - pos));
-        pos = next + 1;
-    }
+ContentLineRange::Iterator::Iterator(const char* at, const char* end, int index, const LineRuns* runs)
+    : at_(at), end_(end), index_(index), runs_(runs) {
+    if (at_ == end_) return;
+    // The run the first line lies in; the following ones are met in order.
+    auto it = std::upper_bound(runs_->begin(), runs_->end(), index,
+                               [](int i, const std::pair<int, int>& r) { return i < r.first; });
+    run_ = static_cast<size_t>(it - runs_->begin()) - 1;
+    Find();
+}
 
-    std::vector<PropertyEntry> out;
-    out.reserve(std::min<size_t>(parts.size(), 256));
+void ContentLineRange::Iterator::Find() {
+    const void* lf = std::memchr(at_, '\n', static_cast<size_t>(end_ - at_));
+    eol_ = lf ? static_cast<const char*>(lf) : end_;
+    line_ = (*runs_)[run_].second + (index_ - (*runs_)[run_].first);
+}
+
+ContentLineRange::Iterator& ContentLineRange::Iterator::operator++() {
+    at_ = eol_ < end_ ? eol_ + 1 : end_;
+    ++index_;
+    if (at_ == end_) return *this;
+    if (run_ + 1 < runs_->size() && (*runs_)[run_ + 1].first == index_) ++run_;
+    Find();
+    return *this;
+}
+
+ContentLineRange::Iterator ContentLineRange::begin() const {
+    return Iterator(text_.data(), End(), first_, runs_);
+}
+
+ContentLineRange::Iterator ContentLineRange::end() const { return Iterator(End(), End(), 0, runs_); }
+
+ContentLineList::ContentLineList(std::string text, bool* sawCalendar) : text_(std::move(text)) {
+    // The logical lines are written over the text they are read from: a line never grows when
+    // it is unfolded, trimmed or given its LF, so the writing never overtakes the reading. A last
+    // line without a line end is given one first, which is not a line end read (a CR before it
+    // stays in the value).
+    const bool addedLf = text_.empty() || text_.back() != '\n';
+    if (addedLf) text_.push_back('\n');
+    char* const base = text_.data();
+    const size_t size = text_.size();
+    size_t r = 0, w = 0;
+    // A line ends at LF, with or without CR before it, in every file alike.
+    auto nextPart = [&](size_t& from, size_t& length) {
+        const void* lf = r < size ? std::memchr(base + r, '\n', size - r) : nullptr;
+        const size_t next = lf ? static_cast<size_t>(static_cast<const char*>(lf) - base) : size;
+        const bool readEnd = lf && !(addedLf && next == size - 1);
+        const size_t end = readEnd && next > r && base[next - 1] == '\r' ? next - 1 : next;
+        from = r;
+        length = end - r;
+        r = next + 1;
+    };
+    // Whether the part that starts at r continues the line before it.
+    auto continues = [&] { return r < size && (base[r] == ' ' || base[r] == '\t'); };
+    int expected = -1;  // the file line a new line continues the current run with
+    int index = 0;
+    for (size_t i = 0; r <= size; ++i) {
+        const int lineNo = static_cast<int>(i) + 1;
+        const size_t start = w;
+        size_t from, length;
+        nextPart(from, length);
+        std::memmove(base + w, base + from, length);
+        w += length;
+        while (continues()) {
+            nextPart(from, length);
+            std::memmove(base + w, base + from + 1, length - 1);
+            w += length - 1;
+            ++i;
+        }
+        // Leading blanks go after unfolding: a blank first part may be followed by more blanks.
+        // Trailing blanks belong to a text value (and a fold may fall right after one), so they
+        // are ignored only where a line's structure is read.
+        std::string_view line = TrimLeft(std::string_view(base + start, w - start));
+        std::string_view bare = TrimRight(line);
+        std::string_view name;
+        if (bare.empty() || Classify(bare, name) == LineKind::Calendar) {
+            if (!bare.empty() && sawCalendar && bare[0] != 'E' && bare[0] != 'e') *sawCalendar = true;
+            w = start;
+            continue;
+        }
+        if (line.data() != base + start) std::memmove(base + start, line.data(), line.size());
+        w = start + line.size();
+        base[w++] = '\n';
+        if (lineNo != expected) runs_.emplace_back(index, lineNo);
+        expected = static_cast<int>(i) + 2;
+        ++index;
+    }
+    text_.resize(w);
+}
+
+void ContentLineList::ReleaseBefore(const char* p) {
+    // Whole pages only, and a good many at a time: a call costs more than a page is worth.
+    static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(released_ ? released_ : text_.data());
+    const uintptr_t from = (begin + page - 1) / page * page;
+    const uintptr_t to = reinterpret_cast<uintptr_t>(p) / page * page;
+    if (to <= from || to - from < (uintptr_t{1} << 18)) return;
+    madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    released_ = reinterpret_cast<const char*>(to);
+}
+
+namespace {
+thread_local std::vector<std::unique_ptr<std::vector<PropertyEntry>>> tEntryPool;
+}  // namespace
+
+namespace {
+size_t ReadInto(const ContentLineRange& lines, std::vector<PropertyEntry>& items,
+                std::initializer_list<std::string_view> ranged);
+}  // namespace
+
+PooledEntries::PooledEntries(const ContentLineRange& lines, std::initializer_list<std::string_view> ranged) {
+    if (tEntryPool.empty()) tEntryPool.push_back(std::make_unique<std::vector<PropertyEntry>>());
+    items_ = tEntryPool.back().release();
+    tEntryPool.pop_back();
+    try {
+        count_ = ReadInto(lines, *items_, ranged);
+    } catch (...) {
+        tEntryPool.emplace_back(items_);
+        throw;
+    }
+}
+
+PooledEntries::~PooledEntries() { tEntryPool.emplace_back(items_); }
+
+void ReadContentLines(const ContentLineRange& lines, std::vector<PropertyEntry>& out,
+                      std::initializer_list<std::string_view> ranged) {
+    out.clear();
+    ReadInto(lines, out, ranged);
+}
+
+namespace {
+
+// Fills `items` from its start with the entries of `lines` and tells how many there are.
+size_t ReadInto(const ContentLineRange& lines, std::vector<PropertyEntry>& items,
+                std::initializer_list<std::string_view> ranged) {
+    EntrySink out{items};
     struct Open {
         std::string name;
         int line;
     };
     // The blocks open, outermost first; the first is the one collected. Kept from one call to the
-    // next (a calendar's text is read, then each component's): no allocation for each component.
+    // next (a calendar's lines are read, then each component's): no allocation for each component.
     static thread_local std::vector<Open> openBlocks;
     std::vector<Open>& open = openBlocks;
     open.clear();
-    std::string collected;
-    LineMap collectedLines;
-    size_t collectedCount = 0;
-    std::string folded;  // a folded line joined again; unfolded lines are read where they lie
-    auto emit = [&] {
-        PropertyEntry& e = out.emplace_back();
+    ContentLineRange::Iterator collectedFrom = lines.end();  // the first inner line of the block collected
+    auto emit = [&](const char* to) {
+        PropertyEntry& e = out.Add();
         e.Name = std::move(open.front().name);
-        e.Value = std::move(collected);
         e.IsComponent = true;
         e.Line = open.front().line;
-        e.InnerLines = std::move(collectedLines);
+        e.Inner = lines.Sub(collectedFrom, to);
+        if (std::find(ranged.begin(), ranged.end(), std::string_view(e.Name)) == ranged.end()) MaterializeBlock(e);
         open.clear();
-        collected.clear();
-        collectedLines = LineMap();
-        collectedCount = 0;
     };
-    auto begin = [&](std::string_view name, int lineNo) {
+    auto begin = [&](std::string_view name, int lineNo, ContentLineRange::Iterator at) {
+        if (open.empty()) collectedFrom = ++at;
         open.push_back({std::string(Known(kKnownBlocks, name)), lineNo});
     };
-    for (size_t i = 0; i < parts.size(); ++i) {
-        const int lineNo = ReadScope::LineOf(i);
-        // Trailing blanks belong to a text value (and a fold may fall right after one), so they
-        // are ignored only where a line's structure is read.
-        std::string_view line = parts[i];
-        if (i + 1 < parts.size() && IsContinuation(parts[i + 1])) {
-            folded.assign(line);
-            while (i + 1 < parts.size() && IsContinuation(parts[i + 1])) {
-                folded.append(parts[i + 1].substr(1));
-                ++i;
-            }
-            line = folded;
-        }
-        // Leading blanks go after unfolding: a blank first part may be followed by more blanks.
-        line = TrimLeft(line);
-        std::string_view bare = TrimRight(line);
-        if (bare.empty()) continue;
+    for (auto it = lines.begin(), stop = lines.end(); it != stop; ++it) {
+        const ContentLine l = *it;
+        const std::string_view line = l.text;
+        const int lineNo = l.line;
         std::string_view name;
-        const LineKind kind = Classify(bare, name);
-        if (kind == LineKind::Calendar) {
-            if (sawCalendar && bare[0] != 'E' && bare[0] != 'e') *sawCalendar = true;
-            continue;
-        }
+        const LineKind kind = Classify(TrimRight(line), name);
         if (open.empty()) {
             if (kind == LineKind::Begin && !name.empty()) {
-                begin(name, lineNo);
+                begin(name, lineNo, it);
             } else if (kind == LineKind::Begin) {
                 ReadScope::Warn(lineNo, "BEGIN", "a BEGIN without a component name is ignored");
             } else if (kind == LineKind::End) {
@@ -247,11 +364,11 @@ std::vector<PropertyEntry> ParseContentLines(std::string_view text, bool* sawCal
                 ReadScope::Warn(open.front().line, open.front().name,
                                 "has no END; closed before the BEGIN:" + std::string(block) + " of line " +
                                     std::to_string(lineNo));
-                emit();
-                begin(block, lineNo);
+                emit(it.Position());
+                begin(block, lineNo, it);
                 continue;
             }
-            begin(block, lineNo);
+            open.push_back({std::string(block), lineNo});
         } else if (kind == LineKind::End) {
             // The innermost open block of that name ends, and the blocks opened inside it with
             // it; an END that names none ends the innermost block.
@@ -265,20 +382,43 @@ std::vector<PropertyEntry> ParseContentLines(std::string_view text, bool* sawCal
                                         std::to_string(open.front().line) + "; taken as its end");
             }
             if (k == 1) {
-                emit();
+                emit(it.Position());
                 continue;
             }
             open.resize(k - 1);
         }
-        if (!collected.empty()) collected += kCRLF;
-        collected += line;
-        collectedLines.Add(collectedCount++, lineNo);
+        // Every line between a block's BEGIN and its end is one of its inner lines.
     }
     if (!open.empty()) {
         ReadScope::Warn(open.front().line, open.front().name, "has no END; closed at the end of the text");
-        emit();
+        emit(lines.End());
     }
+    return out.used;
+}
+
+}  // namespace
+
+std::vector<PropertyEntry> ParseContentLines(std::string_view text, bool* sawCalendar) {
+    ContentLineList lines{std::string(text), sawCalendar};
+    std::vector<PropertyEntry> out;
+    ReadContentLines(lines.Lines(), out);
     return out;
+}
+
+void MaterializeBlock(PropertyEntry& e) {
+    // A line, or a block whose text is in Value already, has nothing to give.
+    if (e.Inner.empty()) return;
+    std::string text;
+    LineMap map;
+    size_t k = 0;
+    for (const ContentLine l : e.Inner) {
+        if (k) text += kCRLF;
+        text += l.text;
+        map.Add(k++, l.line);
+    }
+    e.Value = std::move(text);
+    e.InnerLines = std::move(map);
+    e.Inner = {};
 }
 
 std::string BalancedBlockText(std::string_view name, std::string_view inner) {
@@ -430,21 +570,9 @@ void AppendFolded(std::string& out, std::string_view line) {
     }
 }
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-        if (x != y) return false;
-    }
-    return true;
-}
-
 std::string ToUpper(std::string_view s) {
     std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    for (char& c : out) c = util::AsciiUpper(c);
     return out;
 }
 

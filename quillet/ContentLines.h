@@ -1,21 +1,79 @@
 #pragma once
 #include <string>
+#include <initializer_list>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "quillet/ContentLine.h"
 #include "quillet/PropertyEntry.h"
+#include "util/Text.h"
 
 namespace quillet {
 
 inline constexpr std::string_view kCRLF = "\r\n";
 
-// Cuts text into content lines: unfolds, collects each BEGIN … END block into one entry and
-// splits each property line into name, parameters and value. Blocks are matched on one stack of open names, the same way at every level, so that a block's text read
-// on its own splits as it did inside its parent. Names are matched without regard to case; those
-// the library models are given in upper case. Problems are reported to the ReadScope.
-// `sawCalendar`, when given, tells whether a BEGIN:VCALENDAR line was met.
+// The content lines of a text, split, unfolded and trimmed once, in place: the readers of a
+// calendar and of its components all walk ranges of these lines. Problems are reported to the
+// ReadScope. `sawCalendar`, when given, tells whether a BEGIN:VCALENDAR line was met.
+class ContentLineList {
+public:
+    explicit ContentLineList(std::string text, bool* sawCalendar = nullptr);
+    ContentLineList(const ContentLineList&) = delete;
+    ContentLineList& operator=(const ContentLineList&) = delete;
+
+    ContentLineRange Lines() const { return ContentLineRange(text_, 0, &runs_); }
+    // Gives the memory of the lines before `p` back to the system: they have all been read into
+    // objects, and are never read again.
+    void ReleaseBefore(const char* p);
+
+private:
+    std::string text_;  // the logical lines, each ended by LF
+    LineRuns runs_;
+    const char* released_ = nullptr;
+};
+
+// Collects each BEGIN … END block of `lines` into one entry and splits each property line into
+// name, parameters and value. Blocks are matched on one stack of open names, the same way at
+// every level, so that a block's lines read on their own split as they did inside its parent.
+// Names are matched without regard to case; those the library models are given in upper case.
+// A block named in `ranged` keeps its inner lines as a range (PropertyEntry::Inner), valid while
+// the list of `lines` is; every other block has its inner text in Value.
+void ReadContentLines(const ContentLineRange& lines, std::vector<PropertyEntry>& out,
+                      std::initializer_list<std::string_view> ranged = {});
+
+// The entries of one component's lines, in a list taken from the thread's own and given back, its
+// memory kept, when the reading ends: components are read by the thousand, and new lists and texts
+// for each cost the allocator more than the reading itself.
+class PooledEntries {
+public:
+    // The entries of `lines`, read as ReadContentLines reads them.
+    explicit PooledEntries(const ContentLineRange& lines, std::initializer_list<std::string_view> ranged = {});
+    ~PooledEntries();
+    PooledEntries(const PooledEntries&) = delete;
+    PooledEntries& operator=(const PooledEntries&) = delete;
+    std::vector<PropertyEntry>::iterator begin() { return items_->begin(); }
+    std::vector<PropertyEntry>::iterator end() { return items_->begin() + static_cast<std::ptrdiff_t>(count_); }
+
+private:
+    // Entries past count_ are left from an earlier reading: the next reading fills them again,
+    // with the memory their texts already hold.
+    std::vector<PropertyEntry>* items_;
+    size_t count_ = 0;
+};
+
+// Both steps on a text of its own: every block gets its inner text in Value.
 std::vector<PropertyEntry> ParseContentLines(std::string_view text, bool* sawCalendar = nullptr);
+
+// Gives a block read as a range its inner text in Value, for it to outlive the text read.
+void MaterializeBlock(PropertyEntry& e);
+
+// Reads a component's text of its own with the component's reader of lines.
+template <typename T>
+void ParseLinesOf(T& component, std::string_view text) {
+    ContentLineList lines{std::string(text)};
+    component.TryParse(lines.Lines());
+}
 
 // A block's inner text with the inner blocks its reading closed without an END closed by one.
 std::string BalancedBlockText(std::string_view name, std::string_view inner);
@@ -36,7 +94,7 @@ std::string ItemInList(std::string_view list, int index);
 // Appends one logical line folded to at most 75 octets per physical line, each ended by CRLF.
 void AppendFolded(std::string& out, std::string_view line);
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+using util::EqualsIgnoreCase;
 std::string ToUpper(std::string_view s);
 
 }  // namespace quillet

@@ -56,22 +56,29 @@ void Event::SetDTStartValue(DateValue vDTStart) { SetStartValue(vDTStart, dtend_
 void Event::SetDTEndValue(DateValue vDTEnd) { SetEndValue(vDTEnd, dtend_); }
 
 EventPtr Event::Parse(std::string_view vData) {
+    ContentLineList lines{std::string(vData)};
+    return Parse(lines.Lines());
+}
+
+EventPtr Event::Parse(const ContentLineRange& lines) {
     auto ev = Create();
     // A new event is freshly reset except for the class it is given, which a read event lacks.
     ev->class_.clear();
-    ev->ParseComponent(vData, "Invalid event format");
+    ev->ParseComponent(lines, "Invalid event format");
     return ev;
 }
 
-void Event::TryParse(std::string_view vData) {
+void Event::TryParse(std::string_view vData) { ParseLinesOf(*this, vData); }
+
+void Event::TryParse(const ContentLineRange& lines) {
     Reset();
-    ParseComponent(vData, "Invalid event format");
+    ParseComponent(lines, "Invalid event format");
 }
 
 bool Event::ReadOwn(Prop prop, const PropertyEntry& e, std::string_view raw) {
     switch (prop) {
         case Prop::DTEnd: ReadDate(*dtend_, e); return true;
-        case Prop::Transp: transp_ = ReadText(e); return true;
+        case Prop::Transp: ReadText(transp_, e); return true;
         case Prop::TimeZone: return true;  // a zone belongs to the calendar, not to one event
         case Prop::RRule: {
             // A rule whose frequency is unknown cannot be expanded or written as a rule; it stays

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "quillet/ContentLine.h"
 #include "quillet/Component.h"
 
 namespace quillet {
@@ -19,6 +20,7 @@ public:
     static EventPtr Create() { return std::make_shared<Event>(); }
     // A new event read from text: what Create followed by TryParse gives, without resetting twice.
     static EventPtr Parse(std::string_view vData);
+    static EventPtr Parse(const ContentLineRange& lines);
 
     const std::shared_ptr<Text>& Transp() const { return transp_; }
     void SetTransp(std::shared_ptr<Text> v) { transp_ = std::move(v); }
@@ -35,6 +37,7 @@ public:
 
     std::string ToString();
     void TryParse(std::string_view vData);
+    void TryParse(const ContentLineRange& lines);
 
     bool WillOccureInDay(DateValue vDate) const;
     EventPtr Clone();

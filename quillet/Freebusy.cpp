@@ -46,11 +46,14 @@ void Freebusy::SetDTEndValue(DateValue vDTEnd) {
     if (dtstart_->IsSet()) duration_->SetFromSeconds(dtend_->ValueSeconds() - dtstart_->ValueSeconds());
 }
 
-void Freebusy::TryParse(std::string_view vData) {
+void Freebusy::TryParse(std::string_view vData) { ParseLinesOf(*this, vData); }
+
+void Freebusy::TryParse(const ContentLineRange& lines) {
     Reset();
     // A value that cannot be read is kept as written (see Component::ParseComponent).
     {
-        for (PropertyEntry& e : ParseContentLines(vData)) {
+        PooledEntries entries(lines);
+        for (PropertyEntry& e : entries) {
         ReadOrKeep(e, xprop_, [&] {
             const std::string& raw = e.IsComponent ? e.Value : RawOf(e);
             const std::string& n = e.IsComponent ? std::string() : e.Name;
@@ -58,7 +61,7 @@ void Freebusy::TryParse(std::string_view vData) {
                 organizer_->SetValue(raw);
                 organizer_->SetParams(e.Params);
             } else if (n == "UID") {
-                uid_ = ReadText(e);
+                ReadText(uid_, e);
             } else if (n == "URL") {
                 url_->SetValue(raw);
                 url_->SetParams(e.Params);

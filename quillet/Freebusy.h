@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "quillet/ContentLine.h"
 #include "quillet/CalendarLink.h"
 #include "quillet/Collections.h"
 #include "quillet/Date_Time.h"
@@ -46,6 +47,7 @@ public:
 
     void Reset();
     void TryParse(std::string_view vData);
+    void TryParse(const ContentLineRange& lines);
     std::string ToString();
     FreebusyPtr Clone();
     std::string GetXPropValue(std::string_view vAttrName) const;

@@ -6,7 +6,6 @@ namespace quillet {
 
 namespace {
 thread_local ReadScope* tCurrent = nullptr;
-thread_local const LineMap* tLines = nullptr;
 }  // namespace
 
 std::string LoadWarning::ToString() const {
@@ -19,22 +18,12 @@ std::string LoadWarning::ToString() const {
 }
 
 ReadScope::ReadScope(std::vector<LoadWarning>* sink, std::string file)
-    : sink_(sink), file_(std::move(file)), outer_(tCurrent), savedLines_(tLines) {
+    : sink_(sink), file_(std::move(file)), outer_(tCurrent) {
     tCurrent = this;
-    tLines = nullptr;
 }
 
 ReadScope::~ReadScope() {
     tCurrent = outer_;
-    tLines = savedLines_;
-}
-
-ReadScope::Inner::Inner(const LineMap& lines) : saved_(tLines) { tLines = &lines; }
-
-ReadScope::Inner::~Inner() { tLines = saved_; }
-
-int ReadScope::LineOf(size_t index) {
-    return tLines ? tLines->LineOf(index) : static_cast<int>(index) + 1;
 }
 
 const std::string& ReadScope::File() {

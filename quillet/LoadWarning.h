@@ -19,8 +19,8 @@ struct LoadWarning {
     std::string ToString() const;
 };
 
-// Where the problems of the reading under way go, and where the text being read lies in its
-// file. One per thread; the scopes nest (a calendar reads its components' texts again).
+// Where the problems of the reading under way go.
+// One per thread; the scopes nest.
 class ReadScope {
 public:
     // The outermost scope of one reading: warnings go to `sink` (may be null) and to the log.
@@ -29,21 +29,6 @@ public:
     ReadScope(const ReadScope&) = delete;
     ReadScope& operator=(const ReadScope&) = delete;
 
-    // While it lives, the text being read is the inner text of a block: its i-th line (from 0)
-    // is line `lines[i]` of the file. The vector must outlive the scope.
-    class Inner {
-    public:
-        explicit Inner(const LineMap& lines);
-        ~Inner();
-        Inner(const Inner&) = delete;
-        Inner& operator=(const Inner&) = delete;
-
-    private:
-        const LineMap* saved_;
-    };
-
-    // File line of the i-th line (from 0) of the text being read.
-    static int LineOf(size_t index);
     static const std::string& File();
     // Records one problem (and writes it to the log).
     static void Warn(int line, std::string_view property, std::string message);
@@ -52,7 +37,6 @@ private:
     std::vector<LoadWarning>* sink_;
     std::string file_;
     ReadScope* outer_;
-    const LineMap* savedLines_;
 };
 
 }  // namespace quillet

@@ -3,6 +3,8 @@
 #include <string_view>
 #include <vector>
 
+#include "quillet/ContentLine.h"
+
 namespace quillet {
 
 // The file line of each line of a block's inner text: runs of consecutive lines, the first held
@@ -35,6 +37,9 @@ struct PropertyEntry {
     bool IsComponent = false;  // Value holds the inner lines of BEGIN:Name … END:Name
     int Line = 0;              // line of the file it was read from (its BEGIN for a block), 0 when made
     LineMap InnerLines;  // for a block read from a file: the file line of each line of Value
+    // While the text it was read from is held, a block the reader reads further keeps its inner
+    // lines here instead of in Value (see ReadContentLines); empty otherwise.
+    ContentLineRange Inner;
 
     PropertyEntry() = default;
     PropertyEntry(std::string name, std::string value)

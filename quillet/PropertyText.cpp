@@ -26,6 +26,15 @@ std::shared_ptr<Text> ReadText(const PropertyEntry& e) {
     return t;
 }
 
+void ReadText(std::shared_ptr<Text>& target, const PropertyEntry& e) {
+    if (!target || target.use_count() != 1) {
+        target = ReadText(e);
+        return;
+    }
+    target->TryParse(RawOf(e));
+    target->SetParams(e.Params);
+}
+
 void ReadDate(Date_Time& target, const PropertyEntry& e) {
     // The value is date text, with or without parameters: a value that merely looks like
     // "TZID=…;DATE=…" must not be taken for the zoned form TryParse also reads.
@@ -142,6 +151,7 @@ void WriteXProps(std::vector<std::string>& lines, const XPropList& list) {
 void KeepUnread(PropertyEntry& e, XPropList& keep, const LibraryError& err) {
     ReadScope::Warn(e.Line, e.Name,
                     err.Description() + (e.IsComponent ? "; the component is kept as read" : "; the line is kept as read"));
+    MaterializeBlock(e);
     keep.Add(std::make_shared<PropertyEntry>(std::move(e)));
 }
 

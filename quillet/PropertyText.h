@@ -18,6 +18,8 @@ inline const std::string& RawOf(const PropertyEntry& e) { return e.Params.empty(
 int ParseInteger(std::string_view s);
 
 std::shared_ptr<Text> ReadText(const PropertyEntry& e);
+// The same into `target`: a Text nobody else holds is filled again instead of being replaced.
+void ReadText(std::shared_ptr<Text>& target, const PropertyEntry& e);
 void ReadDate(Date_Time& target, const PropertyEntry& e);
 // Every value of a comma-separated EXDATE / RDATE line; `wallTime` for the onsets of a zone's
 // observance, which are times on the zone's own clock. The values share the line's parameters.

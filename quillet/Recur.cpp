@@ -17,11 +17,7 @@ constexpr std::string_view kFrequencyList = "NONE|SECONDLY|MINUTELY|HOURLY|DAILY
 
 [[noreturn]] void Invalid() { throw LibraryError(kErrFormat, "Recur", "Invalid Recur format"); }
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
+std::string_view Trim(std::string_view s) { return util::Trim(s, " "); }
 
 // A decimal number (sign and fraction allowed), rounded as the caller asks.
 int ParseNumber(std::string_view text, bool roundDown) {

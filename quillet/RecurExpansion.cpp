@@ -90,7 +90,7 @@ RecurExpansion::RecurExpansion(const Recur& rule, Secs start, bool startIsOccurr
     // tells which one it belongs to (31 December may lie in week 1 of the next year).
     baseYear_ = sf_.year;
     if (freq_ == YEARLY && hasWeekNo_)
-        baseYear_ = CivilFromDays(startDay_ - (WeekdayOfDays(startDay_) - wkst_ + 7) % 7 + 3).year;
+        baseYear_ = CivilFromDays(WeekStartOf(startDay_) + 3).year;
     if (freq_ == YEARLY && hasWeekNo_ && !hasYearDay_ && !hasMonthDay_ && !hasDay_) {
         weekdays_ = {{WeekdayOfDays(startDay_), 0}};
         hasDay_ = true;
@@ -190,11 +190,11 @@ RecurExpansion::Day RecurExpansion::MakeDay(std::int64_t day) {
 std::int64_t RecurExpansion::FirstWeekStart(int year) const {
     // Week 1 is the first week with at least four days in the year: the one holding 4 January.
     std::int64_t jan4 = DaysFromCivil(year, 1, 4);
-    return jan4 - (WeekdayOfDays(jan4) - wkst_ + 7) % 7;
+    return WeekStartOf(jan4);
 }
 
 bool RecurExpansion::WeekNoMatches(const Day& x) const {
-    std::int64_t weekStart = x.day - (x.wday - wkst_ + 7) % 7;
+    std::int64_t weekStart = WeekStartOf(x.day, x.wday);
     int weekYear = CivilFromDays(weekStart + 3).year;
     std::int64_t first = FirstWeekStart(weekYear);
     int no = static_cast<int>((weekStart - first) / 7) + 1;
@@ -303,7 +303,7 @@ void RecurExpansion::CollectDays(std::int64_t k) {
             break;
         }
         case WEEKLY: {
-            std::int64_t first = startDay_ - (WeekdayOfDays(startDay_) - wkst_ + 7) % 7 + 7 * k;
+            std::int64_t first = WeekStartOf(startDay_) + 7 * k;
             // Weekly ordinals are ignored, so BYDAY is a plain set of weekdays: only those are built.
             const int firstWday = WeekdayOfDays(first);
             for (int i = 0; i < 7; ++i)
@@ -329,7 +329,7 @@ bool RecurExpansion::PeriodFrame(std::int64_t k, std::int64_t& firstDay) {
             break;
         }
         case WEEKLY:
-            firstDay = startDay_ - (WeekdayOfDays(startDay_) - wkst_ + 7) % 7 + 7 * k;
+            firstDay = WeekStartOf(startDay_) + 7 * k;
             break;
         default: firstDay = startDay_ + k; break;
     }
@@ -352,7 +352,7 @@ std::int64_t RecurExpansion::FirstPeriodIndex() const {
             break;
         }
         case WEEKLY: {
-            std::int64_t w0 = startDay_ - (WeekdayOfDays(startDay_) - wkst_ + 7) % 7;
+            std::int64_t w0 = WeekStartOf(startDay_);
             units = FloorDiv(lowerDay - w0, 7);
             break;
         }

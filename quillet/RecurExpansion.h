@@ -45,6 +45,9 @@ private:
 
     bool DayMatches(const Day& x) const;
     bool WeekNoMatches(const Day& x) const;
+    // The first day of the week (as WKST says) that holds `day`, whose weekday may be given.
+    std::int64_t WeekStartOf(std::int64_t day) const { return WeekStartOf(day, WeekdayOfDays(day)); }
+    std::int64_t WeekStartOf(std::int64_t day, int wday) const { return day - (wday - wkst_ + 7) % 7; }
     std::int64_t FirstWeekStart(int year) const;
     int WeeksInYear(int year) const { return static_cast<int>((FirstWeekStart(year + 1) - FirstWeekStart(year)) / 7); }
     static Day MakeDay(std::int64_t day);

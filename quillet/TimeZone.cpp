@@ -62,11 +62,14 @@ void TimeZoneInfo::Reset() {
     occur_ = kNotComputed;
 }
 
-void TimeZoneInfo::TryParse(std::string_view text) {
+void TimeZoneInfo::TryParse(std::string_view text) { ParseLinesOf(*this, text); }
+
+void TimeZoneInfo::TryParse(const ContentLineRange& lines) {
     Reset();
     int badStart = -1;  // line of an unreadable onset or offset
     std::string badName;
-    for (PropertyEntry& e : ParseContentLines(text)) {
+    PooledEntries entries(lines);
+    for (PropertyEntry& e : entries) {
         const std::string raw = RawOf(e);
         const int line = e.Line;
         // Onset and offsets are what an observance is: without one of them it is kept as written.
@@ -169,9 +172,12 @@ void TimeZone::Reset() {
     parsed_ = true;
 }
 
-void TimeZone::TryParse(std::string_view text) {
+void TimeZone::TryParse(std::string_view text) { ParseLinesOf(*this, text); }
+
+void TimeZone::TryParse(const ContentLineRange& lines) {
     Reset();
-    for (PropertyEntry& e : ParseContentLines(text)) {
+    PooledEntries entries(lines, {"STANDARD", "DAYLIGHT"});
+    for (PropertyEntry& e : entries) {
         ReadOrKeep(e, xprop_, [&] {
             if (!e.IsComponent && e.Name == "TZID" && !tzid_.empty()) {
                 // One name a zone: a second is kept as written, not put in place of the first.
@@ -187,8 +193,7 @@ void TimeZone::TryParse(std::string_view text) {
                 tzurl_->SetParams(e.Params);
             } else if (e.IsComponent && (e.Name == "STANDARD" || e.Name == "DAYLIGHT")) {
                 auto info = std::make_shared<TimeZoneInfo>();
-                ReadScope::Inner lines(e.InnerLines);
-                info->TryParse(e.Value);
+                info->TryParse(e.Inner);
                 observances_.push_back({e.Name == "DAYLIGHT", info});
             } else {
                 xprop_.Add(std::make_shared<PropertyEntry>(std::move(e)));

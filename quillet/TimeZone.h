@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "quillet/ContentLine.h"
 #include "quillet/Collections.h"
 #include "quillet/DateValue.h"
 #include "quillet/Date_Time.h"
@@ -42,6 +43,7 @@ public:
 
     void Reset();
     void TryParse(std::string_view text);
+    void TryParse(const ContentLineRange& lines);
     std::string ToString() const;
 
 private:
@@ -95,6 +97,7 @@ public:
 
     void Reset();
     void TryParse(std::string_view text);
+    void TryParse(const ContentLineRange& lines);
     std::string ToString() const;
 
 private:

@@ -1,5 +1,6 @@
 #include "quillet/Todo.h"
 
+#include "quillet/ContentLines.h"
 #include "quillet/HostZone.h"
 #include "quillet/PropertyText.h"
 
@@ -34,9 +35,11 @@ void Todo::SetDTStartValue(DateValue vDTStart) { SetStartValue(vDTStart, due_); 
 
 void Todo::SetDueValue(DateValue vDue) { SetEndValue(vDue, due_); }
 
-void Todo::TryParse(std::string_view vData) {
+void Todo::TryParse(std::string_view vData) { ParseLinesOf(*this, vData); }
+
+void Todo::TryParse(const ContentLineRange& lines) {
     Reset();
-    ParseComponent(vData, "Invalid todo format");
+    ParseComponent(lines, "Invalid todo format");
 }
 
 bool Todo::ReadOwn(Prop prop, const PropertyEntry& e, std::string_view raw) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "quillet/ContentLine.h"
 #include "quillet/Component.h"
 
 namespace quillet {
@@ -37,6 +38,7 @@ public:
     // Writing stamps LAST-MODIFIED with the current time, so it changes the to-do.
     std::string ToString();
     void TryParse(std::string_view vData);
+    void TryParse(const ContentLineRange& lines);
     TodoPtr Clone();
 
     void Reset();

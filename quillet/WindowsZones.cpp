@@ -1,6 +1,6 @@
 #include "quillet/WindowsZones.h"
 
-#include <cctype>
+#include "util/Text.h"
 
 namespace quillet {
 
@@ -156,30 +156,22 @@ constexpr WindowsZone kZones[] = {
     {"Line Islands Standard Time", "Kiritimati Island", "Pacific/Kiritimati"},
 };
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 }  // namespace
 
 const char* WindowsZoneToIana(std::string_view name) {
     for (const auto& z : kZones)
-        if (SameIgnoringCase(name, z.windows)) return z.iana;
+        if (util::EqualsIgnoreCase(name, z.windows)) return z.iana;
     // Display names: "(UTC-05:00) Eastern Time (US & Canada)", "(UTC) Coordinated Universal Time",
     // and the older "(GMT+01:00) …" form. The place list decides; the offset in front is not checked,
     // since Windows versions printed different offsets for the same zone.
     if (name.size() > 5 && name[0] == '(' &&
-        (SameIgnoringCase(name.substr(1, 3), "UTC") || SameIgnoringCase(name.substr(1, 3), "GMT"))) {
+        (util::EqualsIgnoreCase(name.substr(1, 3), "UTC") || util::EqualsIgnoreCase(name.substr(1, 3), "GMT"))) {
         size_t close = name.find(')');
         if (close == std::string_view::npos) return nullptr;
         std::string_view tail = name.substr(close + 1);
         while (!tail.empty() && tail.front() == ' ') tail.remove_prefix(1);
         for (const auto& z : kZones)
-            if (SameIgnoringCase(tail, z.display)) return z.iana;
+            if (util::EqualsIgnoreCase(tail, z.display)) return z.iana;
     }
     return nullptr;
 }

@@ -16,6 +16,15 @@
 
 namespace quillet {
 
+namespace {
+// The calendar's entries; the components it models read their own lines, the others are kept as text.
+std::vector<PropertyEntry> ReadCalendarLines(const ContentLineRange& lines) {
+    std::vector<PropertyEntry> out;
+    ReadContentLines(lines, out, {"VTIMEZONE", "VEVENT", "VTODO", "VFREEBUSY"});
+    return out;
+}
+}  // namespace
+
 iCalendarPtr iCalendar::Create() {
     iCalendarPtr cal(new iCalendar());
     cal->selfLink_ = std::make_shared<WeakReference<iCalendar>>();
@@ -48,11 +57,11 @@ void iCalendar::LoadFromFile(const std::string& vFileName) {
     std::string text = DecodeUtf8(ReadWholeFile(vFileName));
     ReadScope scope(&loadWarnings_, vFileName);
     bool isCalendar = false;
-    std::vector<PropertyEntry> entries = ParseContentLines(text, &isCalendar);
-    // The lines now hold their own copies: the file's text is let go before the objects are built.
-    std::string().swap(text);
+    // The text is split into lines once; each component reads its own range of them.
+    ContentLineList lines(std::move(text), &isCalendar);
+    std::vector<PropertyEntry> entries = ReadCalendarLines(lines.Lines());
     CheckIsCalendar(isCalendar, entries, vFileName);
-    ReadEntries(entries);
+    ReadEntries(entries, &lines);
     SortWarnings();
     filename_ = vFileName;
 }
@@ -63,9 +72,10 @@ void iCalendar::TryParse(std::string_view vData) {
     loadWarnings_.clear();
     ReadScope scope(&loadWarnings_, {});
     bool isCalendar = false;
-    std::vector<PropertyEntry> entries = ParseContentLines(vData, &isCalendar);
+    ContentLineList lines(std::string(vData), &isCalendar);
+    std::vector<PropertyEntry> entries = ReadCalendarLines(lines.Lines());
     CheckIsCalendar(isCalendar, entries, {});
-    ReadEntries(entries);
+    ReadEntries(entries, &lines);
     SortWarnings();
 }
 
@@ -89,7 +99,7 @@ void iCalendar::CheckIsCalendar(bool sawCalendar, const std::vector<PropertyEntr
     throw err;
 }
 
-void iCalendar::ReadEntries(std::vector<PropertyEntry>& entries) {
+void iCalendar::ReadEntries(std::vector<PropertyEntry>& entries, ContentLineList* lines) {
     events_->Clear();
     timeZones_.Clear();
     zoneCache_.clear();
@@ -100,6 +110,7 @@ void iCalendar::ReadEntries(std::vector<PropertyEntry>& entries) {
     kept_.clear();
     auto keep = [&](PropertyEntry& e, const LibraryError& err) {
         ReadScope::Warn(e.Line, e.Name, err.Description() + "; the component is kept as read and not shown");
+        MaterializeBlock(e);
         size_t before = 0;
         if (e.Name == "VEVENT") before = static_cast<size_t>(events_->Count());
         else if (e.Name == "VTODO") before = static_cast<size_t>(todos_.Count());
@@ -114,8 +125,7 @@ void iCalendar::ReadEntries(std::vector<PropertyEntry>& entries) {
         if (!e.IsComponent || e.Name != "VTIMEZONE") continue;
         auto zone = std::make_shared<TimeZone>();
         try {
-            ReadScope::Inner lines(e.InnerLines);
-            zone->TryParse(e.Value);
+            zone->TryParse(e.Inner);
             timeZones_.Add(zone);
         } catch (const LibraryError& err) {
             zoneKept[i] = true;
@@ -133,25 +143,21 @@ void iCalendar::ReadEntries(std::vector<PropertyEntry>& entries) {
             t.SetParams(e.Params);
         };
         try {
-            ReadScope::Inner lines(e.InnerLines);
             if (!e.IsComponent && name == "VERSION") head(*version_);
             else if (!e.IsComponent && name == "CALSCALE") head(*calScale_);
             else if (!e.IsComponent && name == "METHOD") head(*method_);
             else if (!e.IsComponent && name == "PRODID") head(*prodId_);
             else if (e.IsComponent && name == "VEVENT") {
-                auto ev = Event::Parse(e.Value);
-                // Each component's text is given back once read, so that the text and the objects
-                // built from it are not all held at the same time.
-                std::string().swap(e.Value);
+                auto ev = Event::Parse(e.Inner);
                 ev->SetQuillet(selfLink_);
                 events_->AddRaw(std::move(ev));
             } else if (e.IsComponent && name == "VTODO") {
                 auto todo = Todo::Create();
-                todo->TryParse(e.Value);
+                todo->TryParse(e.Inner);
                 todos_.Add(std::move(todo));
             } else if (e.IsComponent && name == "VFREEBUSY") {
                 auto fb = Freebusy::Create();
-                fb->TryParse(e.Value);
+                fb->TryParse(e.Inner);
                 fb->SetQuillet(selfLink_);
                 freeBusies_.Add(std::move(fb));
             } else {
@@ -160,6 +166,9 @@ void iCalendar::ReadEntries(std::vector<PropertyEntry>& entries) {
         } catch (const LibraryError& err) {
             keep(e, err);
         }
+        // The text of the components read so far is never read again: the objects built from it
+        // need not share the memory with all of it.
+        if (lines && !e.Inner.empty()) lines->ReleaseBefore(e.Inner.End());
     }
     // Worked out when first needed: a calendar only loaded and saved never needs it.
     revisionsKnown_ = false;

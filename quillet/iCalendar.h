@@ -18,6 +18,7 @@
 namespace quillet {
 
 class iCalendar;
+class ContentLineList;
 using iCalendarPtr = std::shared_ptr<iCalendar>;
 
 // One VCALENDAR: loads, queries and saves a calendar file.
@@ -101,7 +102,8 @@ public:
 
 private:
     friend class Event;  // an event computed on its own asks whether it is an older revision
-    void ReadEntries(std::vector<PropertyEntry>& entries);
+    // `lines`, when given, holds the text the entries were read from.
+    void ReadEntries(std::vector<PropertyEntry>& entries, ContentLineList* lines);
     // Marks the events that do not count in queries: older revisions of one UID (or of one
     // instance), instances of occurrences their master excludes or no longer has.
     void RefreshRevisions();

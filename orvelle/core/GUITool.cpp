@@ -7,6 +7,7 @@
 #include "platform/Desktop.h"
 #include "platform/Folders.h"
 #include "platform/SystemInfo.h"
+#include "util/Text.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -203,31 +204,9 @@ void TGUITools::ListSubfolders(const std::string& folder, std::vector<std::strin
 }
 
 bool TGUITools::IsInteger(const std::string& text) {
-    std::size_t i = text.find_first_not_of(' ');
-    if (i == std::string::npos) return false;
-    bool negative = false;
-    if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
-    int base = 10;
-    if (i < text.size() && text[i] == '$') {
-        base = 16;
-        ++i;
-    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-        base = 16;
-        i += 2;
-    }
-    if (i >= text.size()) return false;
-    unsigned long long v = 0;
-    for (; i < text.size(); ++i) {
-        char c = text[i];
-        int d = (c >= '0' && c <= '9') ? c - '0'
-              : (base == 16 && c >= 'a' && c <= 'f') ? c - 'a' + 10
-              : (base == 16 && c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
-        if (d < 0) return false;
-        v = v * static_cast<unsigned>(base) + static_cast<unsigned>(d);
-        if (v > 0xFFFFFFFFull) return false;
-    }
+    auto number = util::ReadIntegerText(util::TrimLeft(text, " "));
     // Hexadecimal covers the full 32 bits; decimal stays within a signed whole number.
-    return base == 16 || v <= (negative ? 2147483648ull : 2147483647ull);
+    return number && (number->hex || number->magnitude <= (number->negative ? 2147483648ull : 2147483647ull));
 }
 
 bool TGUITools::IsNumber(const std::string& text) {

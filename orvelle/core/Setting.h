@@ -2,143 +2,157 @@
 #include "orvelle/core/XmlNode.h"
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <type_traits>
 
 namespace orvelle {
 
 // Setting.xml: the user's preferences. Reading a value creates its element when it is missing, so
 // the next save writes it; an empty or malformed value raises EConvertError, except for the three
 // values with a default. Booleans are written "True"/"False".
+//
+// Every value of the file, one row each: X(type, accessor, element, value when the element is
+// empty). The groups' classes below are made from these rows; the accessor `Name()` reads the
+// element and `SetName(v)` writes it. NoDefault: an empty element does not convert.
+#define ORVELLE_GENERAL_SETTINGS(X)                                  \
+    X(bool, RunAtStartup, "RunAtStartup", NoDefault)                 \
+    X(bool, HourlyTimeAnnouncement, "HourlyTimeAnnouncement", NoDefault) \
+    X(std::string, ReminderWav, "ReminderWav", NoDefault)            \
+    X(int, FirstDayOfWeek, "FirstDayOfWeek", NoDefault)              \
+    X(bool, DisplayAppointment, "DisplayAppointment", NoDefault)     \
+    X(bool, DisplayTask, "DisplayTask", NoDefault)                   \
+    X(bool, DisplayWeather, "DisplayWeather", NoDefault)             \
+    X(bool, DisplayNote, "DisplayNote", NoDefault)                   \
+    X(int, SyncGoogleInterval, "SyncGoogleInterval", 10)             \
+    X(bool, IsStartFromSunday, "IsStartFromSunday", true)
 
-// <GeneralSetting>
-class TXMLGeneralSettingType : public TXMLNode {
+#define ORVELLE_APPEARENCE_SETTINGS(X)                  \
+    X(std::string, StyleName, "StyleName", NoDefault)   \
+    X(int, Transparent, "Transparent", NoDefault)       \
+    X(std::string, WindowStyle, "WindowStyle", NoDefault) \
+    X(bool, Normal, "Normal", NoDefault)                \
+    X(bool, Topmost, "Topmost", NoDefault)              \
+    X(bool, Desktop, "Desktop", NoDefault)              \
+    X(bool, Movable, "Movable", NoDefault)
+
+#define ORVELLE_WEATHER_SETTINGS(X)                              \
+    X(std::string, Weatherserver, "weatherserver", NoDefault)    \
+    X(std::string, Cityname, "cityname", NoDefault)              \
+    X(std::string, Latitude, "latitude", NoDefault)              \
+    X(std::string, Longitude, "longitude", NoDefault)            \
+    X(std::string, Station, "station", NoDefault)                \
+    X(std::string, Url, "url", NoDefault)                        \
+    X(int, Hours, "hours", NoDefault)                            \
+    X(std::string, Refreshinterval, "refreshinterval", NoDefault) \
+    X(std::string, Autosave, "autosave", NoDefault)              \
+    X(std::string, Fahrenheit, "Fahrenheit", NoDefault)          \
+    X(std::string, Centigrade, "Centigrade", NoDefault)          \
+    X(bool, Notuseproxy, "notuseproxy", NoDefault)               \
+    X(bool, Usehttpproxy, "usehttpproxy", NoDefault)             \
+    X(bool, Useproxy, "useproxy", NoDefault)                     \
+    X(std::string, Proxyserver, "proxyserver", NoDefault)        \
+    X(std::string, Proxyport, "proxyport", NoDefault)            \
+    X(std::string, Proxyusername, "proxyusername", NoDefault)    \
+    X(std::string, Proxypassword, "proxypassword", NoDefault)
+
+#define ORVELLE_TASK_SETTINGS(X)                                    \
+    X(int, MaxTask, "MaxTask", NoDefault)                           \
+    X(int, Task, "Task", NoDefault)                                 \
+    X(bool, ShowTask, "ShowTask", NoDefault)                        \
+    X(int, ShowTaskLevel, "ShowTaskLevel", -1)                      \
+    X(std::string, LastUsedCalendar, "LastUsedCalendar", NoDefault)
+
+#define ORVELLE_APPOINTMENT_SETTINGS(X)       \
+    X(int, ShowTime, "ShowTime", NoDefault)   \
+    X(int, Maxday, "Maxday", NoDefault)       \
+    X(bool, DefaultPst, "DefaultPst", NoDefault)
+
+// The groups, children of <setting>: X(class, accessor, element).
+#define ORVELLE_SETTING_GROUPS(X)                                        \
+    X(TXMLGeneralSettingType, GeneralSetting, "GeneralSetting")          \
+    X(TXMLAppearenceSettingType, AppearenceSetting, "AppearenceSetting") \
+    X(TXMLWeatherType, Weather, "weather")                               \
+    X(TXMLTaskType, Task, "Task")                                        \
+    X(TXMLAppointmentType, Appointment, "Appointment")
+
+// What a value element holds, read and written in its text form.
+class TXMLSettingGroup : public TXMLNode {
 public:
     using TXMLNode::TXMLNode;
-    bool RunAtStartup() { return ChildBoolean("RunAtStartup"); }
-    void SetRunAtStartup(bool v) { SetChildBoolean("RunAtStartup", v); }
-    bool HourlyTimeAnnouncement() { return ChildBoolean("HourlyTimeAnnouncement"); }
-    void SetHourlyTimeAnnouncement(bool v) { SetChildBoolean("HourlyTimeAnnouncement", v); }
-    std::string ReminderWav() { return ChildText("ReminderWav"); }
-    void SetReminderWav(const std::string& v) { SetChildText("ReminderWav", v); }
-    int FirstDayOfWeek() { return ChildInteger("FirstDayOfWeek"); }
-    void SetFirstDayOfWeek(int v) { SetChildInteger("FirstDayOfWeek", v); }
-    bool DisplayAppointment() { return ChildBoolean("DisplayAppointment"); }
-    void SetDisplayAppointment(bool v) { SetChildBoolean("DisplayAppointment", v); }
-    bool DisplayTask() { return ChildBoolean("DisplayTask"); }
-    void SetDisplayTask(bool v) { SetChildBoolean("DisplayTask", v); }
-    bool DisplayWeather() { return ChildBoolean("DisplayWeather"); }
-    void SetDisplayWeather(bool v) { SetChildBoolean("DisplayWeather", v); }
-    bool DisplayNote() { return ChildBoolean("DisplayNote"); }
-    void SetDisplayNote(bool v) { SetChildBoolean("DisplayNote", v); }
-    int SyncGoogleInterval() { return ChildIntegerOr("SyncGoogleInterval", 10); }  // 10 when empty
-    void SetSyncGoogleInterval(int v) { SetChildInteger("SyncGoogleInterval", v); }
-    bool IsStartFromSunday() { return ChildBooleanOr("IsStartFromSunday", true); }  // true when empty
-    void SetIsStartFromSunday(bool v) { SetChildBoolean("IsStartFromSunday", v); }
+
+protected:
+    static constexpr std::nullopt_t NoDefault = std::nullopt;
+    template <typename T>
+    using Param = std::conditional_t<std::is_same_v<T, std::string>, const std::string&, T>;
+
+    template <typename T>
+    T Read(const char* element, std::optional<T> whenEmpty) {
+        if constexpr (std::is_same_v<T, bool>)
+            return whenEmpty ? ChildBooleanOr(element, *whenEmpty) : ChildBoolean(element);
+        else if constexpr (std::is_same_v<T, int>)
+            return whenEmpty ? ChildIntegerOr(element, *whenEmpty) : ChildInteger(element);
+        else
+            return ChildText(element);
+    }
+    void Write(const char* element, bool v) { SetChildBoolean(element, v); }
+    void Write(const char* element, int v) { SetChildInteger(element, v); }
+    void Write(const char* element, const std::string& v) { SetChildText(element, v); }
+};
+
+#define ORVELLE_SETTING_ACCESSORS(Type, Name, Element, WhenEmpty)                    \
+    Type Name() { return Read<Type>(Element, std::optional<Type>(WhenEmpty)); }     \
+    void Set##Name(Param<Type> v) { Write(Element, v); }
+
+// <GeneralSetting>
+class TXMLGeneralSettingType : public TXMLSettingGroup {
+public:
+    using TXMLSettingGroup::TXMLSettingGroup;
+    ORVELLE_GENERAL_SETTINGS(ORVELLE_SETTING_ACCESSORS)
 };
 
 // <AppearenceSetting>
-class TXMLAppearenceSettingType : public TXMLNode {
+class TXMLAppearenceSettingType : public TXMLSettingGroup {
 public:
-    using TXMLNode::TXMLNode;
-    std::string StyleName() { return ChildText("StyleName"); }
-    void SetStyleName(const std::string& v) { SetChildText("StyleName", v); }
-    int Transparent() { return ChildInteger("Transparent"); }
-    void SetTransparent(int v) { SetChildInteger("Transparent", v); }
-    std::string WindowStyle() { return ChildText("WindowStyle"); }
-    void SetWindowStyle(const std::string& v) { SetChildText("WindowStyle", v); }
-    bool Normal() { return ChildBoolean("Normal"); }
-    void SetNormal(bool v) { SetChildBoolean("Normal", v); }
-    bool Topmost() { return ChildBoolean("Topmost"); }
-    void SetTopmost(bool v) { SetChildBoolean("Topmost", v); }
-    bool Desktop() { return ChildBoolean("Desktop"); }
-    void SetDesktop(bool v) { SetChildBoolean("Desktop", v); }
-    bool Movable() { return ChildBoolean("Movable"); }
-    void SetMovable(bool v) { SetChildBoolean("Movable", v); }
+    using TXMLSettingGroup::TXMLSettingGroup;
+    ORVELLE_APPEARENCE_SETTINGS(ORVELLE_SETTING_ACCESSORS)
 
     // The windows' constant alpha: Transparent tenths of 255, kept within 0..255.
     int ConstantAlpha();
 };
 
 // <weather>
-class TXMLWeatherType : public TXMLNode {
+class TXMLWeatherType : public TXMLSettingGroup {
 public:
-    using TXMLNode::TXMLNode;
-    std::string Weatherserver() { return ChildText("weatherserver"); }
-    void SetWeatherserver(const std::string& v) { SetChildText("weatherserver", v); }
-    std::string Cityname() { return ChildText("cityname"); }
-    void SetCityname(const std::string& v) { SetChildText("cityname", v); }
-    std::string Latitude() { return ChildText("latitude"); }
-    void SetLatitude(const std::string& v) { SetChildText("latitude", v); }
-    std::string Longitude() { return ChildText("longitude"); }
-    void SetLongitude(const std::string& v) { SetChildText("longitude", v); }
-    std::string Station() { return ChildText("station"); }
-    void SetStation(const std::string& v) { SetChildText("station", v); }
-    std::string Url() { return ChildText("url"); }
-    void SetUrl(const std::string& v) { SetChildText("url", v); }
-    int Hours() { return ChildInteger("hours"); }
-    void SetHours(int v) { SetChildInteger("hours", v); }
-    std::string Refreshinterval() { return ChildText("refreshinterval"); }
-    void SetRefreshinterval(const std::string& v) { SetChildText("refreshinterval", v); }
-    std::string Autosave() { return ChildText("autosave"); }
-    void SetAutosave(const std::string& v) { SetChildText("autosave", v); }
-    std::string Fahrenheit() { return ChildText("Fahrenheit"); }
-    void SetFahrenheit(const std::string& v) { SetChildText("Fahrenheit", v); }
-    std::string Centigrade() { return ChildText("Centigrade"); }
-    void SetCentigrade(const std::string& v) { SetChildText("Centigrade", v); }
-    bool Notuseproxy() { return ChildBoolean("notuseproxy"); }
-    void SetNotuseproxy(bool v) { SetChildBoolean("notuseproxy", v); }
-    bool Usehttpproxy() { return ChildBoolean("usehttpproxy"); }
-    void SetUsehttpproxy(bool v) { SetChildBoolean("usehttpproxy", v); }
-    bool Useproxy() { return ChildBoolean("useproxy"); }
-    void SetUseproxy(bool v) { SetChildBoolean("useproxy", v); }
-    std::string Proxyserver() { return ChildText("proxyserver"); }
-    void SetProxyserver(const std::string& v) { SetChildText("proxyserver", v); }
-    std::string Proxyport() { return ChildText("proxyport"); }
-    void SetProxyport(const std::string& v) { SetChildText("proxyport", v); }
-    std::string Proxyusername() { return ChildText("proxyusername"); }
-    void SetProxyusername(const std::string& v) { SetChildText("proxyusername", v); }
-    std::string Proxypassword() { return ChildText("proxypassword"); }
-    void SetProxypassword(const std::string& v) { SetChildText("proxypassword", v); }
+    using TXMLSettingGroup::TXMLSettingGroup;
+    ORVELLE_WEATHER_SETTINGS(ORVELLE_SETTING_ACCESSORS)
 };
 
 // <Task>
-class TXMLTaskType : public TXMLNode {
+class TXMLTaskType : public TXMLSettingGroup {
 public:
-    using TXMLNode::TXMLNode;
-    int MaxTask() { return ChildInteger("MaxTask"); }
-    void SetMaxTask(int v) { SetChildInteger("MaxTask", v); }
-    int Task() { return ChildInteger("Task"); }
-    void SetTask(int v) { SetChildInteger("Task", v); }
-    bool ShowTask() { return ChildBoolean("ShowTask"); }
-    void SetShowTask(bool v) { SetChildBoolean("ShowTask", v); }
-    int ShowTaskLevel() { return ChildIntegerOr("ShowTaskLevel", -1); }  // -1 when empty
-    void SetShowTaskLevel(int v) { SetChildInteger("ShowTaskLevel", v); }
-    std::string LastUsedCalendar() { return ChildText("LastUsedCalendar"); }
-    void SetLastUsedCalendar(const std::string& v) { SetChildText("LastUsedCalendar", v); }
+    using TXMLSettingGroup::TXMLSettingGroup;
+    ORVELLE_TASK_SETTINGS(ORVELLE_SETTING_ACCESSORS)
 };
 
 // <Appointment>
-class TXMLAppointmentType : public TXMLNode {
+class TXMLAppointmentType : public TXMLSettingGroup {
 public:
-    using TXMLNode::TXMLNode;
-    int ShowTime() { return ChildInteger("ShowTime"); }
-    void SetShowTime(int v) { SetChildInteger("ShowTime", v); }
-    int Maxday() { return ChildInteger("Maxday"); }
-    void SetMaxday(int v) { SetChildInteger("Maxday", v); }
-    bool DefaultPst() { return ChildBoolean("DefaultPst"); }
-    void SetDefaultPst(bool v) { SetChildBoolean("DefaultPst", v); }
+    using TXMLSettingGroup::TXMLSettingGroup;
+    ORVELLE_APPOINTMENT_SETTINGS(ORVELLE_SETTING_ACCESSORS)
 };
 
+#undef ORVELLE_SETTING_ACCESSORS
+
 // <setting>, the document element of Setting.xml. Groups are found by name; a missing one is created.
+#define ORVELLE_SETTING_GROUP_ACCESSOR(Class, Accessor, Element) \
+    Class Accessor() { return Class(ChildElement(Element)); }
 class TXMLSettingType : public TXMLNode {
 public:
     using TXMLNode::TXMLNode;
-    TXMLGeneralSettingType GeneralSetting() { return TXMLGeneralSettingType(ChildElement("GeneralSetting")); }
-    TXMLAppearenceSettingType AppearenceSetting() { return TXMLAppearenceSettingType(ChildElement("AppearenceSetting")); }
-    TXMLWeatherType Weather() { return TXMLWeatherType(ChildElement("weather")); }
-    TXMLTaskType Task() { return TXMLTaskType(ChildElement("Task")); }
-    TXMLAppointmentType Appointment() { return TXMLAppointmentType(ChildElement("Appointment")); }
+    ORVELLE_SETTING_GROUPS(ORVELLE_SETTING_GROUP_ACCESSOR)
 };
+#undef ORVELLE_SETTING_GROUP_ACCESSOR
 
 // The settings document: owns the XML document the nodes above point into.
 class TSettingsDocument {

@@ -1,22 +1,17 @@
 #include "orvelle/core/XmlNode.h"
 
 #include "platform/AtomicFile.h"
+#include "util/Text.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
-#include <strings.h>
 
 namespace orvelle {
 
-std::string TrimText(const std::string& s) {
-    std::size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    std::size_t e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
+std::string TrimText(const std::string& s) { return std::string(util::Trim(s)); }
 
 namespace {
 
@@ -47,8 +42,8 @@ bool ParseFloat(const std::string& text, double& out) {
 
 bool TextToBoolean(const std::string& text) {
     std::string t = TrimText(text);
-    if (strcasecmp(t.c_str(), "true") == 0) return true;
-    if (strcasecmp(t.c_str(), "false") == 0) return false;
+    if (util::EqualsIgnoreCase(t, "true")) return true;
+    if (util::EqualsIgnoreCase(t, "false")) return false;
     double number;
     if (ParseFloat(t, number)) return number != 0.0;
     throw EConvertError("'" + text + "' is not a valid Boolean value");

@@ -4,6 +4,7 @@
 #include "orvelle/core/Setting.h"
 #include "platform/AtomicFile.h"
 #include "platform/Folders.h"
+#include "util/Text.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -173,18 +174,10 @@ std::vector<std::string> LoadColorList() { return ReadTextLines(FileName("color.
 std::vector<std::string> LoadCategoryList() { return ReadTextLines(FileName("category.ini")); }
 
 std::uint32_t ColorTextToValue(const std::string& text) {
-    if (text.size() < 2 || text.size() > 9 || text[0] != '$')
-        throw EConvertError("'" + text + "' is not a valid colour value");
-    std::uint32_t v = 0;
-    for (std::size_t i = 1; i < text.size(); ++i) {
-        char c = text[i];
-        int d = (c >= '0' && c <= '9') ? c - '0'
-              : (c >= 'a' && c <= 'f') ? c - 'a' + 10
-              : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
-        if (d < 0) throw EConvertError("'" + text + "' is not a valid colour value");
-        v = v * 16 + static_cast<std::uint32_t>(d);
-    }
-    return v;
+    // Only "$" and one to eight hexadecimal digits, as the colour list writes them.
+    auto number = text.size() >= 2 && text.size() <= 9 && text[0] == '$' ? util::ReadIntegerText(text) : std::nullopt;
+    if (!number) throw EConvertError("'" + text + "' is not a valid colour value");
+    return number->magnitude;
 }
 
 }  // namespace orvelle

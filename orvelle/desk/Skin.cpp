@@ -2,6 +2,7 @@
 
 #include "orvelle/core/GUITool.h"
 #include "orvelle/core/XmlNode.h"
+#include "util/Text.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,23 +12,11 @@ namespace orvelle {
 namespace {
 
 // Decimal or "$"/"0x" hexadecimal within 32 bits; the grammar is the one the rest of the program
-// accepts (TGUITools::IsInteger), the conversion is the C library's.
+// accepts (TGUITools::IsInteger).
 bool ParseSkinNumber(const std::string& text, long long& out) {
     std::string t = TrimText(text);
     if (!TGUITools::IsInteger(t)) return false;
-    std::size_t i = 0;
-    bool negative = false;
-    if (t[i] == '+' || t[i] == '-') negative = t[i++] == '-';
-    int base = 10;
-    if (t[i] == '$') {
-        base = 16;
-        ++i;
-    } else if (t.compare(i, 2, "0x") == 0 || t.compare(i, 2, "0X") == 0) {
-        base = 16;
-        i += 2;
-    }
-    long long v = static_cast<long long>(std::strtoull(t.c_str() + i, nullptr, base));
-    out = negative ? -v : v;
+    out = util::ReadIntegerText(t)->Value();
     return true;
 }
 

@@ -9,29 +9,9 @@
 #include <string>
 #include <unistd.h>
 
+#include "testsupport/TempDir.h"
+
 namespace testenv {
-
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "orvelle-test-XXXXXX").string();
-        char* made = mkdtemp(tmpl.data());
-        if (!made) throw std::runtime_error("mkdtemp failed");
-        FPath = made;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(FPath, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& Path() const { return FPath; }
-    std::string operator/(const std::string& name) const { return FPath + "/" + name; }
-    std::string Slash() const { return FPath + "/"; }
-
-private:
-    std::string FPath;
-};
 
 class ScopedEnv {
 public:

@@ -345,3 +345,36 @@ TEST(Document, CollectionQueryMergesCalendars) {
     EXPECT_EQ(found.Quillet(), nullptr);
     EXPECT_EQ(all.QueryEvent(DV(2008, 1, 1), DV(2008, 1, 2)).Count(), 0);
 }
+
+TEST(Document, LargeFileKeepsEveryComponentAndTheFileLinesOfItsWarnings) {
+    // Megabytes of folded text: the text of the components already read is given back while the
+    // rest is read, and line numbers count the physical lines of the file.
+    std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
+    const int events = 6000;
+    auto description = [](int i) { return std::string(280, static_cast<char>('a' + i % 26)) + std::to_string(i); };
+    for (int i = 0; i < events; ++i) {
+        text += "BEGIN:VEVENT\r\nUID:u" + std::to_string(i) + "\r\nDTSTART:20250101T100000Z\r\nDESCRIPTION:";
+        const std::string d = description(i);
+        for (size_t at = 0; at < d.size(); at += 70) text += (at ? "\r\n " : "") + d.substr(at, 70);
+        text += "\r\n\r\nEND:VEVENT\r\n";
+    }
+    const size_t badAt = text.size();
+    text += "BEGIN:VEVENT\r\nUID:last\r\nDTSTART:20250101T100000Z\r\nPRIORITY:high\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    int badLine = 4;  // of the last event
+    for (size_t i = 0; i < badAt; ++i) badLine += text[i] == '\n';
+    ASSERT_GT(text.size(), 2u << 20);
+
+    TempDir dir;
+    WriteFile(dir.File("big.ics"), text);
+    auto cal = iCalendar::Create();
+    cal->LoadFromFile(dir.File("big.ics"));
+    ASSERT_EQ(cal->Events().Count(), events + 1);
+    for (int i : {0, 1, events / 2, events - 1}) {
+        const auto& ev = cal->Events().Item(i + 1);
+        EXPECT_EQ(ev->UID()->Value(), "u" + std::to_string(i));
+        EXPECT_EQ(ev->Description()->Value(), description(i));
+    }
+    ASSERT_EQ(cal->LoadWarnings().size(), 1u);
+    EXPECT_EQ(cal->LoadWarnings()[0].Line, badLine);
+    EXPECT_EQ(cal->LoadWarnings()[0].Property, "PRIORITY");
+}

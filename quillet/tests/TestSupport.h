@@ -9,6 +9,7 @@
 #include "quillet/DateValue.h"
 #include "quillet/LibraryError.h"
 #include "quillet/iCalendar.h"
+#include "testsupport/TempDir.h"
 
 namespace quillet::test {
 
@@ -37,24 +38,7 @@ inline DateValue DV(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
 
 inline std::string Iso(DateValue v) { return FormatIsoDateTime(ValueToFields(v)); }
 
-// A fresh folder under the system temp dir, removed at the end of the test.
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "quillet-XXXXXX").string();
-        path_ = mkdtemp(tmpl.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using testenv::TempDir;
 
 // The LibraryError that f raises; a test failure when it raises none.
 template <typename F>

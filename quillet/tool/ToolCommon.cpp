@@ -70,11 +70,16 @@ bool LoadOne(iCalendar& cal, const std::string& file, bool strict) {
 }
 
 std::optional<iCalendarCollection> LoadAll(const std::vector<std::string>& files, bool strict) {
+    // The process ends when the command has printed its answer: the calendars stay referenced to
+    // the end and go back to the system with the process, not object by object, which would take
+    // a third of a run over a large file.
+    static auto* const keep = new std::vector<iCalendarPtr>();
     iCalendarCollection all;
     for (const auto& f : files) {
         auto cal = iCalendar::Create();
         if (!LoadOne(*cal, f, strict)) return std::nullopt;
         all.Add(cal);
+        keep->push_back(cal);
     }
     return all;
 }

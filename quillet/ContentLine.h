@@ -1,0 +1,65 @@
+#pragma once
+#include <cstddef>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace quillet {
+
+// One logical line of a text being read: unfolded, without the blanks before its name, never
+// empty and never a VCALENDAR line.
+struct ContentLine {
+    std::string_view text;
+    int line = 0;  // file line of its first physical line
+};
+
+// Where the logical lines of a text came from: run k starts at logical line `first` and file line
+// `line`, and runs on line by line. A new run starts after a folded or a skipped line.
+using LineRuns = std::vector<std::pair<int, int>>;
+
+// The logical lines of a text, or of one block of it, as the reader left them: one after the
+// other, each ended by LF. Made by a ContentLineList and valid as long as it lives.
+class ContentLineRange {
+public:
+    class Iterator {
+    public:
+        ContentLine operator*() const { return {std::string_view(at_, eol_ - at_), line_}; }
+        Iterator& operator++();
+        bool operator==(const Iterator& o) const { return at_ == o.at_; }
+        // Where the current line starts, and its place among the text's logical lines.
+        const char* Position() const { return at_; }
+        int Index() const { return index_; }
+
+    private:
+        friend class ContentLineRange;
+        Iterator(const char* at, const char* end, int index, const LineRuns* runs);
+        void Find();
+        const char* at_;
+        const char* end_;
+        const char* eol_ = nullptr;
+        int index_;
+        int line_ = 0;
+        const LineRuns* runs_;
+        size_t run_ = 0;
+    };
+
+    ContentLineRange() = default;
+    ContentLineRange(std::string_view text, int firstIndex, const LineRuns* runs)
+        : text_(text), first_(firstIndex), runs_(runs) {}
+
+    bool empty() const { return text_.empty(); }
+    Iterator begin() const;
+    Iterator end() const;
+    // The lines from `from` (an iterator of this range) up to `to`, not including it.
+    ContentLineRange Sub(const Iterator& from, const char* to) const {
+        return ContentLineRange(std::string_view(from.Position(), to - from.Position()), from.Index(), runs_);
+    }
+    const char* End() const { return text_.data() + text_.size(); }
+
+private:
+    std::string_view text_;  // the lines, each with its LF
+    int first_ = 0;
+    const LineRuns* runs_ = nullptr;
+};
+
+}  // namespace quillet
