@@ -22,10 +22,6 @@ std::string_view TrimLeft(std::string_view s) { return util::TrimLeft(s, " \t");
 
 std::string_view TrimRight(std::string_view s) { return util::TrimRight(s, " "); }
 
-bool IsContinuation(std::string_view part) {
-    return !part.empty() && (part[0] == ' ' || part[0] == '\t');
-}
-
 // Position of the colon that ends the name and parameters; a colon inside a quoted parameter
 // value (ALTREP="cid:x") does not count.
 size_t FindValueColon(std::string_view line) {
@@ -568,12 +564,6 @@ void AppendFolded(std::string& out, std::string_view line) {
         out.append(kCRLF);
         pos = end;
     }
-}
-
-std::string ToUpper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = util::AsciiUpper(c);
-    return out;
 }
 
 }  // namespace quillet

@@ -95,6 +95,6 @@ std::string ItemInList(std::string_view list, int index);
 void AppendFolded(std::string& out, std::string_view line);
 
 using util::EqualsIgnoreCase;
-std::string ToUpper(std::string_view s);
+using util::ToUpper;
 
 }  // namespace quillet

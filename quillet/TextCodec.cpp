@@ -1,5 +1,7 @@
 #include "quillet/TextCodec.h"
 
+#include "util/Text.h"
+
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -72,24 +74,6 @@ std::string UnescapeText(std::string_view s) {
 }
 
 namespace {
-
-void AppendCodePoint(std::string& out, unsigned cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 const char kReplacement[] = "\xEF\xBF\xBD";
 
@@ -173,7 +157,7 @@ std::string DecodeUtf8(std::string bytes) {
             unsigned lo;
             size_t m = i + n < bytes.size() ? DecodeOne(bytes, i + n, lo) : 0;
             if (m != 0 && lo >= 0xDC00 && lo <= 0xDFFF) {
-                AppendCodePoint(out, 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00));
+                util::AppendUtf8(out, 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00));
                 i += n + m;
                 continue;
             }
@@ -181,7 +165,7 @@ std::string DecodeUtf8(std::string bytes) {
         } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
             out += kReplacement;
         } else {
-            AppendCodePoint(out, cp);
+            util::AppendUtf8(out, cp);
         }
         i += n;
     }

@@ -3,6 +3,7 @@
 // in this header alone so that none of them depends on another for them.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace util {
@@ -21,6 +22,19 @@ constexpr std::string_view Trim(std::string_view s, std::string_view blanks = " 
 }
 
 constexpr char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+// A copy with ASCII letters in upper (lower) case; other bytes, UTF-8 sequences too, stay as they are.
+inline std::string ToUpper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = AsciiUpper(c);
+    return out;
+}
+inline std::string ToLower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = AsciiLower(c);
+    return out;
+}
 
 // Equal but for the case of ASCII letters; other bytes (UTF-8 sequences too) compare as they are.
 constexpr bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
@@ -28,6 +42,26 @@ constexpr bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     for (size_t i = 0; i < a.size(); ++i)
         if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
     return true;
+}
+
+// Appends the UTF-8 bytes of one code point; the caller has checked that it is one (not a surrogate,
+// at most U+10FFFF).
+inline void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
 }
 
 // A whole number as the settings, skins and INI files write it: an optional sign, then decimal

@@ -1,12 +1,13 @@
 #include "vantrel/HttpRequest.h"
 
+#include "util/Text.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
-#include <strings.h>
 
 #include "vantrel/Errors.h"
 
@@ -103,7 +104,7 @@ HttpTimeouts HttpTimeouts::FromEnvironment() {
 
 std::string HttpReply::Header(const std::string& name) const {
     for (const auto& [n, v] : Headers)
-        if (strcasecmp(n.c_str(), name.c_str()) == 0) return v;
+        if (util::EqualsIgnoreCase(n, name)) return v;
     return {};
 }
 
@@ -124,7 +125,7 @@ void HttpRequest::SetTimeout(long milliseconds) { FTimeoutMs = milliseconds; }
 
 void HttpRequest::SetRequestHeader(const std::string& name, const std::string& value) {
     for (auto& h : FHeaders)
-        if (strcasecmp(h.first.c_str(), name.c_str()) == 0) {
+        if (util::EqualsIgnoreCase(h.first, name)) {
             h.second = value;
             return;
         }

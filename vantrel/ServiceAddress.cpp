@@ -1,7 +1,10 @@
 #include "vantrel/ServiceAddress.h"
 
-#include <cstdlib>
+#include "util/Text.h"
+
 #include <strings.h>
+
+#include <cstdlib>
 
 namespace vantrel {
 
@@ -35,7 +38,7 @@ std::string UrlHost(const std::string& url) {
 }
 
 bool IsLoopbackHost(const std::string& host) {
-    if (strcasecmp(host.c_str(), "localhost") == 0 || host == "::1") return true;
+    if (util::EqualsIgnoreCase(host, "localhost") || host == "::1") return true;
     // Dotted IPv4 with a first octet of 127 and four numeric parts.
     if (host.rfind("127.", 0) != 0) return false;
     int parts = 0;

@@ -1,5 +1,7 @@
 #include "vantrel/gEvent.h"
 
+#include "util/Text.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -242,8 +244,7 @@ void gEvent::Fill(pugi::xml_node entry) const {
     const int status = FEvent->Status();
     SetAttr(Need(entry, "gd:eventStatus"), "value",
             kGDataNamespace + "#event." + ItemAt(kStatuses, status >= 0 && status <= 2 ? status : kDefaultStatus));
-    std::string transp = TextOf(FEvent->Transp());
-    for (char& c : transp) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string transp = util::ToLower(TextOf(FEvent->Transp()));
     if (transp != "opaque" && transp != "transparent") transp = "opaque";
     SetAttr(Need(entry, "gd:transparency"), "value", kGDataNamespace + "#event." + transp);
 }

@@ -1,5 +1,7 @@
 #include "orvelle/core/QuilletManager.h"
 
+#include "util/Text.h"
+
 #include "orvelle/core/GUITool.h"
 #include "orvelle/core/callist.h"
 #include "platform/IniFile.h"
@@ -23,14 +25,10 @@ const std::array<const char*, 12> MonthNamesList = {"January", "February", "Marc
 
 namespace {
 
-std::string Lower(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string NameFromPath(const std::string& path) {
     std::string name = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
-    auto at = Lower(name).find(".ics");
+    auto at = util::ToLower(name).find(".ics");
     if (at != std::string::npos) name.erase(at, 4);
     return name;
 }
@@ -347,9 +345,9 @@ void TQuilletManager::SaveCalendar(const iCalendarPtr& cal) {
 }
 
 void TQuilletManager::FileChanged(const std::string& path) {
-    const std::string key = Lower(path);
+    const std::string key = util::ToLower(path);
     for (size_t i = 0; i < FCalendars.size(); ++i)
-        if (Lower(FCalendars[i]->filename()) == key) {
+        if (util::ToLower(FCalendars[i]->filename()) == key) {
             FCalendars[i]->LoadFromFile(path);
             FPlaceholder[i] = false;
             break;
@@ -444,7 +442,7 @@ template <class T>
 int Cmp(T a, T b) { return a < b ? -1 : (b < a ? 1 : 0); }
 
 int CompareTodos(Todo& a, Todo& b, const std::string& field) {
-    if (field == "Subject") return Cmp(Lower(a.Summary()->Value()), Lower(b.Summary()->Value()));
+    if (field == "Subject") return Cmp(util::ToLower(a.Summary()->Value()), util::ToLower(b.Summary()->Value()));
     if (field == "Due Date") return Cmp(a.Due()->Value(), b.Due()->Value());
     if (field == "Priority") return Cmp(a.Priority(), b.Priority());
     if (field == "%Complete") return Cmp(a.Percent(), b.Percent());

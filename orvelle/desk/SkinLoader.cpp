@@ -1,9 +1,10 @@
 #include "orvelle/desk/SkinLoader.h"
 
+#include "util/Text.h"
+
 #include "orvelle/core/GUITool.h"
 
 #include <filesystem>
-#include <strings.h>
 #include <sys/stat.h>
 
 namespace orvelle {
@@ -19,7 +20,7 @@ std::string FindEntry(const std::string& folder, const std::string& name) {
     if (fs::exists(fs::path(folder) / name, ec)) return name;
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
         std::string found = entry.path().filename().string();
-        if (strcasecmp(found.c_str(), name.c_str()) == 0) return found;
+        if (util::EqualsIgnoreCase(found, name)) return found;
     }
     return {};
 }

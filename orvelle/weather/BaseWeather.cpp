@@ -1,10 +1,11 @@
 #include "orvelle/weather/BaseWeather.h"
 
+#include "util/Text.h"
+
 #include <QDate>
 #include <QString>
 
 #include <regex>
-#include <strings.h>
 
 namespace orvelle {
 
@@ -15,7 +16,7 @@ std::string TXMLInfo::ReadValue(const std::string& section, const std::string& k
     auto child = [](pugi::xml_node parent, const std::string& name) {
         if (pugi::xml_node exact = parent.child(name.c_str())) return exact;
         for (pugi::xml_node n : parent.children())
-            if (n.type() == pugi::node_element && strcasecmp(n.name(), name.c_str()) == 0) return n;
+            if (n.type() == pugi::node_element && util::EqualsIgnoreCase(n.name(), name)) return n;
         return pugi::xml_node();
     };
     pugi::xml_node node = child(child(FDocument.document_element(), section), key);

@@ -1,38 +1,12 @@
 #include "orvelle/weather/HtmlTokenizer.h"
 
+#include "util/Text.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <regex>
 
 namespace orvelle {
-
-namespace {
-
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-void AppendUtf8(std::string& out, unsigned long cp) {
-    if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-}  // namespace
 
 void THtmlTokenizer::Run(const std::string& html) const {
     std::size_t i = 0;
@@ -76,7 +50,7 @@ void THtmlTokenizer::Run(const std::string& html) const {
             while (k < n) {
                 k = html.find('<', k);
                 if (k == std::string::npos) break;
-                if (Upper(html.substr(k, close.size())) == close) break;
+                if (util::ToUpper(html.substr(k, close.size())) == close) break;
                 ++k;
             }
             i = k == std::string::npos ? n : k;
@@ -91,7 +65,7 @@ std::string TagName(const std::string& tag) {
     while (i < tag.size() && tag[i] != ' ' && tag[i] != '>' && tag[i] != '\t' && tag[i] != '\n' && tag[i] != '\r' &&
            !(tag[i] == '/' && !name.empty()))
         name += tag[i++];
-    return Upper(name);
+    return util::ToUpper(name);
 }
 
 std::string TagAttribute(const std::string& tag, const std::string& name) {
@@ -129,7 +103,8 @@ std::string DecodeEntities(const std::string& text) {
             char* end = nullptr;
             const unsigned long cp = std::strtoul(name.c_str() + (hex ? 2 : 1), &end, hex ? 16 : 10);
             if (end && *end == '\0') {
-                AppendUtf8(out, cp);
+                const bool valid = cp != 0 && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+                util::AppendUtf8(out, valid ? static_cast<char32_t>(cp) : U'\uFFFD');
                 done = true;
             }
         }

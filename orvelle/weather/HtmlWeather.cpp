@@ -1,5 +1,7 @@
 #include "orvelle/weather/HtmlWeather.h"
 
+#include "util/Text.h"
+
 #include "orvelle/core/XmlNode.h"
 #include "orvelle/weather/HtmlTokenizer.h"
 
@@ -13,19 +15,14 @@ namespace orvelle {
 
 namespace {
 
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // 1 (Monday) to 7, or 0 when the text is no weekday name ("Mon", "MONDAY", "Today" is 0).
 int WeekdayOf(const std::string& text) {
     static const char* const names[] = {"MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN"};
     static const std::regex word(R"(\s*([A-Za-z]{3})[A-Za-z]*\.?\s*)");
     std::smatch m;
     if (!std::regex_match(text, m, word)) return 0;
-    const std::string three = Upper(m[1].str());
-    const std::string whole = Upper(TrimText(text));
+    const std::string three = util::ToUpper(m[1].str());
+    const std::string whole = util::ToUpper(TrimText(text));
     for (int i = 0; i < 7; ++i)
         if (three == names[i]) {
             // "Monday", "Mon", "Mon." — not a word that merely starts like one ("Sunny").
@@ -55,7 +52,7 @@ void THtmlWeather::Parse() {
 }
 
 void THtmlWeather::OnText(const std::string& text) {
-    const std::string upper = Upper(text);
+    const std::string upper = util::ToUpper(text);
     if (upper.find("DAY FORECAST") != std::string::npos) FForecastSeen = true;
     if (!FInTable) return;
     if (WeekdayOf(text)) {
@@ -85,7 +82,7 @@ void THtmlWeather::OnTag(const std::string& tag) {
     if (!FInTable || name != "IMG" || Days.Full()) return;
     std::string file = TagAttribute(tag, "src");
     file = file.substr(file.rfind('/') + 1);
-    for (std::size_t at; (at = Upper(file).find(".GIF")) != std::string::npos;) file.erase(at, 4);
+    for (std::size_t at; (at = util::ToUpper(file).find(".GIF")) != std::string::npos;) file.erase(at, 4);
     std::string weekday;
     if (!FWeekdays.empty()) {
         weekday = FWeekdays.front();

@@ -1,5 +1,7 @@
 #include "orvelle/weather/Location.h"
 
+#include "util/Text.h"
+
 #include "orvelle/core/XmlNode.h"
 
 #include <cctype>
@@ -10,11 +12,6 @@
 namespace orvelle {
 
 namespace {
-
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::vector<std::string> SplitCommas(const std::string& line) {
     std::vector<std::string> fields;
@@ -120,11 +117,11 @@ std::vector<const TLocationRecord*> FilterLocations(const std::vector<TLocationR
     // Places of exactly that name before those whose names only begin with it; within each, the
     // cities (largest first, as the file lists them) before the postal code areas.
     std::vector<const TLocationRecord*> groups[4];
-    const std::string query = Upper(TrimText(typed));
+    const std::string query = util::ToUpper(TrimText(typed));
     if (query.empty()) return {};
     const bool digits = std::isdigit(static_cast<unsigned char>(query[0]));
     for (const TLocationRecord& r : all) {
-        const std::string key = digits && r.CountryCode == "US" ? r.Code : Upper(r.Name);
+        const std::string key = digits && r.CountryCode == "US" ? r.Code : util::ToUpper(r.Name);
         if (!StartsWith(key, query)) continue;
         auto& group = groups[(key.size() == query.size() ? 0 : 2) + (r.PostalCode ? 1 : 0)];
         if (static_cast<int>(group.size()) < limit) group.push_back(&r);
@@ -148,14 +145,14 @@ bool TLocation::FindCity(const std::string& folder, const std::string& text, int
         const std::string head = TrimText(text.substr(0, comma));
         if (!head.empty() && head.find_first_not_of("0123456789") == std::string::npos) query = head;
     }
-    query = Upper(query);
+    query = util::ToUpper(query);
     if (query.empty()) return false;
     std::ifstream in(folder + files[mode - 1]);
     if (!in) return false;
     std::string line;
     while (std::getline(in, line)) {
         line = WithoutLineEnd(line);
-        if (!line.empty() && line[0] != '#' && Upper(line).find(query) != std::string::npos) Matches.push_back(line);
+        if (!line.empty() && line[0] != '#' && util::ToUpper(line).find(query) != std::string::npos) Matches.push_back(line);
     }
     MatchCount = static_cast<int>(Matches.size());
     if (MatchCount != 1) return MatchCount > 0;

@@ -1,5 +1,7 @@
 #include "orvelle/weather/WeatherForm.h"
 
+#include "util/Text.h"
+
 #include "orvelle/core/GUITool.h"
 #include "orvelle/core/Provision.h"
 #include "orvelle/core/Setting.h"
@@ -159,8 +161,7 @@ void TWeatherForm::ApplyRefreshInterval() {
 }
 
 std::string TWeatherForm::IconPath(const std::string& name) const {
-    std::string file;
-    for (char c : name) file += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string file = util::ToLower(name);
     const std::string folder = CurrentDataFolder() + "img/defaulticon/";
     const std::string path = folder + file + ".png";
     if (!file.empty() && file.find('/') == std::string::npos && QFileInfo::exists(ToQString(path))) return path;

@@ -1,10 +1,11 @@
 #include "orvelle/weather/WeatherSettings.h"
 
+#include "util/Text.h"
+
 #include "orvelle/core/Setting.h"
 #include "orvelle/core/XmlNode.h"
 #include "orvelle/weather/Location.h"
 
-#include <strings.h>
 
 namespace orvelle {
 
@@ -21,7 +22,7 @@ int ClampHours(int hours) { return hours < 1 ? 1 : hours > 24 ? 24 : hours; }
 
 bool BooleanText(const std::string& text) {
     const std::string t = TrimText(text);
-    return strcasecmp(t.c_str(), "true") == 0 || t == "1";
+    return util::EqualsIgnoreCase(t, "true") || t == "1";
 }
 
 TWeatherSettings ReadWeatherSettings() {

@@ -1,5 +1,7 @@
 #include "orvelle/weather/WeatherSources.h"
 
+#include "util/Text.h"
+
 #include <curl/curl.h>
 
 #include <cctype>
@@ -69,10 +71,6 @@ std::string Encode(const std::string& text) {
     return out ? std::string(out.get()) : std::string();
 }
 
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 }  // namespace
 
@@ -156,7 +154,7 @@ TBuiltUrl BuildWeatherUrl(TWeatherSource source, const TWeatherPlace& place, con
                 built.Error = "the page name \"" + place.Url + "\" is not a city page name";
                 return built;
             }
-            built.Url = base + "/city/pages/" + Encode(Lower(place.Url)) + "_metric_e.html";
+            built.Url = base + "/city/pages/" + Encode(util::ToLower(place.Url)) + "_metric_e.html";
             return built;
         }
         case TWeatherSource::Unknown: break;

@@ -1,11 +1,12 @@
 #include "orvelle/weather/XMLWeather.h"
 
+#include "util/Text.h"
+
 #include "orvelle/core/XmlNode.h"
 
 #include <algorithm>
 #include <map>
 #include <stdexcept>
-#include <strings.h>
 
 namespace orvelle {
 
@@ -48,7 +49,7 @@ std::map<std::string, std::string> ByDate(pugi::xml_node parameter, const char* 
 
 pugi::xml_node TemperatureOf(pugi::xml_node parameters, const char* type) {
     for (pugi::xml_node t : parameters.children("temperature"))
-        if (strcasecmp(t.attribute("type").value(), type) == 0) return t;
+        if (util::EqualsIgnoreCase(t.attribute("type").value(), type)) return t;
     return {};
 }
 
@@ -99,7 +100,7 @@ void TXMLWeather::Parse() {
         if (date.empty()) date = "#" + std::to_string(i);
         if (std::find(dates.begin(), dates.end(), date) == dates.end()) dates.push_back(date);
     }
-    const bool celsius = strcasecmp(maxima.attribute("units").value(), "Celsius") == 0;
+    const bool celsius = util::EqualsIgnoreCase(maxima.attribute("units").value(), "Celsius");
     auto at = [](const std::map<std::string, std::string>& m, const std::string& key, const char* fallback) {
         const auto it = m.find(key);
         return it == m.end() ? std::string(fallback) : it->second;
