@@ -7,10 +7,21 @@
 #include "orvelle/qt/QtText.h"
 #include "platform/Process.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QWidget>
 
 namespace orvelle {
+
+QPoint StatusWindowPosition(const QRect& month, const QSize& status, const QRect& screen) {
+    constexpr int kGap = 1;
+    const int left = month.left() - kGap - status.width();
+    if (left >= screen.left()) return {left, month.top()};
+    const int right = month.right() + 1 + kGap;
+    if (right + status.width() <= screen.right() + 1) return {right, month.top()};
+    return {month.right() + 1 - status.width(), month.top()};
+}
 
 TSyncController::TSyncController(QWidget& month, TDeskContext& context, TQuilletManager& manager,
                                  std::function<QSystemTrayIcon*()> tray)
@@ -59,9 +70,10 @@ bool TSyncController::StartRunner(const std::string& program, const std::string&
 
 void TSyncController::ShowStatusWindow() {
     FStatus = std::make_unique<TSyncStatusForm>(FContext);
+    QScreen* screen = FMonth.screen() ? FMonth.screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->geometry() : QRect(0, 0, 1 << 16, 1 << 16);
+    FStatus->move(StatusWindowPosition(FMonth.geometry(), FStatus->size(), area));
     FStatus->ShowWindow();
-    // Right edge on the month window's right edge, top on its top.
-    FStatus->move(FMonth.x() + FMonth.width() - FStatus->width(), FMonth.y());
     FStatus->raise();
 }
 

@@ -5,6 +5,8 @@
 #include "orvelle/qt/QtReportListener.h"
 
 #include <QObject>
+#include <QPoint>
+#include <QRect>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -16,6 +18,11 @@ namespace orvelle {
 
 struct TDeskContext;
 class TSyncStatusForm;
+
+// Where the status window goes: beside the month window with their tops level, on its left where
+// the screen has room (the month window usually stands in the top right corner), else on its right,
+// else over its top right corner; never over the month window's header when there is room beside it.
+QPoint StatusWindowPosition(const QRect& month, const QSize& status, const QRect& screen);
 
 class TSyncController : public QObject, public ISyncHost {
     Q_OBJECT

@@ -4,7 +4,13 @@
 #include "orvelle/qt/Guarded.h"
 #include "orvelle/qt/QtText.h"
 
+#include <algorithm>
+
 namespace orvelle {
+
+namespace {
+constexpr int kTextLeft = 10;
+}  // namespace
 
 TSyncStatusForm::TSyncStatusForm(TDeskContext& context, QWidget* parent)
     : TCustomDeskForm("SyncStatusForm", context, parent) {
@@ -38,7 +44,11 @@ void TSyncStatusForm::PaintStatus() {
     if (!FBackground.isNull()) {
         Tool->DrawImageFile(FBackgroundPath, {0, 0, width(), height()});
         Tool->SetFont("Arial", 10, 1);
-        Tool->DrawText(text, 1, 1, 0xFFFFFFFF);
+        // Set in from the panel's rounded border and centred above its accent line at the bottom,
+        // so the word is neither clipped at the top nor crammed into the corner.
+        const int textHeight = Tool->MeasureTextHeight(text, width()) - 5;
+        const int band = height() * 5 / 6;
+        Tool->DrawText(text, kTextLeft, std::max(2, (band - textHeight) / 2), 0xFFFFFFFF);
     }
     Present();
 }

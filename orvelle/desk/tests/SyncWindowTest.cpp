@@ -105,17 +105,19 @@ TEST_F(SyncWindowTest, TheMenuStartsARunWhoseReportEndsItAndReloadsTheGoogleCale
     ASSERT_TRUE(form.SyncRuns().StatusWindow());
     EXPECT_TRUE(Syncing);
 
-    // The status window: right edge on the month window's right edge, tops level, "Syncing...".
+    // The status window: beside the month window, tops level, "Syncing...".
     TSyncStatusForm& status = *form.SyncRuns().StatusWindow();
     EXPECT_EQ(QSize(200, 60), status.size());
-    EXPECT_EQ(form.x() + form.width(), status.x() + status.width());
+    EXPECT_EQ(form.x(), status.x() + status.width() + 1);
     EXPECT_EQ(form.y(), status.y());
     EXPECT_EQ("Syncing...", status.StatusText());
     const QImage& shown = status.PresentedImage();
     int white = 0;
-    for (int y = 1; y < 14; ++y)
-        for (int x = 1; x < 70; ++x) white += qRed(shown.pixel(x, y)) > 230 && qBlue(shown.pixel(x, y)) > 230;
-    EXPECT_GT(white, 20) << "the word is drawn in white at the top left";
+    for (int y = 4; y < 44; ++y)
+        for (int x = 4; x < 90; ++x) white += qRed(shown.pixel(x, y)) > 230 && qBlue(shown.pixel(x, y)) > 230;
+    EXPECT_GT(white, 20) << "the word is drawn in white";
+    // Not clipped by the top edge: the first rows hold no text.
+    for (int x = 0; x < 90; ++x) EXPECT_LT(qRed(shown.pixel(x, 2)), 200) << x;
     for (int i = 0; i < 8; ++i) status.DotTick();
     EXPECT_EQ("Syncing.", status.StatusText());  // past ten dots it starts again at one
     status.DotTick();
@@ -134,6 +136,17 @@ TEST_F(SyncWindowTest, TheMenuStartsARunWhoseReportEndsItAndReloadsTheGoogleCale
     EXPECT_FALSE(Syncing);
     EXPECT_TRUE(Logged("Tray balloon: Sync completed: Feasts(local) is updated."));
     EXPECT_EQ(std::vector<std::string>{"After"}, Summaries());
+}
+
+TEST(SyncStatusPlacement, BesideTheMonthWindowNeverOverItsHeaderWhenThereIsRoom) {
+    const QRect screen(0, 0, 1024, 768);
+    const QSize status(200, 60);
+    // In the top right corner (where it is arranged): on its left.
+    EXPECT_EQ(QPoint(579, 0), StatusWindowPosition(QRect(780, 0, 244, 160), status, screen));
+    // Against the left edge: on its right.
+    EXPECT_EQ(QPoint(245, 40), StatusWindowPosition(QRect(0, 40, 244, 160), status, screen));
+    // A screen with no room on either side: over its top right corner.
+    EXPECT_EQ(QPoint(44, 0), StatusWindowPosition(QRect(0, 0, 244, 160), status, QRect(0, 0, 300, 200)));
 }
 
 TEST_F(SyncWindowTest, ARunnerKilledMidRunOrNeverConnectingEndsTheRun) {
