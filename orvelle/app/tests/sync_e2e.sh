@@ -178,26 +178,44 @@ if [ -n "$status" ]; then
 fi
 check "the password is on no command line" bash -c "! grep -qa 's3cre[t]' /proc/[0-9]*/cmdline 2>/dev/null"
 check "the status window goes when the run is over" wait_no_window '^Syncing$' 150
-check "the tray tip reports success" wait_log "Tray balloon: Sync completed: Work(local) is updated." 50 ||
-  grep -a 'Tray\|Sync finished' "$work/data/app.log"
+# The first sync of a file the wizard left empty may send its (empty) side as well.
+check "the tray tip reports success" wait_log "Tray balloon: Sync completed: Work" 50
+grep -a 'Tray' "$work/data/app.log"
 check "the local file holds the stand-in's event" grep -q "SUMMARY:Stand-in meeting" "$work/data/work.ics"
 sleep 1
 month_shot "$work/after.png"
 check "the month window shows the new event" bash -c "! cmp -s '$work/before.png' '$work/after.png'"
 [ -n "$shots" ] && import -window root "$shots/sync-done.png" 2>/dev/null
+check "the event list is still shown after the reload" bash -c "xwininfo -id \$(xdotool search --name '^Events$' | head -1) | grep -q IsViewable"
+[ -n "$shots" ] && sleep 3 && import -window root "$shots/sync-later.png" 2>/dev/null
 
 # The stand-in stopped: the run ends, and the tray hint says what failed.
 stop_service
 menu_sync
-check "with the stand-in stopped the status window comes" wait_window '^Syncing$' 30
-check "and goes" wait_no_window '^Syncing$' 300
-check "the tray hint reports the failure" wait_log "Work sync error:" 50
+check "with the stand-in stopped a run starts" bash -c "for i in \$(seq 1 50); do [ \$(grep -c 'Begin to sync' '$work/data/app.log') -ge 2 ] && exit 0; sleep 0.1; done; exit 1"
+check "the tray hint reports the failure" wait_log "Tray hint: Sync completed at" 300
+check "and names the calendar" grep -q "Tray hint: .*Work sync error:" "$work/data/app.log"
+check "the status window has gone" wait_no_window '^Syncing$' 50
+grep -a 'Tray' "$work/data/app.log"
 check "the failure is not called a success" bash -c "! grep -q 'Tray balloon: Sync completed: Work sync error' '$work/data/app.log'"
 stop_orvelle
 
-# The sync timer, one minute after the start, with the stand-in back and a new event there.
+# Orvelle closed while a run goes on: the runner finishes its files all the same.
 start_service
-check "the stand-in took the second event" add_event "Timer meeting"
+check "the stand-in took the second event" add_event "Late meeting"
+admin -d path=/accounts/ClientLogin -d stall=2500 -d times=1 "$base/admin/faults" >/dev/null
+start_orvelle
+sleep 1
+menu_sync
+check "a run is under way" wait_window '^Syncing$' 30
+stop_orvelle
+check "closing orvelle leaves the runner to finish the file" \
+  bash -c "for i in \$(seq 1 100); do grep -q 'SUMMARY:Late meeting' '$work/data/work.ics' && exit 0; sleep 0.1; done; exit 1"
+check "its report, finding no window, is logged" \
+  bash -c "for i in \$(seq 1 50); do grep -q 'SendMsg Error' '$work/data/quilletlog.txt' && exit 0; sleep 0.1; done; exit 1"
+
+# The sync timer, one minute after the start, with a new event at the service.
+check "the stand-in took the third event" add_event "Timer meeting"
 set_setting SyncGoogleInterval 1
 start_orvelle
 sleep 5
