@@ -71,7 +71,8 @@ protected:
     // A runner script: `body` runs in place of the real runner.
     std::string Runner(const std::string& body) {
         const std::string path = Home.Dir / "runner.sh";
-        platform::WriteFileAtomic(path, "#!/bin/sh\n" + body + "\n");
+        // Its output goes nowhere: a runner left sleeping must not hold the test's output open.
+        platform::WriteFileAtomic(path, "#!/bin/sh\nexec >/dev/null 2>&1\n" + body + "\n");
         chmod(path.c_str(), 0755);
         return path;
     }
