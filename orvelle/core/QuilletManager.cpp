@@ -3,6 +3,7 @@
 #include "util/Text.h"
 
 #include "orvelle/core/GUITool.h"
+#include "orvelle/core/SyncFlags.h"
 #include "orvelle/core/callist.h"
 #include "platform/IniFile.h"
 #include "quillet/HostZone.h"
@@ -124,6 +125,8 @@ void TQuilletManager::LoadAll() {
                 stand->SetIsActive(false);
             }
             stand->SetIsGoogleCalendar(!entry.GoogleName().empty());
+            // A Google calendar not downloaded yet has no file: it must still count for a sync.
+            stand->SetCalendarType(entry.CalendarType());
             FCalendars.push_back(stand);
             FPlaceholder.resize(FCalendars.size(), false);
             FPlaceholder.back() = true;
@@ -340,8 +343,26 @@ void TQuilletManager::DeleteEvent(const iCalendarPtr& cal, const EventPtr& ev) {
 }
 
 void TQuilletManager::SaveCalendar(const iCalendarPtr& cal) {
+    // The runner may be rewriting this very file: nothing of ours is written over it meanwhile.
+    if (Syncing && (cal->IsGoogleCalendar() || cal->CalendarType().find("Google") != std::string::npos))
+        throw std::runtime_error(kSyncingMessage);
     IgnoreNextChange();
     cal->SaveToFile(cal->filename());
+}
+
+void TQuilletManager::ReloadCalendars(const std::vector<int>& indices) {
+    for (int i : indices) {
+        if (i < 0 || i >= CalendarCount()) continue;
+        const iCalendarPtr& cal = FCalendars[i];
+        if (cal->filename().empty()) continue;
+        try {
+            cal->LoadFromFile(cal->filename());
+            FPlaceholder[i] = false;
+        } catch (const std::exception& e) {
+            if (GUITools) GUITools->Log("Reload of " + cal->filename() + " failed: " + e.what());
+        }
+    }
+    Rebuild();
 }
 
 void TQuilletManager::FileChanged(const std::string& path) {

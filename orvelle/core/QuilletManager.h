@@ -110,6 +110,9 @@ public:
     void SaveCalendar(const quillet::iCalendarPtr& cal);
     void IgnoreNextChange() { FFileMonitor.SkipNext = true; }
     void FileChanged(const std::string& path);
+    // Reads these calendars' files again (0-based indices), then rebuilds once. A file that cannot
+    // be read leaves its calendar as it was.
+    void ReloadCalendars(const std::vector<int>& indices);
     TFileMonitor& FileMonitor() { return FFileMonitor; }
 
     quillet::DateValue Now() const { return FNow(); }

@@ -91,7 +91,10 @@ void TAppointmentForm::BuildMenu() {
     add(pm1, "Delete", [this] { DeleteEvent(); });
     pm1->addSeparator();
     FLockEntry = add(pm1, "Lock all", [this] { ToggleLock(FLockEntry); });
-    add(pm1, "Sync with Google Calendar", [this] { ShowNotAvailableYet("Synchronisation with Google Calendar", this); });
+    add(pm1, "Sync with Google Calendar", [this] {
+        if (Context().SyncWithGoogle) Context().SyncWithGoogle();
+        else ShowNotAvailableYet("Synchronisation with Google Calendar", this);
+    });
     add(pm1, "Refresh", [this] {
         RefreshWindow();
         if (GUITools) GUITools->Log("Finish to refresh appointment form");

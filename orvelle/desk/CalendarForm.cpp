@@ -116,6 +116,12 @@ TCalendarForm::TCalendarForm(TDeskContext& context, ISoundPlayer* sound, TQuille
     UpdateTray();
     if (FTray) FTray->show();
 
+    // The report channel is named by this window's handle; the first automatic run comes one
+    // interval from now.
+    FSync = std::make_unique<TSyncController>(*this, context, *FManager, [this] { return FTray; });
+    FSync->Start(static_cast<std::uint64_t>(winId()));
+    Context().SyncWithGoogle = [this] { FSync->SyncRequested(); };
+
     FChimeTimer.setInterval(1000);
     connect(&FChimeTimer, &QTimer::timeout, this, [this] { RunGuarded([this] { ChimeTick(); }); });
     FChimeTimer.start();
@@ -124,6 +130,8 @@ TCalendarForm::TCalendarForm(TDeskContext& context, ISoundPlayer* sound, TQuille
 }
 
 TCalendarForm::~TCalendarForm() {
+    Context().SyncWithGoogle = nullptr;
+    FSync.reset();
     Context().Manager = nullptr;
     FManager->OnChange = nullptr;
 }
@@ -179,7 +187,7 @@ void TCalendarForm::BuildMenu() {
         if (Context().OpenEventEditor) Context().OpenEventEditor(request);
         else ShowNotAvailableYet("The event editor", this);
     });
-    add(m, "Sync with Google Calendar", [this] { ShowNotAvailableYet("Synchronisation with Google Calendar", this); });
+    add(m, "Sync with Google Calendar", [this] { FSync->SyncRequested(); });
     m->addSeparator();
     FLockEntry = add(m, "Lock all", [this] { ToggleLock(FLockEntry); });
     add(m, "Refresh", [this] { RefreshWindow(); });
@@ -314,6 +322,7 @@ void TCalendarForm::ApplySettings() {
     LoadSettings();
     Tool->SetConstantAlpha(Settings().AppearenceSetting().ConstantAlpha());
     FMonthGrid.SetStartFromSunday(Settings().GeneralSetting().IsStartFromSunday());
+    FSync->ApplyInterval();
     RefreshAll();
     if (TCustomDeskForm* weather = FCompanions[2]) {
         weather->Tool->SetConstantAlpha(Settings().AppearenceSetting().ConstantAlpha());

@@ -7,6 +7,7 @@
 #include "orvelle/desk/AlertWindow.h"
 #include "orvelle/desk/CalendarLayout.h"
 #include "orvelle/desk/DeskForm.h"
+#include "orvelle/desk/SyncController.h"
 
 #include <QTimer>
 #include <array>
@@ -46,6 +47,7 @@ public:
     const std::string& DayHint(int n);
     QMenu* PopupMenu() const { return FPopupMenu; }
     TAlertWindow& AlertForm() { return FAlert; }
+    TSyncController& SyncRuns() { return *FSync; }
     QRect NextRect() const { return FNextRect; }
     QRect PrevRect() const { return FPrevRect; }
 
@@ -104,6 +106,7 @@ private:
     QTimer FAlarmTimer, FChimeTimer;
     bool FFirstRun = false;
     bool FTrayLogged = false;
+    std::unique_ptr<TSyncController> FSync;
 };
 
 }  // namespace orvelle

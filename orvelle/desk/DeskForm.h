@@ -44,6 +44,8 @@ struct TDeskContext {
     // The editors; true when the user saved.
     std::function<bool(const TEditRequest&)> OpenEventEditor;
     std::function<bool(const TEditRequest&)> OpenTodoEditor;
+    // "Sync with Google Calendar" of every window: the month window's run.
+    std::function<void()> SyncWithGoogle;
 };
 
 // Records whether a compositing manager runs and says so in app.log when that changes (and at the

@@ -73,7 +73,10 @@ void TTaskForm::BuildMenu() {
     add(pm1, "Set as done", [this] { SetAsDone(); });
     add(pm1, "Delete", [this] { DeleteItem(); });
     pm1->addSeparator();
-    add(pm1, "Sync with Google Calendar", [this] { ShowNotAvailableYet("Synchronisation with Google Calendar", this); });
+    add(pm1, "Sync with Google Calendar", [this] {
+        if (Context().SyncWithGoogle) Context().SyncWithGoogle();
+        else ShowNotAvailableYet("Synchronisation with Google Calendar", this);
+    });
     pm1->addSeparator();
     add(pm1, "Goto First Page", [this] { GotoFirstPage(); });
     add(pm1, "Goto Next Page", [this] { GotoNextPage(); });

@@ -1,0 +1,158 @@
+#include "orvelle/core/SyncControl.h"
+
+#include "orvelle/core/GUITool.h"
+#include "orvelle/core/SyncFlags.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+
+namespace orvelle {
+
+namespace {
+
+constexpr const char* kAccessCode = "vedovide";
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+void Log(const std::string& line) {
+    if (GUITools) GUITools->Log(line);
+}
+
+bool IsGoogle(const quillet::iCalendar& cal) { return cal.CalendarType().find("Google") != std::string::npos; }
+
+}  // namespace
+
+std::vector<std::string> SplitReportLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(line);
+            line.clear();
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+TSyncControl::TSyncControl(ISyncHost& host, TQuilletManager& manager, std::function<std::string()> nowText)
+    : FHost(host), FManager(manager), FNowText(std::move(nowText)) {}
+
+std::string TSyncControl::RunnerPath() const {
+    return FRunnerPath.empty() ? TGUITools::ExeFolder() + "pellmor" : FRunnerPath;
+}
+
+int TSyncControl::TimerIntervalMs(int minutes) {
+    if (minutes <= 0) return 0;
+    const long long ms = static_cast<long long>(minutes) * 60000;
+    return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
+}
+
+std::string TSyncControl::CommandLine(std::uint64_t handle) { return std::to_string(handle) + kAccessCode + "*"; }
+
+void TSyncControl::SyncRequested() {
+    Log("Begin to sync");
+    StartSync();
+}
+
+void TSyncControl::StartSync() {
+    if (FRunning || EditorOpen) return;
+    bool anyGoogle = false, anyPrivate = false;
+    for (int i = 0; i < FManager.CalendarCount(); ++i) {
+        const quillet::iCalendarPtr cal = FManager.Calendar(i);
+        anyGoogle = anyGoogle || IsGoogle(*cal);
+        anyPrivate = anyPrivate || cal->CalendarType() == "GooglePrivate";
+    }
+    if (!anyGoogle) return;
+    // Public calendars are read without an account: the password is wanted only for private ones.
+    if (anyPrivate && AccountPassword.empty() && GUITools) GUITools->ReadAccount(AccountUser, AccountPassword);
+    if (anyPrivate && AccountPassword.empty()) return;
+
+    const std::string argument = CommandLine(FHandle);
+    const std::string program = RunnerPath();
+    FHost.ShowStatusWindow();
+    FRunning = true;
+    FConnected = false;
+    Syncing = true;
+    std::string error;
+    if (!FHost.StartRunner(program, argument, anyPrivate ? AccountPassword : std::string(), error)) {
+        Log("Exec sync failed.Open sync exe failed.");
+        if (!error.empty()) Log("Sync runner: " + error);
+        FHost.CloseStatusWindow();
+        FRunning = false;
+        Syncing = false;
+        return;
+    }
+    if (OnStarted) OnStarted();
+}
+
+void TSyncControl::ReportArrived(const std::string& bytes) {
+    Syncing = false;
+    const std::string text = bytes.substr(0, bytes.find('\0'));
+    Log(text);
+    const std::vector<std::string> lines = SplitReportLines(text);
+    std::string all, rest;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        all += lines[i] + "\r\n";
+        if (i > 0) rest += lines[i] + "\r\n";
+    }
+    Log("Sync finished:" + all);
+
+    ReloadGoogleCalendars();
+
+    if (lines.empty()) {
+        FHost.ShowBalloon("Sync completed", "No changes are found", false, 5000, false);
+    } else {
+        const std::string first = Lower(lines[0]);
+        // A failed run first: its description may hold any word, "true" included.
+        if (first.rfind("execerror:", 0) == 0) {
+            FHost.ShowBalloon("Error", rest, true, 5000, true);
+        } else if (first.find("true") != std::string::npos) {
+            FHost.ShowBalloon("Sync completed", rest, false, 5000, false);
+        } else if (first.find("false") != std::string::npos) {
+            const std::string at = "Sync completed at " + (FNowText ? FNowText() : std::string());
+            FHost.SetTrayHint(rest.empty() ? at + " , no changes are found." : at + " " + rest);
+        } else if (first.find("error") != std::string::npos) {
+            FHost.ShowBalloon("Error", rest, true, 5000, true);
+        }
+    }
+    if (FRunning) FHost.CloseStatusWindow();
+    FRunning = false;
+    FConnected = false;
+}
+
+void TSyncControl::RunnerConnected() {
+    if (FRunning) FConnected = true;
+}
+
+void TSyncControl::RunnerLost() {
+    if (!FRunning) return;
+    EndWithoutReport("the sync runner ended without a report");
+}
+
+void TSyncControl::ConnectTimedOut() {
+    if (!FRunning || FConnected) return;
+    EndWithoutReport("the sync runner did not connect within " + std::to_string(kConnectTimeoutMs / 1000) + " seconds");
+}
+
+void TSyncControl::EndWithoutReport(const std::string& why) {
+    Log("Sync failed: " + why);
+    ReportArrived("execError:" + why);
+}
+
+void TSyncControl::ReloadGoogleCalendars() {
+    std::vector<int> google;
+    for (int i = 0; i < FManager.CalendarCount(); ++i)
+        if (IsGoogle(*FManager.Calendar(i)) || FManager.Calendar(i)->IsGoogleCalendar()) google.push_back(i);
+    if (!google.empty()) FManager.ReloadCalendars(google);
+}
+
+}  // namespace orvelle
