@@ -2,6 +2,7 @@
 
 #include "orvelle/core/GUITool.h"
 #include "orvelle/core/SyncFlags.h"
+#include "util/Text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,11 +13,6 @@ namespace orvelle {
 namespace {
 
 constexpr const char* kAccessCode = "vedovide";
-
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
 
 void Log(const std::string& line) {
     if (GUITools) GUITools->Log(line);
@@ -111,7 +107,7 @@ void TSyncControl::ReportArrived(const std::string& bytes) {
     if (lines.empty()) {
         FHost.ShowBalloon("Sync completed", "No changes are found", false, 5000, false);
     } else {
-        const std::string first = Lower(lines[0]);
+        const std::string first = util::ToLower(lines[0]);
         // A failed run first: its description may hold any word, "true" included.
         if (first.rfind("execerror:", 0) == 0) {
             FHost.ShowBalloon("Error", rest, true, 5000, true);
