@@ -6,6 +6,7 @@ set -uo pipefail
 orvelle=$1
 source_dir=$2
 source "$source_dir/scripts/lib/virtual-desktop.sh"
+source "$(dirname "$0")/e2e-lib.sh"
 for tool in Xvfb openbox xcompmgr xdotool xprop xwininfo; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup installs it)"; exit 77; }
 done
@@ -15,45 +16,12 @@ mkdir -p "$work/home" "$work/data" "$work/run"
 chmod 700 "$work/run"
 export HOME=$work/home XDG_RUNTIME_DIR=$work/run ORVELLE_DATA_DIR=$work/data
 unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_DOCUMENTS_DIR WAYLAND_DISPLAY QT_QPA_PLATFORM
-passed=0
-failed=0
-pid=
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
   stop_virtual_desktop
   rm -rf "$work"
 }
 trap cleanup EXIT
-check() {  # check NAME CONDITION...
-  local name=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-    echo "ok: $name"
-  else
-    failed=$((failed + 1))
-    echo "FAILED: $name"
-  fi
-}
-window_of() { xdotool search --name "$1" 2>/dev/null | head -1; }
-wait_window() {  # wait_window TITLE-REGEX [tenths]
-  local i
-  for i in $(seq 1 "${2:-100}"); do
-    [ -n "$(window_of "$1")" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-start_orvelle() {
-  "$orvelle" >>"$work/stdout.txt" 2>&1 &
-  pid=$!
-  wait_window 'Calendar- running'
-}
-stop_orvelle() {
-  kill "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  pid=
-}
 net_wm_state() { xprop -id "$(window_of "${1:-Calendar- running}")" _NET_WM_STATE 2>/dev/null; }
 states_of() {  # states_of TITLE-REGEX STATE...
   local s
@@ -93,10 +61,10 @@ check "the to-do window is mapped" is_viewable '^To-do$'
 check "the event list lies below other windows" states_of '^Events$' _NET_WM_STATE_BELOW _NET_WM_STATE_SKIP_TASKBAR
 check "the to-do window lies below other windows" states_of '^To-do$' _NET_WM_STATE_BELOW _NET_WM_STATE_SKIP_TASKBAR
 
-# A click on a day of the month window makes the event list start on that day: the cell in the
-# third row, fourth column, placed as the month window's layout places it.
-read -r cx cy day < <(python3 - "$work/data/skins/Trans(white_small)/skin.xml" "$work/data/Setting.xml" <<'PY'
-import calendar, datetime, re, sys
+# The cell of a date in the month window, as its layout places it.
+cell_of() {
+  python3 - "$work/data/skins/Trans(white_small)/skin.xml" "$work/data/Setting.xml" "$1" <<'PY2'
+import datetime, re, sys
 skin = open(sys.argv[1], encoding="utf-8").read()
 cal = skin[skin.index('windowName="CalendarForm"'):]
 day = cal[cal.index("<Day>"):cal.index("</Day>")]
@@ -104,14 +72,18 @@ size = int(re.search(r'size="(\d+)"', day).group(1))
 space = int(re.search(r"<Dayspace>(\d+)</Dayspace>", day).group(1))
 ox, oy = map(int, re.search(r'<Offset X="(-?\d+)" Y="(-?\d+)"', day).groups())
 sunday = "<IsStartFromSunday>True</IsStartFromSunday>" in open(sys.argv[2], encoding="utf-8").read()
-today = datetime.date.today()
-first = today.replace(day=1)
-column = (first.isoweekday() % 7 if sunday else first.isoweekday() - 1) + 1
-row, col, h = 2, 4, size * 150 // 100
-n = row * 7 + col - column + 1
-print(col * space + ox + space // 2 - 3, oy + row * h + h // 2, first.replace(day=n).isoformat())
-PY
-)
+d = datetime.date.fromisoformat(sys.argv[3])
+first = d.replace(day=1)
+lead = first.isoweekday() % 7 if sunday else first.isoweekday() - 1
+index = lead + d.day - 1
+row, col, h = index // 7, index % 7 + 1, size * 150 // 100
+print(col * space + ox + space // 2 - 3, oy + row * h + h // 2)
+PY2
+}
+
+# A click on a day of the month window makes the event list start on that day.
+day=$(date +%Y-%m-15)
+read -r cx cy < <(cell_of "$day")
 win=$(window_of 'Calendar- running')
 eval "$(xdotool getwindowgeometry --shell "$win")"
 xdotool mousemove $((X + cx)) $((Y + cy)) click 1
@@ -217,25 +189,6 @@ if [ -x "$weatherstand" ]; then
   sleep 2
   check "the weather window lies below other windows" states_of '^Weather$' _NET_WM_STATE_BELOW _NET_WM_STATE_SKIP_TASKBAR
   check "the forecast arrived from the stand-in" grep -q 'Weather forecast: 7 days from' "$work/data/app.log"
-  # The cell of a date in the month window, as its layout places it.
-  cell_of() {
-    python3 - "$work/data/skins/Trans(white_small)/skin.xml" "$work/data/Setting.xml" "$1" <<'PY2'
-import datetime, re, sys
-skin = open(sys.argv[1], encoding="utf-8").read()
-cal = skin[skin.index('windowName="CalendarForm"'):]
-day = cal[cal.index("<Day>"):cal.index("</Day>")]
-size = int(re.search(r'size="(\d+)"', day).group(1))
-space = int(re.search(r"<Dayspace>(\d+)</Dayspace>", day).group(1))
-ox, oy = map(int, re.search(r'<Offset X="(-?\d+)" Y="(-?\d+)"', day).groups())
-sunday = "<IsStartFromSunday>True</IsStartFromSunday>" in open(sys.argv[2], encoding="utf-8").read()
-d = datetime.date.fromisoformat(sys.argv[3])
-first = d.replace(day=1)
-lead = first.isoweekday() % 7 if sunday else first.isoweekday() - 1
-index = lead + d.day - 1
-row, col, h = index // 7, index % 7 + 1, size * 150 // 100
-print(col * space + ox + space // 2 - 3, oy + row * h + h // 2)
-PY2
-  }
   tooltip_shown() {
     local w
     for w in $(xdotool search --onlyvisible --class orvelle 2>/dev/null); do

@@ -10,6 +10,7 @@ shots=${3:-}
 bin=$(dirname "$orvelle")
 gservice=$bin/gservice
 source "$source_dir/scripts/lib/virtual-desktop.sh"
+source "$(dirname "$0")/e2e-lib.sh"
 for tool in Xvfb openbox xcompmgr xdotool xwininfo python3 curl; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup installs it)"; exit 77; }
 done
@@ -20,9 +21,6 @@ mkdir -p "$work/home" "$work/data" "$work/run" "$work/state"
 chmod 700 "$work/run"
 export HOME=$work/home XDG_RUNTIME_DIR=$work/run ORVELLE_DATA_DIR=$work/data
 unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_DOCUMENTS_DIR WAYLAND_DISPLAY QT_QPA_PLATFORM
-passed=0
-failed=0
-pid=
 service_pid=
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
@@ -31,52 +29,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-check() {  # check NAME CONDITION...
-  local name=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-    echo "ok: $name"
-  else
-    failed=$((failed + 1))
-    echo "FAILED: $name"
-  fi
-}
-window_of() { xdotool search --name "$1" 2>/dev/null | head -1; }
-wait_window() {  # wait_window TITLE-REGEX [tenths]
-  local i
-  for i in $(seq 1 "${2:-100}"); do
-    [ -n "$(window_of "$1")" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-wait_no_window() {  # wait_no_window TITLE-REGEX [tenths]
-  local i
-  for i in $(seq 1 "${2:-100}"); do
-    [ -z "$(window_of "$1")" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-wait_log() {  # wait_log TEXT [tenths]
-  local i
-  for i in $(seq 1 "${2:-100}"); do
-    grep -qF -- "$1" "$work/data/app.log" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  return 1
-}
-start_orvelle() {
-  "$orvelle" >>"$work/stdout.txt" 2>&1 &
-  pid=$!
-  wait_window '^Calendar- running$'
-}
-stop_orvelle() {
-  kill "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  pid=
-}
+has_log() { grep -qF -- "$1" "$work/data/app.log" 2>/dev/null; }
+wait_log() { wait_until "${2:-100}" has_log "$1"; }  # wait_log TEXT [tenths]
 start_service() {
   coproc SERVICE { exec "$gservice" --port 0 --state "$work/state"; }
   service_pid=$SERVICE_PID
@@ -192,7 +146,8 @@ check "the event list is still shown after the reload" bash -c "xwininfo -id \$(
 # The stand-in stopped: the run ends, and the tray hint says what failed.
 stop_service
 menu_sync
-check "with the stand-in stopped a run starts" bash -c "for i in \$(seq 1 50); do [ \$(grep -c 'Begin to sync' '$work/data/app.log') -ge 2 ] && exit 0; sleep 0.1; done; exit 1"
+second_run() { [ "$(grep -c 'Begin to sync' "$work/data/app.log")" -ge 2 ]; }
+check "with the stand-in stopped a run starts" wait_until 50 second_run
 check "the tray hint reports the failure" wait_log "Tray hint: Sync completed at" 300
 check "and names the calendar" grep -q "Tray hint: .*Work sync error:" "$work/data/app.log"
 check "the status window has gone" wait_no_window '^Syncing$' 50
@@ -210,9 +165,9 @@ menu_sync
 check "a run is under way" wait_window '^Syncing$' 30
 stop_orvelle
 check "closing orvelle leaves the runner to finish the file" \
-  bash -c "for i in \$(seq 1 100); do grep -q 'SUMMARY:Late meeting' '$work/data/work.ics' && exit 0; sleep 0.1; done; exit 1"
+  wait_until 100 grep -q 'SUMMARY:Late meeting' "$work/data/work.ics"
 check "its report, finding no window, is logged" \
-  bash -c "for i in \$(seq 1 50); do grep -q 'SendMsg Error' '$work/data/quilletlog.txt' && exit 0; sleep 0.1; done; exit 1"
+  wait_until 50 grep -q 'SendMsg Error' "$work/data/quilletlog.txt"
 
 # The sync timer, one minute after the start, with a new event at the service.
 check "the stand-in took the third event" add_event "Timer meeting"

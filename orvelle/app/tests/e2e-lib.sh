@@ -1,0 +1,40 @@
+# What the end-to-end scripts share: counting checks, finding windows, waiting, starting orvelle.
+# The caller sets `orvelle` (the binary) and `work` (its scratch folder with data/ in it).
+passed=0
+failed=0
+pid=
+check() {  # check NAME CONDITION...
+  local name=$1
+  shift
+  if "$@"; then
+    passed=$((passed + 1))
+    echo "ok: $name"
+  else
+    failed=$((failed + 1))
+    echo "FAILED: $name"
+  fi
+}
+window_of() { xdotool search --name "$1" 2>/dev/null | head -1; }
+wait_until() {  # wait_until TENTHS CONDITION...
+  local i tenths=$1
+  shift
+  for i in $(seq 1 "$tenths"); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+has_window() { [ -n "$(window_of "$1")" ]; }
+lacks_window() { [ -z "$(window_of "$1")" ]; }
+wait_window() { wait_until "${2:-100}" has_window "$1"; }      # wait_window TITLE-REGEX [tenths]
+wait_no_window() { wait_until "${2:-100}" lacks_window "$1"; }  # wait_no_window TITLE-REGEX [tenths]
+start_orvelle() {
+  "$orvelle" >>"$work/stdout.txt" 2>&1 &
+  pid=$!
+  wait_window '^Calendar- running$'
+}
+stop_orvelle() {
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  pid=
+}
