@@ -418,7 +418,7 @@ void TCalendarForm::SelectAt(QPoint p) {
 void TCalendarForm::mouseMoveEvent(QMouseEvent* event) {
     RunGuarded([&] {
         if (event->buttons() & Qt::LeftButton) {
-            if (Settings().AppearenceSetting().Movable() && windowHandle()) windowHandle()->startSystemMove();
+            StartDrag();
             return;
         }
         setCursor(Qt::PointingHandCursor);

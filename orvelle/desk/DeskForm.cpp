@@ -75,7 +75,10 @@ TCustomDeskForm::TCustomDeskForm(std::string componentName, TDeskContext& contex
     }
     FPlacementTimer.setSingleShot(true);
     FPlacementTimer.setInterval(400);
-    connect(&FPlacementTimer, &QTimer::timeout, this, [this] { RunGuarded([this] { SavePlacement(); }); });
+    connect(&FPlacementTimer, &QTimer::timeout, this, [this] {
+        FUserMoving = false;
+        RunGuarded([this] { SavePlacement(); });
+    });
 
     IsLocked = !Settings().AppearenceSetting().Movable();
     SkinName = Settings().AppearenceSetting().StyleName();
@@ -103,6 +106,7 @@ TCustomDeskForm::TCustomDeskForm(std::string componentName, TDeskContext& contex
 
     ModeName = CurrentModeName();
     ApplyWindowMode();
+    FPlacedAt = pos();
     FPlacementRestored = true;
 }
 
@@ -314,8 +318,7 @@ void TCustomDeskForm::paintEvent(QPaintEvent*) {
 void TCustomDeskForm::mouseMoveEvent(QMouseEvent* event) {
     RunGuarded([&] {
         if (event->buttons() & Qt::LeftButton) {
-            // Dragging reads the setting each time, so "Lock all" in one window locks them all.
-            if (Settings().AppearenceSetting().Movable() && windowHandle()) windowHandle()->startSystemMove();
+            StartDrag();
             return;
         }
         if (event->buttons() & Qt::RightButton) return;
@@ -354,10 +357,24 @@ void TCustomDeskForm::mouseReleaseEvent(QMouseEvent*) {
     RunGuarded([this] { SavePlacement(); });
 }
 
-void TCustomDeskForm::moveEvent(QMoveEvent*) {
+void TCustomDeskForm::StartDrag() {
+    // Dragging reads the setting each time, so "Lock all" in one window locks them all.
+    if (Settings().AppearenceSetting().Movable() && windowHandle()) FUserMoving = windowHandle()->startSystemMove();
+}
+
+void TCustomDeskForm::moveEvent(QMoveEvent* event) {
+    if (!FPlacementRestored) return;
+    // Only the program and the user's drags place these windows. A window manager that places one
+    // anew by itself (some do at mapping time, at the top left) is undone, and never saved.
+    if (event->spontaneous() && !FUserMoving && FPlacedAt && isVisible() && event->pos() != *FPlacedAt) {
+        const QPoint back = *FPlacedAt;
+        QTimer::singleShot(0, this, [this, back] { move(back); });
+        return;
+    }
+    FPlacedAt = event->pos();
     // A system move ends in the window manager, which keeps the button release: save when the
     // window has stopped moving.
-    if (FPlacementRestored && isVisible()) FPlacementTimer.start();
+    if (isVisible()) FPlacementTimer.start();
 }
 
 void TCustomDeskForm::resizeEvent(QResizeEvent* event) {

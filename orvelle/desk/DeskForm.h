@@ -13,7 +13,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -132,6 +134,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    // Hands a drag to the window manager, unless the windows are locked.
+    void StartDrag();
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -148,6 +152,8 @@ private:
     std::string FRequestedSkin;  // the StyleName last loaded, whether or not it fell back
     QTimer FPlacementTimer;
     bool FPlacementRestored = false;
+    bool FUserMoving = false;  // a drag handed to the window manager, until it has come to rest
+    std::optional<QPoint> FPlacedAt;  // where the program or the user last put the window
     bool FStoredPlacement = false;
     QAction* FSettingAction = nullptr;
     QAction* FEditSkinAction = nullptr;

@@ -127,8 +127,32 @@ expected=$(date -d "$(date +%Y-%m-15) +1 month" +%Y-%m)
 xdotool mousemove $((X + bx + 4)) $((Y + by + 4)) click 1
 sleep 0.7
 check "clicking the next-month button shows the next month" grep -q "Month shown: $expected" "$work/data/app.log"
+
+# A move nobody asked for (as some window managers make when they map a window) is undone.
+win=$(window_of '^Events$')
+eval "$(xdotool getwindowgeometry --shell "$win")"
+placed="$X,$Y"
+xdotool windowmove "$win" 0 0
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$win")"
+check "a move the user did not make is undone" test "$X,$Y" = "$placed"
+
+# A drag moves the month window for good.
+win=$(window_of 'Calendar- running')
+eval "$(xdotool getwindowgeometry --shell "$win")"
+before_y=$Y
+xdotool mousemove $((X + 60)) $((Y + 6)) mousedown 1
+for step in 1 2 3 4; do sleep 0.2; xdotool mousemove $((X + 60 - 10 * step)) $((Y + 6 + 50 * step)); done
+sleep 0.2
+xdotool mouseup 1
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$win")"
+dragged_y=$Y
+check "a drag moves the month window" test "$dragged_y" -ge $((before_y + 150))
 stop_orvelle
 check "the window's position was saved" grep -q '^NormPos=' "$work/data/formpos.ini"
+check "the dragged position is the one saved" \
+  bash -c "grep -A5 '^\[CalendarForm\]' '$work/data/formpos.ini' | grep -q '^NormPos=[0-9-]*,$dragged_y,'"
 
 # Topmost mode after a restart.
 set_setting Desktop False
