@@ -214,7 +214,11 @@ std::optional<std::int64_t> DurationSeconds(std::string v) {
     if (i >= v.size() || v[i++] != 'P') return std::nullopt;
     for (; i < v.size(); ++i) {
         char c = v[i];
-        if (c >= '0' && c <= '9') { n = n * 10 + (c - '0'); continue; }
+        if (c >= '0' && c <= '9') {
+            if (n > 100'000'000'000LL) return std::nullopt;  // past any real duration: not compared
+            n = n * 10 + (c - '0');
+            continue;
+        }
         switch (c) {
             case 'W': total += n * 604800; break;
             case 'D': total += n * 86400; break;
