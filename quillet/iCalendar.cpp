@@ -103,6 +103,7 @@ void iCalendar::ReadEntries(std::vector<PropertyEntry>& entries, ContentLineList
     events_->Clear();
     timeZones_.Clear();
     zoneCache_.clear();
+    bounds_.clear();
     xprop_ = XPropList();
     events_->Reserve(entries.size());
     // A component that cannot be used (its start unreadable) is kept as written and not shown;
@@ -498,6 +499,7 @@ void iCalendar::Dispose() {
     todos_.Clear();
     timeZones_.Clear();
     zoneCache_.clear();
+    bounds_.clear();
     xprop_.Clear();
     kept_.clear();
     disposed_ = true;

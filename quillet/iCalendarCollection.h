@@ -1,5 +1,6 @@
 #pragma once
 #include "quillet/Collection.h"
+#include "quillet/EventDays.h"
 #include "quillet/iCalendar.h"
 
 namespace quillet {
@@ -11,6 +12,10 @@ public:
         EventCollection result;
         for (const auto& cal : *this) cal->QueryEventInto(result, vFromDate, vToDate);
         return result;
+    }
+    // The days vFromDate..vToDate with their events, as QueryEventDays gives them.
+    std::vector<EventDay> QueryEventDays(DateValue vFromDate, DateValue vToDate) const {
+        return quillet::QueryEventDays(Items(), vFromDate, vToDate);
     }
 };
 

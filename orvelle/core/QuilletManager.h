@@ -3,6 +3,7 @@
 // of a range, the short texts, the to-do order and the file-change reloads.
 #include "orvelle/core/callist.h"
 #include "quillet/DaySpecifierCollection.h"
+#include "quillet/EventDays.h"
 #include "quillet/iCalendar.h"
 
 #include <array>
@@ -15,10 +16,7 @@
 namespace orvelle {
 
 // One day and its events, all-day events first, then timed events by start time.
-struct TEventDay {
-    quillet::DateValue Day = 0;
-    std::vector<quillet::EventPtr> Events;
-};
+using TEventDay = quillet::EventDay;
 
 struct TSortCondition {
     std::string FieldName = "(none)";
@@ -120,17 +118,6 @@ public:
 
 private:
     TXMLCalListType List() const;
-    // What a query remembers of an event between queries, in its calendar's collection order: its
-    // raw times and, for an event that happens once, its start and end on its own clock. An entry is
-    // trusted only while it describes the same object with the same raw times, so an event edited in
-    // place is seen at the next query.
-    struct TBounds {
-        const quillet::Event* Ev = nullptr;
-        bool AllDay = false;
-        quillet::Secs RawStart = 0, RawEnd = 0, Start = 0, End = 0;
-    };
-    static const TBounds& Bounds(TBounds& memo, quillet::Event& ev);
-    std::vector<std::vector<TBounds>> FBounds;  // by calendar index
     std::string SortFile() const;
 
     TClock FNow;
