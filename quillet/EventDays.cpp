@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "quillet/HostZone.h"
+#include "quillet/internal/HostZoneScope.h"
 
 namespace quillet {
 

@@ -5,14 +5,15 @@
 #include <set>
 #include <unordered_map>
 
-#include "quillet/ContentLines.h"
-#include "quillet/FileIO.h"
+#include "quillet/internal/ContentLines.h"
+#include "quillet/internal/FileIO.h"
 #include "quillet/HostZone.h"
+#include "quillet/internal/HostZoneScope.h"
 #include "quillet/LibraryError.h"
 #include "quillet/LoadWarning.h"
-#include "quillet/PropertyText.h"
+#include "quillet/internal/PropertyText.h"
 #include "quillet/TextCodec.h"
-#include "quillet/XProps.h"
+#include "quillet/internal/XProps.h"
 
 namespace quillet {
 
