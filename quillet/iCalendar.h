@@ -1,4 +1,5 @@
 #pragma once
+#include "quillet/quillet_export.h"
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,11 +23,11 @@ class iCalendar;
 class ContentLineList;
 using iCalendarPtr = std::shared_ptr<iCalendar>;
 struct EventDay;
-std::vector<EventDay> QueryEventDays(const std::vector<iCalendarPtr>& calendars, DateValue vFromDate,
+QUILLET_EXPORT std::vector<EventDay> QueryEventDays(const std::vector<iCalendarPtr>& calendars, DateValue vFromDate,
                                      DateValue vToDate);
 
 // One VCALENDAR: loads, queries and saves a calendar file.
-class iCalendar : public std::enable_shared_from_this<iCalendar> {
+class QUILLET_EXPORT iCalendar : public std::enable_shared_from_this<iCalendar> {
 public:
     static iCalendarPtr Create();
     ~iCalendar();

@@ -1,4 +1,5 @@
 #pragma once
+#include "quillet/quillet_export.h"
 #include "quillet/Collection.h"
 #include "quillet/EventDays.h"
 #include "quillet/iCalendar.h"
@@ -6,7 +7,7 @@
 namespace quillet {
 
 // Several calendars queried as one.
-class iCalendarCollection : public Collection<iCalendar> {
+class QUILLET_EXPORT iCalendarCollection : public Collection<iCalendar> {
 public:
     EventCollection QueryEvent(DateValue vFromDate, DateValue vToDate) {
         EventCollection result;
