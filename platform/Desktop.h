@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/platform_export.h"
 #include <functional>
 
 namespace platform {
@@ -6,8 +7,8 @@ namespace platform {
 // Asks the desktop to show itself (all windows out of the way). The window-system layer installs a
 // handler that speaks to the window manager; without one, "wmctrl -k on" is used when that program
 // is present, and otherwise nothing happens. True when a request was made.
-bool ShowDesktop();
+PLATFORM_EXPORT bool ShowDesktop();
 
-void SetShowDesktopHandler(std::function<bool()> handler);
+PLATFORM_EXPORT void SetShowDesktopHandler(std::function<bool()> handler);
 
 }  // namespace platform

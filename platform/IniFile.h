@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/platform_export.h"
 #include <string>
 #include <vector>
 
@@ -8,7 +9,7 @@ namespace platform {
 // "Key=Value" lines, comment lines starting with ';' or '#'. Section and key names compare without
 // regard to letter case, as the format has always done; values are kept as written. Booleans are
 // "1"/"0". Comments and the order of sections and keys survive a load and save.
-class TIniFile {
+class PLATFORM_EXPORT TIniFile {
 public:
     TIniFile() = default;
     explicit TIniFile(std::string fileName);  // loads the file when it exists

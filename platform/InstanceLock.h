@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/platform_export.h"
 #include <string>
 
 namespace platform {
@@ -7,7 +8,7 @@ namespace platform {
 // ($XDG_RUNTIME_DIR, else a private /tmp/orvelle-<uid>/). The lock is held until Release or the
 // object's end, and is released by the system when the process ends, even after a crash. The file
 // descriptor is not inherited by started programs, so a running sync runner never keeps it.
-class TInstanceLock {
+class PLATFORM_EXPORT TInstanceLock {
 public:
     TInstanceLock() = default;
     ~TInstanceLock();

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/platform_export.h"
 // The channel that carries the sync runner's one report to the month window: a Unix-domain stream
 // socket in a private (0700) folder of the user's runtime folder, named by the decimal "window
 // handle" both sides know from the runner's command line. A report is one frame: its length as four
@@ -11,13 +12,13 @@
 namespace platform {
 
 // The socket's path for a handle; empty when no private runtime folder can be made.
-std::string ReportEndpointPath(std::uint64_t handle);
+PLATFORM_EXPORT std::string ReportEndpointPath(std::uint64_t handle);
 
 // Reports larger than this are refused by both sides: no report of a real run comes near it.
 inline constexpr std::uint32_t kMaxReportBytes = 16u * 1024u * 1024u;
 
 // One accepted connection, fed as its socket becomes readable.
-class TReportConnection {
+class PLATFORM_EXPORT TReportConnection {
 public:
     enum class State { Waiting, Report, Closed };
 
@@ -44,7 +45,7 @@ private:
 };
 
 // The month window's end: listens while it exists, removes its socket when it ends.
-class TReportListener {
+class PLATFORM_EXPORT TReportListener {
 public:
     TReportListener() = default;
     ~TReportListener();
@@ -71,7 +72,7 @@ private:
 
 // The runner's end: connects when the run starts and keeps the connection, so the listener sees the
 // end of a runner that dies before it reports.
-class TReportSender {
+class PLATFORM_EXPORT TReportSender {
 public:
     TReportSender() = default;
     ~TReportSender();

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/platform_export.h"
 #include <ctime>
 #include <langinfo.h>
 #include <locale.h>
@@ -8,7 +9,7 @@ namespace platform {
 
 // The user's date and time conventions (LC_ALL, LC_TIME, LANG as the C library resolves them),
 // held without touching the process-wide locale. An unknown locale falls back to "C".
-class TTimeLocale {
+class PLATFORM_EXPORT TTimeLocale {
 public:
     TTimeLocale();  // the user's
     explicit TTimeLocale(const std::string& name);
@@ -32,12 +33,12 @@ private:
 
 // Expands the composite conversions (%r, %T, %R, %X, %D, %x, %c) of an strftime format into their
 // parts, for the given locale.
-std::string ExpandTimeFormat(const std::string& format, const TTimeLocale* locale = nullptr);
+PLATFORM_EXPORT std::string ExpandTimeFormat(const std::string& format, const TTimeLocale* locale = nullptr);
 
 // A short date format with "%y" widened to "%Y".
-std::string WidenYear(const std::string& format);
+PLATFORM_EXPORT std::string WidenYear(const std::string& format);
 
 // True when the time format shows a 12-hour clock with a morning/afternoon marker.
-bool UsesAmPm(const std::string& timeFormat);
+PLATFORM_EXPORT bool UsesAmPm(const std::string& timeFormat);
 
 }  // namespace platform

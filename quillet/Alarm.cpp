@@ -1,10 +1,10 @@
 #include "quillet/Alarm.h"
 
-#include "quillet/ContentLines.h"
+#include "quillet/internal/ContentLines.h"
 #include "quillet/Event.h"
 #include "quillet/LibraryError.h"
 #include "quillet/LoadWarning.h"
-#include "quillet/PropertyText.h"
+#include "quillet/internal/PropertyText.h"
 #include "quillet/Todo.h"
 
 namespace quillet {

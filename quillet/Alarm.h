@@ -1,4 +1,5 @@
 #pragma once
+#include "quillet/quillet_export.h"
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,7 +18,7 @@ class Event;
 class Todo;
 
 // One VALARM of an event or a to-do.
-class Alarm {
+class QUILLET_EXPORT Alarm {
 public:
     Alarm();
 

@@ -1,10 +1,11 @@
 #pragma once
+#include "quillet/quillet_export.h"
 #include <string>
 
 namespace quillet {
 
 // An address as written in the file ("mailto:…"); Params keeps CN, ROLE, PARTSTAT and the rest.
-class Cal_Address {
+class QUILLET_EXPORT Cal_Address {
 public:
     Cal_Address() = default;
     explicit Cal_Address(std::string v) : value_(std::move(v)) {}

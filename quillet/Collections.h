@@ -1,4 +1,5 @@
 #pragma once
+#include "quillet/quillet_export.h"
 #include <memory>
 #include <string>
 
@@ -12,7 +13,7 @@
 
 namespace quillet {
 
-class TextCollection : public Collection<Text> {
+class QUILLET_EXPORT TextCollection : public Collection<Text> {
 public:
     using Collection<Text>::Add;
     std::shared_ptr<Text> Add(std::string value) {
@@ -22,7 +23,7 @@ public:
     }
 };
 
-class Cal_AddressCollection : public Collection<Cal_Address> {
+class QUILLET_EXPORT Cal_AddressCollection : public Collection<Cal_Address> {
 public:
     using Collection<Cal_Address>::Add;
     std::shared_ptr<Cal_Address> Add(std::string value) {

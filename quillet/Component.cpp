@@ -2,12 +2,12 @@
 
 #include <unordered_map>
 
-#include "quillet/ContentLines.h"
+#include "quillet/internal/ContentLines.h"
 #include "quillet/HostZone.h"
 #include "quillet/LibraryError.h"
 #include "quillet/LoadWarning.h"
-#include "quillet/PropertyText.h"
-#include "quillet/XProps.h"
+#include "quillet/internal/PropertyText.h"
+#include "quillet/internal/XProps.h"
 
 namespace quillet {
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "quillet/quillet_export.h"
 #include <map>
 #include <memory>
 #include <string>
@@ -20,7 +21,7 @@ struct PropertyEntry;
 
 // What events and to-dos have in common: their shared properties, alarms, X-properties, the link
 // to their calendar, and the reading and writing of those properties.
-class Component : public std::enable_shared_from_this<Component> {
+class QUILLET_EXPORT Component : public std::enable_shared_from_this<Component> {
 public:
     virtual ~Component() = default;
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "quillet/quillet_export.h"
 #include <cstddef>
 #include <string_view>
 #include <utility>
@@ -8,7 +9,7 @@ namespace quillet {
 
 // One logical line of a text being read: unfolded, without the blanks before its name, never
 // empty and never a VCALENDAR line.
-struct ContentLine {
+struct QUILLET_EXPORT ContentLine {
     std::string_view text;
     int line = 0;  // file line of its first physical line
 };
@@ -19,7 +20,7 @@ using LineRuns = std::vector<std::pair<int, int>>;
 
 // The logical lines of a text, or of one block of it, as the reader left them: one after the
 // other, each ended by LF. Made by a ContentLineList and valid as long as it lives.
-class ContentLineRange {
+class QUILLET_EXPORT ContentLineRange {
 public:
     class Iterator {
     public:

@@ -1,4 +1,4 @@
-#include "quillet/ContentLines.h"
+#include "quillet/internal/ContentLines.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -1,4 +1,5 @@
 #pragma once
+#include "quillet/quillet_export.h"
 #include <cstdint>
 #include <string>
 
@@ -9,14 +10,14 @@ namespace quillet {
 using DateValue = double;
 using Secs = std::int64_t;
 
-struct DateFields {
+struct QUILLET_EXPORT DateFields {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 };
 
 constexpr Secs kSecondsPerDay = 86400;
 
-Secs ToSeconds(DateValue d);
-DateValue FromSeconds(Secs s);
+QUILLET_EXPORT Secs ToSeconds(DateValue d);
+QUILLET_EXPORT DateValue FromSeconds(Secs s);
 
 namespace detail {
 // 1970-01-01 is day 25569 of the date-value count.
@@ -56,7 +57,7 @@ constexpr DateFields CivilFromDays(std::int64_t days) {
     return f;
 }
 
-bool IsValidDate(int year, int month, int day);
+QUILLET_EXPORT bool IsValidDate(int year, int month, int day);
 
 constexpr bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
@@ -66,10 +67,10 @@ constexpr int DaysInMonth(int year, int month) {
     return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
 }
 
-Secs FieldsToSeconds(const DateFields& f);
-DateFields SecondsToFields(Secs s);
-DateValue FieldsToValue(const DateFields& f);
-DateFields ValueToFields(DateValue d);
+QUILLET_EXPORT Secs FieldsToSeconds(const DateFields& f);
+QUILLET_EXPORT DateFields SecondsToFields(Secs s);
+QUILLET_EXPORT DateValue FieldsToValue(const DateFields& f);
+QUILLET_EXPORT DateFields ValueToFields(DateValue d);
 
 // 0 = Sunday … 6 = Saturday.
 constexpr int WeekdayOfDays(std::int64_t days) {
@@ -78,13 +79,13 @@ constexpr int WeekdayOfDays(std::int64_t days) {
 }
 
 // Midnight of the day that holds d.
-DateValue DateOnly(DateValue d);
-bool HasTimeOfDay(DateValue d);
+QUILLET_EXPORT DateValue DateOnly(DateValue d);
+QUILLET_EXPORT bool HasTimeOfDay(DateValue d);
 
 // YYYYMMDD, YYYYMMDDTHHMMSS, YYYY-MM-DD, YYYY-MM-DDTHH:MM:SS.
-std::string FormatBasicDate(const DateFields& f);
-std::string FormatBasicDateTime(const DateFields& f);
-std::string FormatIsoDate(const DateFields& f);
-std::string FormatIsoDateTime(const DateFields& f);
+QUILLET_EXPORT std::string FormatBasicDate(const DateFields& f);
+QUILLET_EXPORT std::string FormatBasicDateTime(const DateFields& f);
+QUILLET_EXPORT std::string FormatIsoDate(const DateFields& f);
+QUILLET_EXPORT std::string FormatIsoDateTime(const DateFields& f);
 
 }  // namespace quillet

@@ -1,6 +1,6 @@
 #include "quillet/Date_Time.h"
 
-#include "quillet/ContentLines.h"
+#include "quillet/internal/ContentLines.h"
 #include "quillet/HostZone.h"
 #include "quillet/LibraryError.h"
 #include "quillet/TimeZone.h"

@@ -1,4 +1,5 @@
 #pragma once
+#include "quillet/quillet_export.h"
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,7 +15,7 @@ struct PropertyEntry;
 class TimeZoneInfo;
 
 // One DATE or DATE-TIME value. A date is kept as its calendar date; a date-time as its UTC instant.
-class Date_Time {
+class QUILLET_EXPORT Date_Time {
     struct LineParams;
 
 public:

@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "quillet/Collection.h"
-#include "quillet/ContentLines.h"
+#include "quillet/internal/ContentLines.h"
 #include "quillet/LibraryError.h"
 
 namespace quillet {

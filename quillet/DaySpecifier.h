@@ -1,4 +1,5 @@
 #pragma once
+#include "quillet/quillet_export.h"
 #include <string>
 #include <string_view>
 
@@ -6,7 +7,7 @@ namespace quillet {
 
 // One element of BYDAY: a weekday (1 = Sunday … 7 = Saturday, 0 = placeholder) and an optional
 // ordinal (0 = every such day, negative = counted from the end of the month or year).
-class DaySpecifier {
+class QUILLET_EXPORT DaySpecifier {
 public:
     DaySpecifier() = default;
     DaySpecifier(int vDayOfWeek, int vNum) : dayOfWeek_(vDayOfWeek), num_(vNum) {}

@@ -1,4 +1,5 @@
 #pragma once
+#include "quillet/quillet_export.h"
 #include <memory>
 
 #include "quillet/Collection.h"
@@ -6,7 +7,7 @@
 
 namespace quillet {
 
-class DaySpecifierCollection : public Collection<DaySpecifier> {
+class QUILLET_EXPORT DaySpecifierCollection : public Collection<DaySpecifier> {
 public:
     using Collection<DaySpecifier>::Add;
     std::shared_ptr<DaySpecifier> Add(int vDayOfWeek, int vNum) {

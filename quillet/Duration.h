@@ -1,4 +1,5 @@
 #pragma once
+#include "quillet/quillet_export.h"
 #include <string>
 #include <string_view>
 
@@ -6,7 +7,7 @@
 
 namespace quillet {
 
-class Duration {
+class QUILLET_EXPORT Duration {
 public:
     bool Positive() const { return positive_; }
     void SetPositive(bool v) { positive_ = v; }

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <numeric>
 
-#include "quillet/ContentLines.h"
+#include "quillet/internal/ContentLines.h"
 #include "quillet/HostZone.h"
+#include "quillet/internal/HostZoneScope.h"
 #include "quillet/LibraryError.h"
-#include "quillet/PropertyText.h"
-#include "quillet/RecurExpansion.h"
-#include "quillet/XProps.h"
+#include "quillet/internal/PropertyText.h"
+#include "quillet/internal/RecurExpansion.h"
+#include "quillet/internal/XProps.h"
 #include "quillet/ZoneRules.h"
 #include "quillet/iCalendar.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "quillet/quillet_export.h"
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,7 +15,7 @@ class Event;
 using EventPtr = std::shared_ptr<Event>;
 
 // One VEVENT.
-class Event : public Component {
+class QUILLET_EXPORT Event : public Component {
 public:
     Event();
     static EventPtr Create() { return std::make_shared<Event>(); }

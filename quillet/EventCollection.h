@@ -1,4 +1,5 @@
 #pragma once
+#include "quillet/quillet_export.h"
 #include "quillet/CalendarLink.h"
 #include "quillet/Collection.h"
 #include "quillet/Event.h"
@@ -6,7 +7,7 @@
 namespace quillet {
 
 // The events of one calendar (or a query result, which has no calendar).
-class EventCollection : public Collection<Event> {
+class QUILLET_EXPORT EventCollection : public Collection<Event> {
 public:
     EventCollection() = default;
     explicit EventCollection(CalendarLink link) : link_(std::move(link)) {}

@@ -1,4 +1,4 @@
-#include "quillet/FileIO.h"
+#include "quillet/internal/FileIO.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,9 +1,9 @@
 #include "quillet/Freebusy.h"
 
-#include "quillet/ContentLines.h"
+#include "quillet/internal/ContentLines.h"
 #include "quillet/LibraryError.h"
-#include "quillet/PropertyText.h"
-#include "quillet/XProps.h"
+#include "quillet/internal/PropertyText.h"
+#include "quillet/internal/XProps.h"
 
 namespace quillet {
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "quillet/quillet_export.h"
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,7 +16,7 @@ class Freebusy;
 using FreebusyPtr = std::shared_ptr<Freebusy>;
 
 // One VFREEBUSY: read, kept and written back; no query uses it.
-class Freebusy {
+class QUILLET_EXPORT Freebusy {
 public:
     Freebusy();
     static FreebusyPtr Create() { return std::make_shared<Freebusy>(); }

@@ -1,10 +1,11 @@
 #pragma once
+#include "quillet/quillet_export.h"
 #include <string>
 #include <string_view>
 
 namespace quillet {
 
-class GEO {
+class QUILLET_EXPORT GEO {
 public:
     static constexpr double kNotSet = 1000.0;
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "quillet/quillet_export.h"
 #include <vector>
 
 #include "quillet/Collection.h"
@@ -6,7 +7,7 @@
 namespace quillet {
 
 // Ordered list of whole numbers with 1-based positions (the BY… lists of a rule).
-class IntegerCollection {
+class QUILLET_EXPORT IntegerCollection {
 public:
     IntegerCollection() = default;
     IntegerCollection(std::initializer_list<int> v) : items_(v) {}

@@ -1,11 +1,12 @@
 #pragma once
+#include "quillet/quillet_export.h"
 #include <stdexcept>
 #include <string>
 
 namespace quillet {
 
 // The one failure type of the library: a number, the raising class and a fixed description.
-class LibraryError : public std::runtime_error {
+class QUILLET_EXPORT LibraryError : public std::runtime_error {
 public:
     LibraryError(long number, std::string source, std::string description)
         : std::runtime_error(description), number_(number), source_(std::move(source)),

@@ -1,4 +1,5 @@
 #pragma once
+#include "quillet/quillet_export.h"
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,7 +10,7 @@ namespace quillet {
 
 // One problem met while reading a calendar that did not stop the reading: where it is and what
 // was done about it.
-struct LoadWarning {
+struct QUILLET_EXPORT LoadWarning {
     std::string File;      // the file read, empty for text
     int Line = 0;          // 1-based line of the file (or text), 0 when unknown
     std::string Property;  // the property or component concerned
@@ -21,7 +22,7 @@ struct LoadWarning {
 
 // Where the problems of the reading under way go.
 // One per thread; the scopes nest.
-class ReadScope {
+class QUILLET_EXPORT ReadScope {
 public:
     // The outermost scope of one reading: warnings go to `sink` (may be null) and to the log.
     ReadScope(std::vector<LoadWarning>* sink, std::string file);

@@ -1,4 +1,5 @@
 #pragma once
+#include "quillet/quillet_export.h"
 #include <memory>
 #include <unordered_set>
 
@@ -9,7 +10,7 @@
 namespace quillet {
 
 // One occurrence: a start and a length; the end is derived on every read.
-class Period {
+class QUILLET_EXPORT Period {
 public:
     Period(Date_TimePtr start, std::shared_ptr<Duration> duration)
         : start_(std::move(start)), duration_(std::move(duration)) {}
@@ -24,7 +25,7 @@ private:
     std::shared_ptr<Duration> duration_;
 };
 
-class PeriodCollection : public Collection<Period> {
+class QUILLET_EXPORT PeriodCollection : public Collection<Period> {
 public:
     // Appends unless a period with the same start (the key) is already present.
     bool AddPeriod(std::shared_ptr<Duration> duration, DateValue start);

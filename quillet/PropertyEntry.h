@@ -1,4 +1,5 @@
 #pragma once
+#include "quillet/quillet_export.h"
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,7 +10,7 @@ namespace quillet {
 
 // The file line of each line of a block's inner text: runs of consecutive lines, the first held
 // in place, so that a block without folded or skipped lines costs no allocation.
-struct LineMap {
+struct QUILLET_EXPORT LineMap {
     int first = 0;  // file line of the text's line 0
     std::vector<std::pair<int, int>> more;  // (index in the text, file line) where a run starts
 
@@ -29,7 +30,7 @@ struct LineMap {
 // One content line (or one component the library does not model) as read from a file.
 // Name and Value are what clients see; Params and RawValue carry the rest of the line so that
 // nothing is lost when the entry is written back.
-struct PropertyEntry {
+struct QUILLET_EXPORT PropertyEntry {
     std::string Name;
     std::string Value;
     std::string Params;    // ";CN=\"Ann\";PARTSTAT=ACCEPTED" as read, or empty

@@ -1,8 +1,8 @@
-#include "quillet/PropertyText.h"
+#include "quillet/internal/PropertyText.h"
 
 #include <charconv>
 
-#include "quillet/ContentLines.h"
+#include "quillet/internal/ContentLines.h"
 #include "quillet/LibraryError.h"
 #include "quillet/LoadWarning.h"
 

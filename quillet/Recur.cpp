@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "quillet/ContentLines.h"
+#include "quillet/internal/ContentLines.h"
 #include "quillet/LibraryError.h"
-#include "quillet/RecurExpansion.h"
+#include "quillet/internal/RecurExpansion.h"
 
 namespace quillet {
 

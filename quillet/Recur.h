@@ -1,4 +1,5 @@
 #pragma once
+#include "quillet/quillet_export.h"
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,7 +20,7 @@ enum EnumFrequencyType : int {
 constexpr long kErrInvalidArgument = 5;
 
 // One recurrence rule (RRULE or EXRULE value).
-class Recur {
+class QUILLET_EXPORT Recur {
 public:
     Recur();
 

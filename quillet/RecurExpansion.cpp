@@ -1,4 +1,4 @@
-#include "quillet/RecurExpansion.h"
+#include "quillet/internal/RecurExpansion.h"
 
 #include <algorithm>
 #include <numeric>

@@ -1,4 +1,5 @@
 #pragma once
+#include "quillet/quillet_export.h"
 #include <memory>
 #include <string>
 #include <string_view>
@@ -8,7 +9,7 @@
 namespace quillet {
 
 // A TEXT value; Params keeps the property's parameters (LANGUAGE, ALTREP …) for writing back.
-class Text {
+class QUILLET_EXPORT Text {
 public:
     // Parameter text that never changes once made, so that the values of one line can share it.
     using SharedParams = std::shared_ptr<const std::string>;

@@ -1,4 +1,5 @@
 #pragma once
+#include "quillet/quillet_export.h"
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,7 +15,7 @@
 namespace quillet {
 
 // One STANDARD or DAYLIGHT observance of a VTIMEZONE.
-class TimeZoneInfo {
+class QUILLET_EXPORT TimeZoneInfo {
 public:
     TimeZoneInfo();
 
@@ -60,7 +61,7 @@ using TimeZoneInfoPtr = std::shared_ptr<TimeZoneInfo>;
 
 // One VTIMEZONE. It keeps every observance block it read, in order; Standard and Daylight are
 // the last of each kind.
-class TimeZone {
+class QUILLET_EXPORT TimeZone {
 public:
     struct Observance {
         bool Daylight;
@@ -120,6 +121,6 @@ using TimeZoneCollection = Collection<TimeZone>;
 // The host's zone as a TimeZone: named by the abbreviation in force now, its current
 // observance carrying the current offset. Rebuilt on this thread when the host zone or its
 // offset changed since the last call.
-TimeZonePtr LocalTimeZone();
+QUILLET_EXPORT TimeZonePtr LocalTimeZone();
 
 }  // namespace quillet

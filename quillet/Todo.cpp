@@ -1,8 +1,8 @@
 #include "quillet/Todo.h"
 
-#include "quillet/ContentLines.h"
+#include "quillet/internal/ContentLines.h"
 #include "quillet/HostZone.h"
-#include "quillet/PropertyText.h"
+#include "quillet/internal/PropertyText.h"
 
 namespace quillet {
 

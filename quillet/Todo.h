@@ -1,4 +1,5 @@
 #pragma once
+#include "quillet/quillet_export.h"
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,7 +15,7 @@ class Todo;
 using TodoPtr = std::shared_ptr<Todo>;
 
 // One VTODO.
-class Todo : public Component {
+class QUILLET_EXPORT Todo : public Component {
 public:
     Todo();
     static TodoPtr Create() { return std::make_shared<Todo>(); }

@@ -1,4 +1,5 @@
 #pragma once
+#include "quillet/quillet_export.h"
 #include "quillet/CalendarLink.h"
 #include "quillet/Collection.h"
 #include "quillet/Freebusy.h"
@@ -7,7 +8,7 @@
 namespace quillet {
 
 // The to-dos of one calendar.
-class TodoCollection : public Collection<Todo> {
+class QUILLET_EXPORT TodoCollection : public Collection<Todo> {
 public:
     void Add(TodoPtr vTodo) {
         if (vTodo) vTodo->SetQuillet(link_);
@@ -22,7 +23,7 @@ private:
 };
 
 // The free/busy components of one calendar; the calendar never links it, so Add links nothing.
-class FreeBusyCollection : public Collection<Freebusy> {
+class QUILLET_EXPORT FreeBusyCollection : public Collection<Freebusy> {
 public:
     void Add(FreebusyPtr vFreeBusy) {
         if (vFreeBusy) vFreeBusy->SetQuillet(link_);

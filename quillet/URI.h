@@ -1,9 +1,10 @@
 #pragma once
+#include "quillet/quillet_export.h"
 #include <string>
 
 namespace quillet {
 
-class URI {
+class QUILLET_EXPORT URI {
 public:
     URI() = default;
     explicit URI(std::string v) : value_(std::move(v)) {}

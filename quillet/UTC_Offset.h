@@ -1,10 +1,11 @@
 #pragma once
+#include "quillet/quillet_export.h"
 #include <string>
 #include <string_view>
 
 namespace quillet {
 
-class UTC_Offset {
+class QUILLET_EXPORT UTC_Offset {
 public:
     bool Positive() const { return positive_; }
     void SetPositive(bool v) { positive_ = v; }

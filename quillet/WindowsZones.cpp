@@ -1,4 +1,4 @@
-#include "quillet/WindowsZones.h"
+#include "quillet/internal/WindowsZones.h"
 
 #include "util/Text.h"
 

@@ -1,4 +1,4 @@
-#include "quillet/XProps.h"
+#include "quillet/internal/XProps.h"
 
 #include "quillet/LibraryError.h"
 #include "quillet/Log.h"

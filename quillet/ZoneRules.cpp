@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "quillet/HostZone.h"
-#include "quillet/RecurExpansion.h"
+#include "quillet/internal/HostZoneScope.h"
+#include "quillet/internal/RecurExpansion.h"
 #include "quillet/TimeZone.h"
-#include "quillet/WindowsZones.h"
+#include "quillet/internal/WindowsZones.h"
 
 namespace quillet {
 

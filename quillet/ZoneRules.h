@@ -1,4 +1,5 @@
 #pragma once
+#include "quillet/quillet_export.h"
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,7 +13,7 @@ class TimeZone;
 
 // The offsets of one time zone over time. Instants and wall times are library seconds
 // (since 1899-12-30); a wall time is a reading of the zone's own clock.
-class ZoneRules {
+class QUILLET_EXPORT ZoneRules {
 public:
     virtual ~ZoneRules() = default;
 
@@ -30,22 +31,22 @@ public:
 using ZoneRulesPtr = std::shared_ptr<const ZoneRules>;
 
 // The zone of an IANA name from the system's time-zone database; null when unknown.
-ZoneRulesPtr IanaZone(std::string_view name);
+QUILLET_EXPORT ZoneRulesPtr IanaZone(std::string_view name);
 
 // A zone identifier without a calendar definition: an IANA name, else a Windows zone name
 // (standard or display form); null when neither, which callers read as the host zone.
 // Answers are kept, so a name is looked up once per process.
-ZoneRulesPtr ZoneByName(const std::string& tzid);
+QUILLET_EXPORT ZoneRulesPtr ZoneByName(const std::string& tzid);
 
 // The offsets a VTIMEZONE defines with all of its observances; null when it defines none.
-ZoneRulesPtr ZoneFromDefinition(const TimeZone& zone);
+QUILLET_EXPORT ZoneRulesPtr ZoneFromDefinition(const TimeZone& zone);
 
 // The host's zone: TZ when set (an IANA name, ":name", a zoneinfo path or a POSIX rule),
 // else the system's configured zone. Never null.
-const ZoneRulesPtr& HostZoneRules();
+QUILLET_EXPORT const ZoneRulesPtr& HostZoneRules();
 
 // While alive, date-times parsed on this thread resolve their TZID in this calendar first.
-class ZoneParseScope {
+class QUILLET_EXPORT ZoneParseScope {
 public:
     explicit ZoneParseScope(iCalendar* cal);
     ~ZoneParseScope();

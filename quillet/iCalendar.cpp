@@ -5,14 +5,15 @@
 #include <set>
 #include <unordered_map>
 
-#include "quillet/ContentLines.h"
-#include "quillet/FileIO.h"
+#include "quillet/internal/ContentLines.h"
+#include "quillet/internal/FileIO.h"
 #include "quillet/HostZone.h"
+#include "quillet/internal/HostZoneScope.h"
 #include "quillet/LibraryError.h"
 #include "quillet/LoadWarning.h"
-#include "quillet/PropertyText.h"
+#include "quillet/internal/PropertyText.h"
 #include "quillet/TextCodec.h"
-#include "quillet/XProps.h"
+#include "quillet/internal/XProps.h"
 
 namespace quillet {
 
@@ -103,6 +104,7 @@ void iCalendar::ReadEntries(std::vector<PropertyEntry>& entries, ContentLineList
     events_->Clear();
     timeZones_.Clear();
     zoneCache_.clear();
+    bounds_.clear();
     xprop_ = XPropList();
     events_->Reserve(entries.size());
     // A component that cannot be used (its start unreadable) is kept as written and not shown;
@@ -498,6 +500,7 @@ void iCalendar::Dispose() {
     todos_.Clear();
     timeZones_.Clear();
     zoneCache_.clear();
+    bounds_.clear();
     xprop_.Clear();
     kept_.clear();
     disposed_ = true;

@@ -1,9 +1,11 @@
 #pragma once
+#include "quillet/quillet_export.h"
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "quillet/CalendarLink.h"
 #include "quillet/Collections.h"
@@ -20,9 +22,12 @@ namespace quillet {
 class iCalendar;
 class ContentLineList;
 using iCalendarPtr = std::shared_ptr<iCalendar>;
+struct EventDay;
+QUILLET_EXPORT std::vector<EventDay> QueryEventDays(const std::vector<iCalendarPtr>& calendars, DateValue vFromDate,
+                                     DateValue vToDate);
 
 // One VCALENDAR: loads, queries and saves a calendar file.
-class iCalendar : public std::enable_shared_from_this<iCalendar> {
+class QUILLET_EXPORT iCalendar : public std::enable_shared_from_this<iCalendar> {
 public:
     static iCalendarPtr Create();
     ~iCalendar();
@@ -34,6 +39,7 @@ public:
     // zones worked out from it, so edits made through it count from the next conversion on.
     TimeZoneCollection& TimeZones() {
         zoneCache_.clear();
+        bounds_.clear();
         return timeZones_;
     }
     const TimeZoneCollection& TimeZones() const { return timeZones_; }
@@ -102,6 +108,26 @@ public:
 
 private:
     friend class Event;  // an event computed on its own asks whether it is an older revision
+    friend std::vector<EventDay> QueryEventDays(const std::vector<iCalendarPtr>&, DateValue, DateValue);
+    // What QueryEventDays remembers of an event between queries, in collection order: its raw times
+    // and, for an event that happens once, its start and end on its own clock. An entry is trusted
+    // only while it describes the same object with the same raw times.
+    struct EventBounds {
+        const Event* Ev = nullptr;
+        bool AllDay = false;
+        Secs RawStart = 0, RawEnd = 0, Start = 0, End = 0;
+    };
+    static const EventBounds& Bounds(EventBounds& memo, Event& ev);
+    // An event QueryEventDays found, with the start time of day it is sorted by.
+    struct DayHit {
+        EventPtr Ev;
+        bool AllDay;
+        Secs TimeOfDay;
+    };
+    // Appends this calendar's events that occur in [from, queryTo) to `found`, masters first, then
+    // the overriding instances (gathered in `overrides`), all with their periods computed.
+    void CollectDayEvents(std::vector<DayHit>& found, std::vector<EventPtr>& overrides, DateValue vFromDate,
+                          Secs queryTo);
     // `lines`, when given, holds the text the entries were read from.
     void ReadEntries(std::vector<PropertyEntry>& entries, ContentLineList* lines);
     // Marks the events that do not count in queries: older revisions of one UID (or of one
@@ -119,6 +145,7 @@ private:
     FreeBusyCollection freeBusies_;
     TimeZoneCollection timeZones_;
     mutable std::unordered_map<std::string, ZoneRulesPtr> zoneCache_;
+    std::vector<EventBounds> bounds_;
     XPropList xprop_;
     std::vector<LoadWarning> loadWarnings_;
     // Components kept as read because they cannot be used, each written back before the

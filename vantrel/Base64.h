@@ -1,11 +1,12 @@
 #pragma once
+#include "vantrel/vantrel_export.h"
 #include <string>
 
 namespace vantrel {
 
 // Base64 with the standard alphabet; encoded text is broken into lines of 72 characters (CR LF),
 // as mail bodies are, so a short credential stays on one line.
-class Base64 {
+class VANTREL_EXPORT Base64 {
 public:
     Base64();
     std::string Encode(const std::string& sString) const;

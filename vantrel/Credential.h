@@ -1,11 +1,12 @@
 #pragma once
+#include "vantrel/vantrel_export.h"
 #include <string>
 
 namespace vantrel {
 
 // A Google account and what signing in to it gave: the token and the session cookie. One object
 // is shared by every request made for the account, so that one sign-in serves them all.
-class Credential {
+class VANTREL_EXPORT Credential {
 public:
     const std::string& UserName() const { return FUserName; }
     void SetUserName(const std::string& v);

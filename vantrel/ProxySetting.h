@@ -1,10 +1,11 @@
 #pragma once
+#include "vantrel/vantrel_export.h"
 #include <string>
 
 namespace vantrel {
 
 // The proxy choice of the settings file (the `weather` element of Setting.xml in the data folder).
-class ProxySetting {
+class VANTREL_EXPORT ProxySetting {
 public:
     // Reads the six values; throws LibraryError when the file, the `weather` element or one of
     // its six children is missing or the file is not XML.

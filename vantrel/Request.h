@@ -1,4 +1,5 @@
 #pragma once
+#include "vantrel/vantrel_export.h"
 #include <memory>
 #include <string>
 
@@ -12,7 +13,7 @@ enum EnumMethodCode { METHOD_GET = 0, METHOD_POST = 1, METHOD_PUT = 2, METHOD_DE
 // One exchange with the calendar service. With a credential, the request signs in first when
 // needed and carries the token and the session cookie; without one (public calendars) it carries
 // neither.
-class Request {
+class VANTREL_EXPORT Request {
 public:
     // At most this many 302 replies are answered by sending the request again.
     static constexpr int kMaxRepeats = 5;

@@ -1,4 +1,5 @@
 #pragma once
+#include "vantrel/vantrel_export.h"
 #include <string>
 
 namespace vantrel {
@@ -13,11 +14,11 @@ inline const std::string kCalendarNamespace = "http://schemas.google.com/gCal/20
 inline const std::string kBatchNamespace = "http://schemas.google.com/gdata/batch";
 
 // Full addresses of the service's paths, built on ServiceBaseUrl().
-std::string OwnCalendarsUrl();
-std::string AllCalendarsUrl();
-std::string ExportUrl(const std::string& vID, const std::string& vVisibility);
-std::string EventFeedUrl(const std::string& vID, const std::string& vVisibility);
-std::string LastChangeUrl(const std::string& vID, const std::string& vVisibility);
-std::string BatchUrl(const std::string& vID);
+VANTREL_EXPORT std::string OwnCalendarsUrl();
+VANTREL_EXPORT std::string AllCalendarsUrl();
+VANTREL_EXPORT std::string ExportUrl(const std::string& vID, const std::string& vVisibility);
+VANTREL_EXPORT std::string EventFeedUrl(const std::string& vID, const std::string& vVisibility);
+VANTREL_EXPORT std::string LastChangeUrl(const std::string& vID, const std::string& vVisibility);
+VANTREL_EXPORT std::string BatchUrl(const std::string& vID);
 
 }  // namespace vantrel

@@ -1,4 +1,5 @@
 #pragma once
+#include "vantrel/vantrel_export.h"
 #include <string>
 
 namespace vantrel {
@@ -6,23 +7,23 @@ namespace vantrel {
 class HttpRequest;
 
 // The per-user data folder, ending with '/' (shared with the application and its log).
-std::string GetAppDataFolder();
+VANTREL_EXPORT std::string GetAppDataFolder();
 
 // Appends one dated line to quilletlog.txt in the data folder.
-void WriteLog(const std::string& message);
+VANTREL_EXPORT void WriteLog(const std::string& message);
 
 // Chooses the request's route from Setting.xml, which is read afresh for every attempt.
-void ApplyProxy(HttpRequest& request);
+VANTREL_EXPORT void ApplyProxy(HttpRequest& request);
 
 // Position of `item` in a "|"-separated list (0-based, exact match), -1 when absent.
-int IndexOfItem(const std::string& list, const std::string& item);
+VANTREL_EXPORT int IndexOfItem(const std::string& list, const std::string& item);
 
 // The item at a 0-based position of a "|"-separated list; LibraryError 9 outside the list.
-std::string ItemAt(const std::string& list, int index);
+VANTREL_EXPORT std::string ItemAt(const std::string& list, int index);
 
 // Percent-encodes every byte but letters, digits and the characters of `keep`.
-std::string PercentEncode(const std::string& text, const char* keep);
+VANTREL_EXPORT std::string PercentEncode(const std::string& text, const char* keep);
 // The reverse: false when a "%" is not followed by two hexadecimal digits.
-bool PercentDecode(const std::string& text, std::string& out);
+VANTREL_EXPORT bool PercentDecode(const std::string& text, std::string& out);
 
 }  // namespace vantrel

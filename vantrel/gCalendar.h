@@ -1,4 +1,5 @@
 #pragma once
+#include "vantrel/vantrel_export.h"
 #include <memory>
 #include <set>
 #include <string>
@@ -10,7 +11,7 @@
 namespace vantrel {
 
 // One Google calendar tied to one local .ics file.
-class gCalendar : public std::enable_shared_from_this<gCalendar> {
+class VANTREL_EXPORT gCalendar : public std::enable_shared_from_this<gCalendar> {
 public:
     static std::shared_ptr<gCalendar> Create() { return std::shared_ptr<gCalendar>(new gCalendar()); }
 
@@ -88,9 +89,9 @@ using gCalendarPtr = std::shared_ptr<gCalendar>;
 
 // The key that pairs an event on both sides: its UID (the first 71 characters of a longer one)
 // and, for one changed instance of a series, its RECURRENCE-ID.
-std::string EventKey(quillet::Event& e);
+VANTREL_EXPORT std::string EventKey(quillet::Event& e);
 
 // Parses the text of a feed's `updated` ("2009-05-01T10:20:30.000Z") as a UTC clock reading.
-quillet::DateValue ParseFeedUpdated(const std::string& vFeed);
+VANTREL_EXPORT quillet::DateValue ParseFeedUpdated(const std::string& vFeed);
 
 }  // namespace vantrel

@@ -1,4 +1,5 @@
 #pragma once
+#include "vantrel/vantrel_export.h"
 #include <memory>
 #include <string>
 
@@ -9,7 +10,7 @@
 namespace vantrel {
 
 // The calendars of a Google account.
-class gCalendarCollection : public quillet::Collection<gCalendar> {
+class VANTREL_EXPORT gCalendarCollection : public quillet::Collection<gCalendar> {
 public:
     const std::shared_ptr<vantrel::Credential>& Credential() const { return FCredential; }
     void SetCredential(std::shared_ptr<vantrel::Credential> v) { FCredential = std::move(v); }

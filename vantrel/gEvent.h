@@ -1,4 +1,5 @@
 #pragma once
+#include "vantrel/vantrel_export.h"
 #include <memory>
 #include <string>
 
@@ -19,7 +20,7 @@ inline const char* const kLocalKeyProperty = "X-VANTREL-KEY";
 
 // One event of a Google calendar: its VEVENT and, once read from the event feed or made for an
 // upload, its Atom entry.
-class gEvent {
+class VANTREL_EXPORT gEvent {
 public:
     gEvent();
     ~gEvent();

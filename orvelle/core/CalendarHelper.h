@@ -1,4 +1,5 @@
 #pragma once
+#include "orvelle/core/orvelle_core_export.h"
 // The month grid: which day number stands in which cell.
 #include "quillet/DateValue.h"
 
@@ -9,7 +10,7 @@
 
 namespace orvelle {
 
-class TCalendarHelper {
+class ORVELLE_CORE_EXPORT TCalendarHelper {
 public:
     using TClock = std::function<quillet::DateValue()>;  // host-local now
     explicit TCalendarHelper(bool startFromSunday = true, TClock now = {});

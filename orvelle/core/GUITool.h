@@ -1,4 +1,5 @@
 #pragma once
+#include "orvelle/core/orvelle_core_export.h"
 #include "platform/TimeLocale.h"
 
 #include <chrono>
@@ -12,7 +13,7 @@ namespace orvelle {
 
 // The application's one service object: the folders, app.log, elapsed-time lines, the version, the
 // log-on start entry, XML saving, the stored Google account and small text tests. Folders end in '/'.
-class TGUITools {
+class ORVELLE_CORE_EXPORT TGUITools {
 public:
     // Where the time comes from; tests put fixed clocks here.
     struct TClock {
@@ -90,18 +91,18 @@ private:
 };
 
 // The instance of the running application; set by the start-up sequence (or a test), else null.
-extern TGUITools* GUITools;
+extern ORVELLE_CORE_EXPORT TGUITools* GUITools;
 
 // The Google account of this run: filled by the wizard or from the stored account, never written
 // to a file by themselves.
-extern std::string AccountUser;
-extern std::string AccountPassword;
+extern ORVELLE_CORE_EXPORT std::string AccountUser;
+extern ORVELLE_CORE_EXPORT std::string AccountPassword;
 
 // The stored password's form: 6-bit groups as characters "<" (0) .. "{" (63), at most 10000.
-std::string EncodeAccountData(const std::string& data);
-std::string DecodeAccountData(const std::string& data);
+ORVELLE_CORE_EXPORT std::string EncodeAccountData(const std::string& data);
+ORVELLE_CORE_EXPORT std::string DecodeAccountData(const std::string& data);
 
 // The data folder of the running application (of GUITools when there is one).
-std::string CurrentDataFolder();
+ORVELLE_CORE_EXPORT std::string CurrentDataFolder();
 
 }  // namespace orvelle

@@ -6,8 +6,8 @@
 #include "orvelle/core/SyncFlags.h"
 #include "orvelle/core/callist.h"
 #include "platform/IniFile.h"
+#include "quillet/EventDays.h"
 #include "quillet/HostZone.h"
-#include "quillet/iCalendarCollection.h"
 
 #include <algorithm>
 #include <cctype>
@@ -161,19 +161,7 @@ void TQuilletManager::Rebuild() {
     if (OnChange) OnChange(*this);
 }
 
-const TQuilletManager::TBounds& TQuilletManager::Bounds(TBounds& memo, Event& ev) {
-    const Date_TimePtr& start = ev.DTStart();
-    const Date_TimePtr& end = ev.DTEnd();
-    const Secs rawStart = start->ValueSeconds(), rawEnd = end->ValueSeconds();
-    const bool allDay = ev.IsAllDay();
-    if (memo.Ev != &ev || memo.RawStart != rawStart || memo.RawEnd != rawEnd || memo.AllDay != allDay)
-        memo = {&ev, allDay, rawStart, rawEnd, allDay ? rawStart : start->LocalSeconds(),
-                allDay ? rawEnd : end->LocalSeconds()};
-    return memo;
-}
-
 void TQuilletManager::ClearLists() {
-    FBounds.clear();
     FEvents.clear();
     FTodos.clear();
     FTodayAlarms.clear();
@@ -221,91 +209,11 @@ TodoPtr TQuilletManager::TodoAt(int index) const { return At(FTodos, index); }
 int TQuilletManager::IndexOfTodo(const TodoPtr& todo) const { return IndexIn(FTodos, todo); }
 
 std::vector<TEventDay> TQuilletManager::QueryDays(DateValue vFrom, DateValue vTo) {
-    const Secs from = ToSeconds(vFrom), to = ToSeconds(vTo);
-    // The last day is listed too, so the query must cover it whole, not end at its midnight.
-    const Secs queryTo = to + kSecondsPerDay;
-    HostZoneScope hostZone;
-    // What iCalendarCollection::QueryEvent does, calendar by calendar and masters before the
-    // instances that override them, except that a single event is tested against the range from
-    // its remembered bounds first: working out its local times again for every month paged is
-    // most of the cost of a large calendar. One walk over each calendar's events: they are many
-    // and scattered in memory, the overriding instances few.
-    // Each event found, with the start time of day it is sorted by, worked out once.
-    struct TFound {
-        EventPtr Ev;
-        bool AllDay;
-        Secs TimeOfDay;
-    };
-    std::vector<TFound> found;
-    std::vector<EventPtr> overrides;
-    FBounds.resize(FCalendars.size());
-    for (size_t c = 0; c < FCalendars.size(); ++c) {
-        const auto& cal = FCalendars[c];
-        if (!cal->IsActive()) continue;
-        const auto& items = cal->Events().Items();
-        std::vector<TBounds>& memo = FBounds[c];
-        memo.resize(items.size());
-        overrides.clear();
-        auto keep = [&](const EventPtr& ev, const TBounds* single) {
-            if (ev->Periods().Count() == 0) return;
-            const Secs start = single ? single->Start : LocalSecs(ev->DTStart());
-            found.push_back({ev, ev->IsAllDay(), ((start % kSecondsPerDay) + kSecondsPerDay) % kSecondsPerDay});
-        };
-        for (size_t i = 0; i < items.size(); ++i) {
-            Event& ev = *items[i];
-            if (ev.RecurID()->IsSet()) {
-                overrides.push_back(items[i]);
-                continue;
-            }
-            const TBounds* single = nullptr;
-            if (ev.RRule().Empty() && ev.RDate().Empty()) {
-                single = &Bounds(memo[i], ev);
-                if (!(single->Start < queryTo && single->End > from)) {
-                    if (ev.Periods().Count() != 0) ev.Periods().ClearPeriods();
-                    continue;
-                }
-            }
-            items[i]->ComputePeriods(vFrom, FromSeconds(queryTo));
-            keep(items[i], single);
-        }
-        if (!overrides.empty()) {
-            cal->ComputeInstances(overrides, vFrom, FromSeconds(queryTo));
-            for (const EventPtr& ev : overrides) keep(ev, nullptr);
-        }
-    }
-    // A day lists all-day events first in query order, then timed events by start time, equal
-    // times in query order: the order of one stable sort of the events found, which every day
-    // then keeps.
-    std::vector<size_t> order(found.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        const TFound &x = found[a], &y = found[b];
-        if (x.AllDay != y.AllDay) return x.AllDay;
-        return !x.AllDay && x.TimeOfDay < y.TimeOfDay;
-    });
-    const std::int64_t dayCount = to < from ? 0 : (to - from) / kSecondsPerDay + 1;
-    std::vector<TEventDay> result(dayCount);
-    for (std::int64_t d = 0; d < dayCount; ++d) result[d].Day = FromSeconds(from + d * kSecondsPerDay);
-    // Each event is placed on the days its occurrences touch, as WillOccureInDay decides, from the
-    // periods the query has just worked out: one pass over the events instead of one per day.
-    for (size_t i : order) {
-        const EventPtr& ev = found[i].Ev;
-        std::int64_t lastDay = -1;
-        for (const auto& p : ev->Periods()) {
-            const Secs ps = p->StartTime()->ValueSeconds(), pe = ps + p->GetDuration()->Span();
-            // Days whose start lies in (ps - 1 day, pe): those the period overlaps.
-            std::int64_t first = (ps - from) >= 0 ? (ps - from) / kSecondsPerDay
-                                                   : -((from - ps + kSecondsPerDay - 1) / kSecondsPerDay);
-            if (from + first * kSecondsPerDay <= ps - kSecondsPerDay) ++first;
-            first = std::max(first, lastDay + 1);
-            for (std::int64_t d = std::max<std::int64_t>(first, 0);
-                 d < dayCount && from + d * kSecondsPerDay < pe; ++d) {
-                result[d].Events.push_back(ev);
-                lastDay = d;
-            }
-        }
-    }
-    return result;
+    std::vector<iCalendarPtr> active;
+    active.reserve(FCalendars.size());
+    for (const auto& cal : FCalendars)
+        if (cal->IsActive()) active.push_back(cal);
+    return QueryEventDays(active, vFrom, vTo);
 }
 
 void TQuilletManager::SetCalendarActive(int index, bool active) {

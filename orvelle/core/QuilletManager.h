@@ -1,8 +1,10 @@
 #pragma once
+#include "orvelle/core/orvelle_core_export.h"
 // The loaded calendars and what the windows ask of them: the event, to-do and alarm lists, the days
 // of a range, the short texts, the to-do order and the file-change reloads.
 #include "orvelle/core/callist.h"
 #include "quillet/DaySpecifierCollection.h"
+#include "quillet/EventDays.h"
 #include "quillet/iCalendar.h"
 
 #include <array>
@@ -15,24 +17,21 @@
 namespace orvelle {
 
 // One day and its events, all-day events first, then timed events by start time.
-struct TEventDay {
-    quillet::DateValue Day = 0;
-    std::vector<quillet::EventPtr> Events;
-};
+using TEventDay = quillet::EventDay;
 
-struct TSortCondition {
+struct ORVELLE_CORE_EXPORT TSortCondition {
     std::string FieldName = "(none)";
     bool Ascending = false;
 };
 using TSortConditions = std::array<TSortCondition, 3>;
 
 // The platform's watch on one file's last-write changes; the GUI supplies it.
-class IFileWatcher {
+class ORVELLE_CORE_EXPORT IFileWatcher {
 public:
     virtual ~IFileWatcher() = default;
     virtual void Stop() = 0;
 };
-class IFileWatcherFactory {
+class ORVELLE_CORE_EXPORT IFileWatcherFactory {
 public:
     virtual ~IFileWatcherFactory() = default;
     // The watcher calls `changed` on the user-interface thread.
@@ -40,13 +39,13 @@ public:
 };
 
 // Error boxes with the system's default caption.
-class IMessageBox {
+class ORVELLE_CORE_EXPORT IMessageBox {
 public:
     virtual ~IMessageBox() = default;
     virtual void ShowError(const std::string& text) = 0;
 };
 
-class TFileMonitor {
+class ORVELLE_CORE_EXPORT TFileMonitor {
 public:
     explicit TFileMonitor(IFileWatcherFactory* factory = nullptr) : FFactory(factory) {}
     void SetFactory(IFileWatcherFactory* factory) { FFactory = factory; }
@@ -64,7 +63,7 @@ private:
     std::vector<std::unique_ptr<IFileWatcher>> FWatchers;
 };
 
-class TQuilletManager {
+class ORVELLE_CORE_EXPORT TQuilletManager {
 public:
     using TClock = std::function<quillet::DateValue()>;  // host-local now
     explicit TQuilletManager(TClock now = {});
@@ -120,17 +119,6 @@ public:
 
 private:
     TXMLCalListType List() const;
-    // What a query remembers of an event between queries, in its calendar's collection order: its
-    // raw times and, for an event that happens once, its start and end on its own clock. An entry is
-    // trusted only while it describes the same object with the same raw times, so an event edited in
-    // place is seen at the next query.
-    struct TBounds {
-        const quillet::Event* Ev = nullptr;
-        bool AllDay = false;
-        quillet::Secs RawStart = 0, RawEnd = 0, Start = 0, End = 0;
-    };
-    static const TBounds& Bounds(TBounds& memo, quillet::Event& ev);
-    std::vector<std::vector<TBounds>> FBounds;  // by calendar index
     std::string SortFile() const;
 
     TClock FNow;
@@ -148,21 +136,21 @@ private:
     bool FSortLoaded = false;
 };
 
-std::string EventLabel(quillet::Event& event);
-std::string EventLabels(const std::vector<quillet::EventPtr>& events);
-std::string DayCaption(quillet::DateValue date, bool relative, quillet::DateValue today);
+ORVELLE_CORE_EXPORT std::string EventLabel(quillet::Event& event);
+ORVELLE_CORE_EXPORT std::string EventLabels(const std::vector<quillet::EventPtr>& events);
+ORVELLE_CORE_EXPORT std::string DayCaption(quillet::DateValue date, bool relative, quillet::DateValue today);
 // 0 finished, 1 due later, 3 due today or no due date, 4 overdue.
-int TodoState(quillet::Todo& todo, quillet::DateValue today);
+ORVELLE_CORE_EXPORT int TodoState(quillet::Todo& todo, quillet::DateValue today);
 // True when one of the alarm's times lies in the minute of `now`, on that date: OccurTimes already
 // hold the alarm's own instants, the trigger applied.
-bool AlarmDue(quillet::Alarm& alarm, quillet::DateValue now);
-TSortConditions LoadSortConditions(const std::string& iniPath);
-void SaveSortConditions(const std::string& iniPath, const TSortConditions& conditions);
-void SortTodos(std::vector<quillet::TodoPtr>& list, const TSortConditions& conditions);
-void AddWeekdays(const std::vector<std::string>& days, quillet::DaySpecifierCollection& specs);
-bool SameWeekdays(const std::vector<std::string>& days, const quillet::DaySpecifierCollection& specs);
+ORVELLE_CORE_EXPORT bool AlarmDue(quillet::Alarm& alarm, quillet::DateValue now);
+ORVELLE_CORE_EXPORT TSortConditions LoadSortConditions(const std::string& iniPath);
+ORVELLE_CORE_EXPORT void SaveSortConditions(const std::string& iniPath, const TSortConditions& conditions);
+ORVELLE_CORE_EXPORT void SortTodos(std::vector<quillet::TodoPtr>& list, const TSortConditions& conditions);
+ORVELLE_CORE_EXPORT void AddWeekdays(const std::vector<std::string>& days, quillet::DaySpecifierCollection& specs);
+ORVELLE_CORE_EXPORT bool SameWeekdays(const std::vector<std::string>& days, const quillet::DaySpecifierCollection& specs);
 
-extern const std::array<const char*, 7> DayNamesList;     // "Sunday" first
-extern const std::array<const char*, 12> MonthNamesList;  // "January" first
+extern ORVELLE_CORE_EXPORT const std::array<const char*, 7> DayNamesList;     // "Sunday" first
+extern ORVELLE_CORE_EXPORT const std::array<const char*, 12> MonthNamesList;  // "January" first
 
 }  // namespace orvelle

@@ -1,4 +1,5 @@
 #pragma once
+#include "orvelle/core/orvelle_core_export.h"
 // The two one-second clocks of the month window: reminders of today's alarms and the hourly chime.
 #include "quillet/Alarm.h"
 #include "quillet/DateValue.h"
@@ -12,23 +13,23 @@ namespace orvelle {
 class TQuilletManager;
 
 // What a reminder's alert says: the alarm's SUMMARY, else its DESCRIPTION, else its owner's summary.
-std::string ReminderText(quillet::Alarm& alarm);
+ORVELLE_CORE_EXPORT std::string ReminderText(quillet::Alarm& alarm);
 
 // The sliding pop-up of the desktop; the GUI supplies it.
-class IAlertWindow {
+class ORVELLE_CORE_EXPORT IAlertWindow {
 public:
     virtual ~IAlertWindow() = default;
     virtual void ShowAlert(const std::string& title, const std::string& text) = 0;
 };
 
-class ISoundPlayer {
+class ORVELLE_CORE_EXPORT ISoundPlayer {
 public:
     virtual ~ISoundPlayer() = default;
     // Returns at once; no default system sound when the file cannot be played.
     virtual void PlayAsync(const std::string& path) = 0;
 };
 
-class TReminderClock {
+class ORVELLE_CORE_EXPORT TReminderClock {
 public:
     TReminderClock(TQuilletManager& manager, IAlertWindow& alert) : FManager(manager), FAlert(alert) {}
     // One tick of the one-second timer; `now` is host-local.
@@ -50,7 +51,7 @@ private:
     std::set<std::tuple<std::string, std::string, quillet::Secs>> FShown;
 };
 
-class TChimeClock {
+class ORVELLE_CORE_EXPORT TChimeClock {
 public:
     explicit TChimeClock(ISoundPlayer& player) : FPlayer(player) {}
     void Tick(quillet::DateValue now, bool hourlyTimeAnnouncement, const std::string& reminderWav);

@@ -1,4 +1,5 @@
 #pragma once
+#include "orvelle/core/orvelle_core_export.h"
 #include "orvelle/core/XmlNode.h"
 
 #include <memory>
@@ -77,7 +78,7 @@ namespace orvelle {
     X(TXMLAppointmentType, Appointment, "Appointment")
 
 // What a value element holds, read and written in its text form.
-class TXMLSettingGroup : public TXMLNode {
+class ORVELLE_CORE_EXPORT TXMLSettingGroup : public TXMLNode {
 public:
     using TXMLNode::TXMLNode;
 
@@ -105,14 +106,14 @@ protected:
     void Set##Name(Param<Type> v) { Write(Element, v); }
 
 // <GeneralSetting>
-class TXMLGeneralSettingType : public TXMLSettingGroup {
+class ORVELLE_CORE_EXPORT TXMLGeneralSettingType : public TXMLSettingGroup {
 public:
     using TXMLSettingGroup::TXMLSettingGroup;
     ORVELLE_GENERAL_SETTINGS(ORVELLE_SETTING_ACCESSORS)
 };
 
 // <AppearenceSetting>
-class TXMLAppearenceSettingType : public TXMLSettingGroup {
+class ORVELLE_CORE_EXPORT TXMLAppearenceSettingType : public TXMLSettingGroup {
 public:
     using TXMLSettingGroup::TXMLSettingGroup;
     ORVELLE_APPEARENCE_SETTINGS(ORVELLE_SETTING_ACCESSORS)
@@ -122,21 +123,21 @@ public:
 };
 
 // <weather>
-class TXMLWeatherType : public TXMLSettingGroup {
+class ORVELLE_CORE_EXPORT TXMLWeatherType : public TXMLSettingGroup {
 public:
     using TXMLSettingGroup::TXMLSettingGroup;
     ORVELLE_WEATHER_SETTINGS(ORVELLE_SETTING_ACCESSORS)
 };
 
 // <Task>
-class TXMLTaskType : public TXMLSettingGroup {
+class ORVELLE_CORE_EXPORT TXMLTaskType : public TXMLSettingGroup {
 public:
     using TXMLSettingGroup::TXMLSettingGroup;
     ORVELLE_TASK_SETTINGS(ORVELLE_SETTING_ACCESSORS)
 };
 
 // <Appointment>
-class TXMLAppointmentType : public TXMLSettingGroup {
+class ORVELLE_CORE_EXPORT TXMLAppointmentType : public TXMLSettingGroup {
 public:
     using TXMLSettingGroup::TXMLSettingGroup;
     ORVELLE_APPOINTMENT_SETTINGS(ORVELLE_SETTING_ACCESSORS)
@@ -147,7 +148,7 @@ public:
 // <setting>, the document element of Setting.xml. Groups are found by name; a missing one is created.
 #define ORVELLE_SETTING_GROUP_ACCESSOR(Class, Accessor, Element) \
     Class Accessor() { return Class(ChildElement(Element)); }
-class TXMLSettingType : public TXMLNode {
+class ORVELLE_CORE_EXPORT TXMLSettingType : public TXMLNode {
 public:
     using TXMLNode::TXMLNode;
     ORVELLE_SETTING_GROUPS(ORVELLE_SETTING_GROUP_ACCESSOR)
@@ -155,7 +156,7 @@ public:
 #undef ORVELLE_SETTING_GROUP_ACCESSOR
 
 // The settings document: owns the XML document the nodes above point into.
-class TSettingsDocument {
+class ORVELLE_CORE_EXPORT TSettingsDocument {
 public:
     // Replaces the content with the file's; throws EXmlFileError and keeps the old content when
     // the file is missing or not a settings file.
@@ -172,12 +173,12 @@ private:
 };
 
 // The application's settings document, read at the moment a value is needed.
-TSettingsDocument& SettingsDocument();
+ORVELLE_CORE_EXPORT TSettingsDocument& SettingsDocument();
 // Its document element; throws std::logic_error before LoadSettings.
-TXMLSettingType Settings();
+ORVELLE_CORE_EXPORT TXMLSettingType Settings();
 // Loads data folder + "Setting.xml". Nodes taken from the previous document must not be used after.
-void LoadSettings();
-void SaveSettings();
-void ReleaseSettings();
+ORVELLE_CORE_EXPORT void LoadSettings();
+ORVELLE_CORE_EXPORT void SaveSettings();
+ORVELLE_CORE_EXPORT void ReleaseSettings();
 
 }  // namespace orvelle

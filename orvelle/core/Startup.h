@@ -1,4 +1,5 @@
 #pragma once
+#include "orvelle/core/orvelle_core_export.h"
 #include "platform/InstanceLock.h"
 
 #include <functional>
@@ -11,7 +12,7 @@ namespace orvelle {
 class TGUITools;
 
 // What the core needs of a desktop window (the month, to-do and event-list windows).
-class TDeskWindow {
+class ORVELLE_CORE_EXPORT TDeskWindow {
 public:
     virtual ~TDeskWindow() = default;
     virtual void RefreshWindow() = 0;
@@ -21,20 +22,20 @@ public:
 };
 
 // The desktop windows in refresh order: month, to-do, event list. It refers to them, never owns.
-std::vector<TDeskWindow*>& DeskWindows();
+ORVELLE_CORE_EXPORT std::vector<TDeskWindow*>& DeskWindows();
 
 // Refreshes every window of DeskWindows, in order.
-void RefreshAll();
+ORVELLE_CORE_EXPORT void RefreshAll();
 
 // The handler of errors nobody else caught: logs "Exception:<message>", saves app.log and shows
 // the message through the installed error box; the application goes on.
-void HandleApplicationError(const std::string& message);
-void SetErrorBoxHook(std::function<void(const std::string& message)> hook);
+ORVELLE_CORE_EXPORT void HandleApplicationError(const std::string& message);
+ORVELLE_CORE_EXPORT void SetErrorBoxHook(std::function<void(const std::string& message)> hook);
 
 // The program's entry sequence. The window-system layer derives from it and fills the hooks; the
 // core part (single instance, system check, services, logs, installed files, settings, the order of
 // the windows) is done here.
-class TStartupSequence {
+class ORVELLE_CORE_EXPORT TStartupSequence {
 public:
     TStartupSequence() = default;
     virtual ~TStartupSequence();

@@ -1,4 +1,5 @@
 #pragma once
+#include "orvelle/core/orvelle_core_export.h"
 // Synchronisation runs seen from the month window: when a run starts, what the runner is told, and
 // what the user is told when its report comes (or when the runner ends without one).
 #include "orvelle/core/QuilletManager.h"
@@ -11,7 +12,7 @@
 namespace orvelle {
 
 // What a run needs of the window system; the GUI supplies it.
-class ISyncHost {
+class ORVELLE_CORE_EXPORT ISyncHost {
 public:
     virtual ~ISyncHost() = default;
     // Starts the runner detached, with `input` on its standard input; false (with the reason) when
@@ -26,7 +27,7 @@ public:
     virtual void SetTrayHint(const std::string& hint) = 0;
 };
 
-class TSyncControl {
+class ORVELLE_CORE_EXPORT TSyncControl {
 public:
     // A runner that has not connected to the report channel by then is taken to have failed.
     static constexpr int kConnectTimeoutMs = 30000;
@@ -80,6 +81,6 @@ private:
 };
 
 // The report's lines: a line ends at CR LF, a lone CR or a lone LF; no empty line after a final break.
-std::vector<std::string> SplitReportLines(const std::string& text);
+ORVELLE_CORE_EXPORT std::vector<std::string> SplitReportLines(const std::string& text);
 
 }  // namespace orvelle

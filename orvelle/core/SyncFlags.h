@@ -1,13 +1,16 @@
 #pragma once
+#include "orvelle/core/orvelle_core_export.h"
 // The two application-wide flags that couple synchronisation runs with the editors and the list
 // windows: a run may rewrite the very files they would save.
 
 namespace orvelle {
 
+// Exported, so that the library and the program that links it share one flag each.
+
 // A run has been started and its report has not arrived yet.
-inline bool Syncing = false;
+ORVELLE_CORE_EXPORT inline bool Syncing = false;
 // An event or to-do editor is open.
-inline bool EditorOpen = false;
+ORVELLE_CORE_EXPORT inline bool EditorOpen = false;
 
 // What every write to a calendar file says while a run is under way.
 inline constexpr const char* kSyncingMessage =

@@ -1,4 +1,5 @@
 #pragma once
+#include "orvelle/core/orvelle_core_export.h"
 #include <cstdint>
 #include <pugixml.hpp>
 #include <stdexcept>
@@ -7,13 +8,13 @@
 namespace orvelle {
 
 // A stored text that does not convert to the value's type.
-class EConvertError : public std::runtime_error {
+class ORVELLE_CORE_EXPORT EConvertError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
 // An XML file that is missing, unreadable, not well-formed or of the wrong kind.
-class EXmlFileError : public std::runtime_error {
+class ORVELLE_CORE_EXPORT EXmlFileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -21,16 +22,16 @@ public:
 // Text forms shared by the settings and the calendar list. Reading accepts "True"/"False" in any
 // letter case or a number (0 is false); writing gives "True"/"False" exactly, as other programs
 // reading these files compare with "True".
-bool TextToBoolean(const std::string& text);          // throws EConvertError
-int TextToInteger(const std::string& text);           // decimal whole number; throws EConvertError
-std::uint32_t TextToCardinal(const std::string& text);  // 0 .. 4294967295; throws EConvertError
-const char* BooleanToText(bool value);
+ORVELLE_CORE_EXPORT bool TextToBoolean(const std::string& text);          // throws EConvertError
+ORVELLE_CORE_EXPORT int TextToInteger(const std::string& text);           // decimal whole number; throws EConvertError
+ORVELLE_CORE_EXPORT std::uint32_t TextToCardinal(const std::string& text);  // 0 .. 4294967295; throws EConvertError
+ORVELLE_CORE_EXPORT const char* BooleanToText(bool value);
 // The text without the blanks, tabs and line ends around it.
-std::string TrimText(const std::string& text);
+ORVELLE_CORE_EXPORT std::string TrimText(const std::string& text);
 
 // Base of the classes bound to XML elements: a light handle on one element of a document owned
 // elsewhere. It must not be used after its document was reloaded or released.
-class TXMLNode {
+class ORVELLE_CORE_EXPORT TXMLNode {
 public:
     TXMLNode() = default;
     explicit TXMLNode(pugi::xml_node node) : FNode(node) {}
@@ -63,14 +64,14 @@ protected:
 
 // The text a saved XML file holds: the declaration line, then the document re-indented by two
 // blanks per level, lines ended by CR LF, UTF-8 without byte-order mark.
-std::string XmlFileText(const pugi::xml_node& node);
+ORVELLE_CORE_EXPORT std::string XmlFileText(const pugi::xml_node& node);
 
 // Writes XmlFileText of the node's document to the path as one atomic replacement; throws
 // platform::FileError and leaves the old file whole on failure.
-void SaveXmlFile(const pugi::xml_node& node, const std::string& path);
+ORVELLE_CORE_EXPORT void SaveXmlFile(const pugi::xml_node& node, const std::string& path);
 
 // Loads the file into the document, which must have the given document element; throws
 // EXmlFileError naming the file and the fault. The document is unchanged on failure.
-void LoadXmlFile(pugi::xml_document& document, const std::string& path, const char* documentElement);
+ORVELLE_CORE_EXPORT void LoadXmlFile(pugi::xml_document& document, const std::string& path, const char* documentElement);
 
 }  // namespace orvelle

@@ -1,4 +1,5 @@
 #pragma once
+#include "orvelle/core/orvelle_core_export.h"
 #include "orvelle/core/XmlNode.h"
 
 #include <cstdint>
@@ -9,7 +10,7 @@ namespace orvelle {
 
 // One <Cal> of callist.xml: a calendar's file, name, visibility, colour and Google link. Missing
 // attributes read as empty.
-class TXMLCalType : public TXMLNode {
+class ORVELLE_CORE_EXPORT TXMLCalType : public TXMLNode {
 public:
     using TXMLNode::TXMLNode;
 
@@ -41,7 +42,7 @@ public:
 
 // <CalList>: the calendars in display order. An entry's index (from 0) is the calendar's index in
 // the calendar manager and in every menu.
-class TXMLCalListType : public TXMLNode {
+class ORVELLE_CORE_EXPORT TXMLCalListType : public TXMLNode {
 public:
     using TXMLNode::TXMLNode;
 
@@ -58,7 +59,7 @@ public:
 };
 
 // The calendar list document, owning the XML the nodes above point into.
-class TCalendarListDocument {
+class ORVELLE_CORE_EXPORT TCalendarListDocument {
 public:
     // Throws EXmlFileError and keeps the old content when the file is missing or not a calendar list.
     void LoadFromFile(const std::string& path);
@@ -72,30 +73,30 @@ private:
     pugi::xml_document FDocument;
 };
 
-TCalendarListDocument& CalendarListDocument();
+ORVELLE_CORE_EXPORT TCalendarListDocument& CalendarListDocument();
 // Its <CalList>; throws std::logic_error before LoadCalendarList.
-TXMLCalListType CalendarList();
-void LoadCalendarList();  // data folder + "callist.xml"
-void SaveCalendarList();
-void ReleaseCalendarList();
+ORVELLE_CORE_EXPORT TXMLCalListType CalendarList();
+ORVELLE_CORE_EXPORT void LoadCalendarList();  // data folder + "callist.xml"
+ORVELLE_CORE_EXPORT void SaveCalendarList();
+ORVELLE_CORE_EXPORT void ReleaseCalendarList();
 
 // The first-run step: the chime sound, the two installed calendars placed in the documents folder
 // and pointed at by the "Default" and "US Holidays" entries, then install.ini as the mark that it
 // was done. Needs GUITools and the loaded settings.
-void PrepareFirstRun();
+ORVELLE_CORE_EXPORT void PrepareFirstRun();
 
 // What the month window does at its creation: LoadCalendarList when install.ini exists, else the
 // first-run step. True when the first-run step ran (the calendar wizard is then due).
-bool LoadOrPrepareCalendarList();
+ORVELLE_CORE_EXPORT bool LoadOrPrepareCalendarList();
 
 // Lines of color.ini and category.ini in the data folder, in file order, blank lines left out;
 // empty when the file is missing.
-std::vector<std::string> LoadColorList();
-std::vector<std::string> LoadCategoryList();
-std::vector<std::string> ReadTextLines(const std::string& path);
+ORVELLE_CORE_EXPORT std::vector<std::string> LoadColorList();
+ORVELLE_CORE_EXPORT std::vector<std::string> LoadCategoryList();
+ORVELLE_CORE_EXPORT std::vector<std::string> ReadTextLines(const std::string& path);
 
 // "$A32929" read as the integer 0xA32929 (no byte reordering); raises EConvertError when the text
 // is not "$" and one to eight hexadecimal digits.
-std::uint32_t ColorTextToValue(const std::string& text);
+ORVELLE_CORE_EXPORT std::uint32_t ColorTextToValue(const std::string& text);
 
 }  // namespace orvelle

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "quillet/ContentLines.h"
+#include "quillet/internal/ContentLines.h"
 
 using namespace quillet;
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "quillet/ContentLines.h"
+#include "quillet/internal/ContentLines.h"
 #include "quillet/TextCodec.h"
 
 namespace quillet {

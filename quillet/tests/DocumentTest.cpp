@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "TestSupport.h"
-#include "quillet/ContentLines.h"
+#include "quillet/internal/ContentLines.h"
 #include "quillet/LibraryError.h"
 #include "quillet/iCalendar.h"
 #include "quillet/iCalendarCollection.h"

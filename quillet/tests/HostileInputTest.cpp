@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "quillet/ContentLines.h"
-#include "quillet/RecurExpansion.h"
+#include "quillet/internal/ContentLines.h"
+#include "quillet/internal/RecurExpansion.h"
 #include "quillet/iCalendar.h"
 
 using namespace quillet;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "quillet/ContentLines.h"
+#include "quillet/internal/ContentLines.h"
 
 namespace quillet {
 namespace {

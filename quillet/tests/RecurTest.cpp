@@ -9,7 +9,7 @@
 #include "quillet/Event.h"
 #include "quillet/LibraryError.h"
 #include "quillet/Recur.h"
-#include "quillet/RecurExpansion.h"
+#include "quillet/internal/RecurExpansion.h"
 #include "quillet/iCalendar.h"
 
 namespace quillet {

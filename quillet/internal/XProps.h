@@ -1,4 +1,5 @@
 #pragma once
+#include "quillet/quillet_export.h"
 #include <memory>
 #include <string>
 #include <string_view>
@@ -8,11 +9,11 @@
 namespace quillet {
 
 // First entry named exactly `name` (case-sensitive), or null.
-std::shared_ptr<PropertyEntry> FindXProp(const XPropList& list, std::string_view name);
-std::string GetXPropValue(const XPropList& list, std::string_view name);
+QUILLET_EXPORT std::shared_ptr<PropertyEntry> FindXProp(const XPropList& list, std::string_view name);
+QUILLET_EXPORT std::string GetXPropValue(const XPropList& list, std::string_view name);
 // Replaces the value of the first entry of that name or appends one; `owner` names the class in
 // the log line written when it fails.
-void SetXPropValue(XPropList& list, const std::string& name, const std::string& value,
+QUILLET_EXPORT void SetXPropValue(XPropList& list, const std::string& name, const std::string& value,
                    const char* owner);
 
 }  // namespace quillet

@@ -1,4 +1,5 @@
 #pragma once
+#include "quillet/quillet_export.h"
 #include <string>
 #include <initializer_list>
 #include <string_view>
@@ -16,7 +17,7 @@ inline constexpr std::string_view kCRLF = "\r\n";
 // The content lines of a text, split, unfolded and trimmed once, in place: the readers of a
 // calendar and of its components all walk ranges of these lines. Problems are reported to the
 // ReadScope. `sawCalendar`, when given, tells whether a BEGIN:VCALENDAR line was met.
-class ContentLineList {
+class QUILLET_EXPORT ContentLineList {
 public:
     explicit ContentLineList(std::string text, bool* sawCalendar = nullptr);
     ContentLineList(const ContentLineList&) = delete;
@@ -39,13 +40,13 @@ private:
 // Names are matched without regard to case; those the library models are given in upper case.
 // A block named in `ranged` keeps its inner lines as a range (PropertyEntry::Inner), valid while
 // the list of `lines` is; every other block has its inner text in Value.
-void ReadContentLines(const ContentLineRange& lines, std::vector<PropertyEntry>& out,
+QUILLET_EXPORT void ReadContentLines(const ContentLineRange& lines, std::vector<PropertyEntry>& out,
                       std::initializer_list<std::string_view> ranged = {});
 
 // The entries of one component's lines, in a list taken from the thread's own and given back, its
 // memory kept, when the reading ends: components are read by the thousand, and new lists and texts
 // for each cost the allocator more than the reading itself.
-class PooledEntries {
+class QUILLET_EXPORT PooledEntries {
 public:
     // The entries of `lines`, read as ReadContentLines reads them.
     explicit PooledEntries(const ContentLineRange& lines, std::initializer_list<std::string_view> ranged = {});
@@ -63,10 +64,10 @@ private:
 };
 
 // Both steps on a text of its own: every block gets its inner text in Value.
-std::vector<PropertyEntry> ParseContentLines(std::string_view text, bool* sawCalendar = nullptr);
+QUILLET_EXPORT std::vector<PropertyEntry> ParseContentLines(std::string_view text, bool* sawCalendar = nullptr);
 
 // Gives a block read as a range its inner text in Value, for it to outlive the text read.
-void MaterializeBlock(PropertyEntry& e);
+QUILLET_EXPORT void MaterializeBlock(PropertyEntry& e);
 
 // Reads a component's text of its own with the component's reader of lines.
 template <typename T>
@@ -76,23 +77,23 @@ void ParseLinesOf(T& component, std::string_view text) {
 }
 
 // A block's inner text with the inner blocks its reading closed without an END closed by one.
-std::string BalancedBlockText(std::string_view name, std::string_view inner);
+QUILLET_EXPORT std::string BalancedBlockText(std::string_view name, std::string_view inner);
 
 // "A=1;B=\"x;y\"" style lists: split at the separator outside double quotes, name before '='.
-std::vector<std::pair<std::string, std::string>> ParseParams(std::string_view params,
+QUILLET_EXPORT std::vector<std::pair<std::string, std::string>> ParseParams(std::string_view params,
                                                              char separator = ';');
 
 // Value of one parameter (quotes removed, name compared ignoring case); empty when absent.
-std::string FindParam(std::string_view params, std::string_view name);
+QUILLET_EXPORT std::string FindParam(std::string_view params, std::string_view name);
 
 // Params with the named parameters removed (used when a typed value models some of them).
-std::string StripParams(std::string_view params, std::initializer_list<std::string_view> names);
+QUILLET_EXPORT std::string StripParams(std::string_view params, std::initializer_list<std::string_view> names);
 
-int IndexInList(std::string_view list, std::string_view keyword);
-std::string ItemInList(std::string_view list, int index);
+QUILLET_EXPORT int IndexInList(std::string_view list, std::string_view keyword);
+QUILLET_EXPORT std::string ItemInList(std::string_view list, int index);
 
 // Appends one logical line folded to at most 75 octets per physical line, each ended by CRLF.
-void AppendFolded(std::string& out, std::string_view line);
+QUILLET_EXPORT void AppendFolded(std::string& out, std::string_view line);
 
 using util::EqualsIgnoreCase;
 using util::ToUpper;

@@ -1,4 +1,5 @@
 #pragma once
+#include "quillet/quillet_export.h"
 #include <cstdint>
 #include <vector>
 
@@ -22,7 +23,7 @@ class Recur;
 //  - at most kMaxOccurrences starts are returned and kMaxCandidates starts examined (those
 //    before the range included, which a COUNT has to count; a period BYSETPOS selects nothing
 //    from counts as one) per expansion.
-class RecurExpansion {
+class QUILLET_EXPORT RecurExpansion {
 public:
     static constexpr std::size_t kMaxOccurrences = 100000;
     static constexpr std::int64_t kMaxCandidates = 5000000;
