@@ -752,15 +752,7 @@ void TEventEntryFrm::ApplyRule(quillet::Event& ev) {
 }
 
 bool TEventEntryFrm::SaveEvent() {
-    if (!Validate()) {
-        ShowMessage(ErrorText, true);
-        if (ErrorControl) ErrorControl->setFocus();
-        return false;
-    }
-    if (Syncing) {
-        ShowMessage(kSyncingMessage, false);
-        return false;
-    }
+    if (!MaySave()) return false;
     quillet::iCalendarPtr cal;
     quillet::EventPtr target;
     if (IsEdit && OccurrenceCalendar) {

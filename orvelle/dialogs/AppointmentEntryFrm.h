@@ -55,9 +55,6 @@ public:
     // What OK does; true when the event was saved and the dialog accepted.
     bool SaveEvent();
 
-    bool IsValid = true;
-    std::string ErrorText;
-    QWidget* ErrorControl = nullptr;
     std::vector<QCheckBox*> WeekdayBoxes;  // Sunday to Saturday
 
 protected:
@@ -72,7 +69,7 @@ private:
     void UpdateCalendarInfo();
     void StartTimeChanged();
     void StartDateChanged();
-    bool Validate();
+    bool Validate() override;
     // The event's times from the controls, as wall times on the event's clock.
     quillet::Secs StartWall() const;
     quillet::Secs EndWall() const;

@@ -55,6 +55,19 @@ void TEditorDialog::Saved(TQuilletManager& manager, const std::string& calendarC
     accept();
 }
 
+bool TEditorDialog::MaySave() {
+    if (!Validate()) {
+        ShowMessage(ErrorText, true);
+        if (ErrorControl) ErrorControl->setFocus();
+        return false;
+    }
+    if (Syncing) {
+        ShowMessage(kSyncingMessage, false);
+        return false;
+    }
+    return true;
+}
+
 // The dialog comes back where the user left it, whether it closed with OK or Cancel.
 void TEditorDialog::done(int result) {
     if (GUITools) {

@@ -20,9 +20,18 @@ public:
     // Boxes with the application's title; tests replace it to read the messages.
     std::function<void(const std::string& text, bool error)> ShowMessage;
 
+    // What the last check of the controls found: the message and the control to put right.
+    bool IsValid = true;
+    std::string ErrorText;
+    QWidget* ErrorControl = nullptr;
+
 protected:
     TEditorDialog(const char* name, const char* caption, QWidget* parent);
     void done(int result) override;
+    // Checks the controls (the editor's own Validate); false, with the reason shown, when the
+    // item cannot be saved now: a control is wrong, or a synchronisation is running.
+    bool MaySave();
+    virtual bool Validate() = 0;
     // After a successful save: remembers the calendar chosen (when not empty) as the last used,
     // rebuilds the manager's lists and closes with OK.
     void Saved(TQuilletManager& manager, const std::string& calendarChoice);

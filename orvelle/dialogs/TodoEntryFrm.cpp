@@ -252,15 +252,7 @@ void TTodoEntryForm::WriteDate(quillet::Date_Time& value, const QDateEdit* picke
 }
 
 bool TTodoEntryForm::SaveTodo() {
-    if (!Validate()) {
-        ShowMessage(ErrorText, true);
-        if (ErrorControl) ErrorControl->setFocus();
-        return false;
-    }
-    if (Syncing) {
-        ShowMessage(kSyncingMessage, false);
-        return false;
-    }
+    if (!MaySave()) return false;
     quillet::iCalendarPtr cal;
     quillet::TodoPtr target;
     if (IsEdit) {

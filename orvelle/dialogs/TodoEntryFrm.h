@@ -33,9 +33,6 @@ public:
     explicit TTodoEntryForm(TQuilletManager& manager, QWidget* parent = nullptr);
 
     quillet::TodoPtr TheTodo;
-    bool IsValid = true;
-    std::string ErrorText;
-    QWidget* ErrorControl = nullptr;
     bool IsEdit = false;
 
     void Prepare();
@@ -63,7 +60,7 @@ protected:
 
 private:
     void UpdateCalendarInfo();
-    bool Validate();
+    bool Validate() override;
     void WriteDate(quillet::Date_Time& value, const QDateEdit* picker);
 
     TQuilletManager& FManager;
