@@ -15,7 +15,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -144,15 +143,7 @@ TEventEntryFrm::TEventEntryFrm(TQuilletManager& manager, QWidget* parent)
     BuildEventTab(Tabs);
     BuildRecurrenceTab(Tabs);
     root->addWidget(Tabs);
-    auto* buttons = new QDialogButtonBox;
-    btnOK = buttons->addButton("&OK", QDialogButtonBox::AcceptRole);
-    btnOK->setObjectName("btnOK");
-    btnOK->setDefault(true);
-    btnCancel = buttons->addButton("&Cancel", QDialogButtonBox::RejectRole);
-    btnCancel->setObjectName("btnCancel");
-    root->addWidget(buttons);
-    connect(btnOK, &QPushButton::clicked, this, [this] { SaveEvent(); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    AddButtons(root, [this] { SaveEvent(); });
 }
 
 void TEventEntryFrm::BuildEventTab(QTabWidget* tabs) {

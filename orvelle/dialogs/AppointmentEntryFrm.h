@@ -108,8 +108,6 @@ public:
     QComboBox* cbReminder = nullptr;
     QComboBox* cbAlarmTime = nullptr;
     QLabel* lblInfo = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnCancel = nullptr;
     QComboBox* cbRepeatMode = nullptr;
     QStackedWidget* Pages = nullptr;
     QDateEdit* dptRangeStart = nullptr;

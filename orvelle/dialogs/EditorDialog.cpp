@@ -8,6 +8,9 @@
 #include "orvelle/qt/QtText.h"
 
 #include <QApplication>
+#include <QBoxLayout>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QMessageBox>
 
 namespace orvelle {
@@ -53,6 +56,18 @@ void TEditorDialog::Saved(TQuilletManager& manager, const std::string& calendarC
     }
     manager.Rebuild();
     accept();
+}
+
+void TEditorDialog::AddButtons(QBoxLayout* root, std::function<void()> save) {
+    auto* buttons = new QDialogButtonBox;
+    btnOK = buttons->addButton("&OK", QDialogButtonBox::AcceptRole);
+    btnOK->setObjectName("btnOK");
+    btnOK->setDefault(true);
+    btnCancel = buttons->addButton("&Cancel", QDialogButtonBox::RejectRole);
+    btnCancel->setObjectName("btnCancel");
+    root->addWidget(buttons);
+    connect(btnOK, &QPushButton::clicked, this, std::move(save));
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool TEditorDialog::MaySave() {

@@ -7,6 +7,9 @@
 #include <functional>
 #include <string>
 
+class QBoxLayout;
+class QPushButton;
+
 namespace orvelle {
 
 class TQuilletManager;
@@ -25,6 +28,9 @@ public:
     std::string ErrorText;
     QWidget* ErrorControl = nullptr;
 
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+
 protected:
     TEditorDialog(const char* name, const char* caption, QWidget* parent);
     void done(int result) override;
@@ -32,6 +38,8 @@ protected:
     // item cannot be saved now: a control is wrong, or a synchronisation is running.
     bool MaySave();
     virtual bool Validate() = 0;
+    // OK (the default button, running `save`) and Cancel at the bottom of `root`.
+    void AddButtons(QBoxLayout* root, std::function<void()> save);
     // After a successful save: remembers the calendar chosen (when not empty) as the last used,
     // rebuilds the manager's lists and closes with OK.
     void Saved(TQuilletManager& manager, const std::string& calendarChoice);

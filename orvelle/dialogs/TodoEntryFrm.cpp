@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -128,15 +127,7 @@ TTodoEntryForm::TTodoEntryForm(TQuilletManager& manager, QWidget* parent)
     page->setLayout(form);
     tabs->addTab(page, "To-do");
     root->addWidget(tabs);
-    auto* buttons = new QDialogButtonBox;
-    btnOK = buttons->addButton("&OK", QDialogButtonBox::AcceptRole);
-    btnOK->setObjectName("btnOK");
-    btnOK->setDefault(true);
-    btnCancel = buttons->addButton("&Cancel", QDialogButtonBox::RejectRole);
-    btnCancel->setObjectName("btnCancel");
-    root->addWidget(buttons);
-    connect(btnOK, &QPushButton::clicked, this, [this] { SaveTodo(); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    AddButtons(root, [this] { SaveTodo(); });
     connect(cbCalendars, &QComboBox::currentIndexChanged, this, [this] { UpdateCalendarInfo(); });
     // Status and percentage follow each other on the user's edits only.
     connect(cbStatus, &QComboBox::currentIndexChanged, this, [this](int i) {

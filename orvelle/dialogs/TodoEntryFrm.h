@@ -52,8 +52,6 @@ public:
     QComboBox* cbCalendars = nullptr;
     QComboBox* cbCategory = nullptr;
     QLabel* lblInfo = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnCancel = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

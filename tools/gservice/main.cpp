@@ -41,8 +41,8 @@ int main(int argc, char** argv) {
         else return Usage();
     }
 
-    if (proxy) {
-        gservice::ProxyServer server(proxyAuth);
+    // The first line out is the port, which a caller that asked for port 0 reads.
+    auto serve = [&](auto& server) {
         const int bound = server.Bind(host, port);
         if (bound <= 0) {
             std::cerr << "gservice: cannot listen on " << host << ":" << port << "\n";
@@ -51,6 +51,10 @@ int main(int argc, char** argv) {
         std::cout << bound << std::endl;
         server.Listen();
         return 0;
+    };
+    if (proxy) {
+        gservice::ProxyServer server(proxyAuth);
+        return serve(server);
     }
 
     if (!state.empty() && !platform::EnsureFolder(state, 0700)) {
@@ -59,12 +63,5 @@ int main(int argc, char** argv) {
     }
     gservice::ServiceState serviceState(state);
     gservice::ServiceServer server(serviceState);
-    const int bound = server.Bind(host, port);
-    if (bound <= 0) {
-        std::cerr << "gservice: cannot listen on " << host << ":" << port << "\n";
-        return 1;
-    }
-    std::cout << bound << std::endl;
-    server.Listen();
-    return 0;
+    return serve(server);
 }
