@@ -9,7 +9,8 @@
 namespace orvelle {
 
 std::vector<std::string> InstalledDataFiles() {
-    return {"Setting.xml", "callist.xml", "color.ini", "category.ini", "skins/", "img/"};
+    return {"Setting.xml", "callist.xml", "color.ini", "category.ini", "skins/", "img/",
+            "HtmlConfig.xml", "zipcode.txt", "wmocode.txt"};
 }
 
 namespace {

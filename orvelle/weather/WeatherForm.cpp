@@ -3,7 +3,6 @@
 #include "util/Text.h"
 
 #include "orvelle/core/GUITool.h"
-#include "orvelle/core/Provision.h"
 #include "orvelle/core/Setting.h"
 #include "orvelle/weather/HtmlWeather.h"
 #include "orvelle/weather/Location.h"
@@ -59,12 +58,6 @@ TWeatherForm::TWeatherForm(TDeskContext& context, std::function<QDate()> today)
     : TCustomDeskForm("WeatherForm", context), FToday(std::move(today)) {
     SetCaption("Weather");
     Log("Begin to create weather form");
-    // Data folders made before the weather window existed lack its files.
-    if (GUITools) {
-        const TProvisionResult provided = ProvisionInstallation(TGUITools::InstalledDataFolder(), CurrentDataFolder(),
-                                                                {"HtmlConfig.xml", "zipcode.txt", "wmocode.txt"});
-        for (const auto& name : provided.Copied) Log("Installed default copied: " + name);
-    }
     setCursor(Qt::PointingHandCursor);
     RunLocationDialog = [this](const std::string& cityName, TLocationRecord& chosen) {
         TLocationForm dialog(CurrentDataFolder(), this);
