@@ -1,7 +1,7 @@
 #pragma once
 // The shipped settings, skins and images in a private data folder that the desktop windows of a
-// benchmark run read; removed with the object.
-#include "orvelle/core/Setting.h"
+// benchmark run read, and the application that holds them; removed with the object.
+#include "orvelle/core/Application.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +10,7 @@
 namespace benchfixture {
 
 struct DataFolder {
+    orvelle::TApplication App;
     std::string Dir;
     DataFolder() {
         char tmpl[] = "/tmp/orvelle-bench-data-XXXXXX";

@@ -16,11 +16,10 @@ namespace {
 struct Month {
     benchfixture::DataFolder Folder;
     benchfixture::Fixture Calendars;
-    orvelle::TGUITools Tools;
+    orvelle::TGUITools& Tools = Folder.App.StartTools();
     orvelle::TDeskContext Context;
     std::unique_ptr<orvelle::TCalendarForm> Form;
     Month() {
-        orvelle::GUITools = &Tools;
         // app.log is rewritten after every line; over thousands of iterations that file, not the
         // window, would be measured.
         Tools.SetLoggingOn(false);
@@ -74,6 +73,5 @@ BENCHMARK(BM_MonthWindow_NextMonth)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     return benchfixture::RunWindowBenchmarks(argc, argv, [] {
         Instance.reset();
-        orvelle::GUITools = nullptr;
     });
 }

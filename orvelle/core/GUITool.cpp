@@ -28,10 +28,6 @@
 
 namespace orvelle {
 
-TGUITools* GUITools = nullptr;
-std::string AccountUser;
-std::string AccountPassword;
-
 namespace {
 
 const std::size_t kLibraryLogLimit = 100000;
@@ -271,6 +267,6 @@ std::string DecodeAccountData(const std::string& data) {
     return out;
 }
 
-std::string CurrentDataFolder() { return GUITools ? GUITools->DataFolder() : platform::DataFolder(); }
+std::string CurrentDataFolder() { return GUITools() ? GUITools()->DataFolder() : platform::DataFolder(); }
 
 }  // namespace orvelle

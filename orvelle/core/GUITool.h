@@ -90,13 +90,13 @@ private:
     platform::TTimeLocale FLocale;
 };
 
-// The instance of the running application; set by the start-up sequence (or a test), else null.
-extern ORVELLE_CORE_EXPORT TGUITools* GUITools;
+// The service object of the current application (TApplication), null when there is none or the
+// start-up has not made it yet.
+ORVELLE_CORE_EXPORT TGUITools* GUITools();
 
-// The Google account of this run: filled by the wizard or from the stored account, never written
-// to a file by themselves.
-extern ORVELLE_CORE_EXPORT std::string AccountUser;
-extern ORVELLE_CORE_EXPORT std::string AccountPassword;
+// The Google account of this run, held by the current application (which must exist).
+ORVELLE_CORE_EXPORT std::string& AccountUser();
+ORVELLE_CORE_EXPORT std::string& AccountPassword();
 
 // The stored password's form: 6-bit groups as characters "<" (0) .. "{" (63), at most 10000.
 ORVELLE_CORE_EXPORT std::string EncodeAccountData(const std::string& data);

@@ -89,7 +89,7 @@ TXMLCalListType TQuilletManager::List() const { return FList ? *FList : Calendar
 
 std::string TQuilletManager::SortFile() const {
     if (!FSortFile.empty()) return FSortFile;
-    return (GUITools ? GUITools->DataFolder() : CurrentDataFolder()) + "calendar.ini";
+    return (GUITools() ? GUITools()->DataFolder() : CurrentDataFolder()) + "calendar.ini";
 }
 
 void TQuilletManager::LoadAll() {
@@ -140,16 +140,16 @@ void TQuilletManager::LoadAll() {
 }
 
 int TQuilletManager::LoadCalendar(const std::string& path) {
-    if (GUITools) GUITools->StartMonitor();
+    if (GUITools()) GUITools()->StartMonitor();
     auto cal = iCalendar::Create();
     cal->LoadFromFile(path);
-    if (GUITools) GUITools->LogFmt("Todos count is %d", cal->Todos().Count());
+    if (GUITools()) GUITools()->LogFmt("Todos count is %d", cal->Todos().Count());
     cal->Setfilename(path);
     cal->SetName(NameFromPath(path));
     FCalendars.push_back(cal);
     FPlaceholder.push_back(false);
-    if (GUITools)
-        GUITools->LogMonitor("Finish to load " + cal->Name() + ", " + std::to_string(cal->Events().Count()) +
+    if (GUITools())
+        GUITools()->LogMonitor("Finish to load " + cal->Name() + ", " + std::to_string(cal->Events().Count()) +
                              " events.");
     return static_cast<int>(FCalendars.size()) - 1;
 }
@@ -183,7 +183,7 @@ void TQuilletManager::BuildTodayAlarms() {
 }
 
 void TQuilletManager::BuildTodos() {
-    if (GUITools) GUITools->Log("load todo");
+    if (GUITools()) GUITools()->Log("load todo");
     FTodos.clear();
     for (const auto& cal : FCalendars)
         if (cal->IsActive())
@@ -252,7 +252,7 @@ void TQuilletManager::DeleteEvent(const iCalendarPtr& cal, const EventPtr& ev) {
 
 void TQuilletManager::SaveCalendar(const iCalendarPtr& cal) {
     // The runner may be rewriting this very file: nothing of ours is written over it meanwhile.
-    if (Syncing && (cal->IsGoogleCalendar() || cal->CalendarType().find("Google") != std::string::npos))
+    if (Syncing() && (cal->IsGoogleCalendar() || cal->CalendarType().find("Google") != std::string::npos))
         throw std::runtime_error(kSyncingMessage);
     IgnoreNextChange();
     cal->SaveToFile(cal->filename());
@@ -267,7 +267,7 @@ void TQuilletManager::ReloadCalendars(const std::vector<int>& indices) {
             cal->LoadFromFile(cal->filename());
             FPlaceholder[i] = false;
         } catch (const std::exception& e) {
-            if (GUITools) GUITools->Log("Reload of " + cal->filename() + " failed: " + e.what());
+            if (GUITools()) GUITools()->Log("Reload of " + cal->filename() + " failed: " + e.what());
         }
     }
     Rebuild();
@@ -338,7 +338,7 @@ bool AlarmDue(Alarm& alarm, DateValue now) {
     for (const auto& t : alarm.OccurTimes()) {
         Secs local = LocalSecs(t);
         if (local / 60 == minute) {
-            if (GUITools) GUITools->LogFmt("alarm time is %s", Clock12(local).c_str());
+            if (GUITools()) GUITools()->LogFmt("alarm time is %s", Clock12(local).c_str());
             due = true;
         }
     }

@@ -17,11 +17,6 @@ TXMLSettingType TSettingsDocument::Setting() {
     return TXMLSettingType(FDocument.document_element());
 }
 
-TSettingsDocument& SettingsDocument() {
-    static TSettingsDocument document;
-    return document;
-}
-
 TXMLSettingType Settings() { return SettingsDocument().Setting(); }
 
 void LoadSettings() { SettingsDocument().LoadFromFile(CurrentDataFolder() + "Setting.xml"); }

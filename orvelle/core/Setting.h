@@ -172,7 +172,8 @@ private:
     pugi::xml_document FDocument;
 };
 
-// The application's settings document, read at the moment a value is needed.
+// The current application's settings document, read at the moment a value is needed; throws
+// std::logic_error when no application is current.
 ORVELLE_CORE_EXPORT TSettingsDocument& SettingsDocument();
 // Its document element; throws std::logic_error before LoadSettings.
 ORVELLE_CORE_EXPORT TXMLSettingType Settings();

@@ -1,5 +1,6 @@
 #include "orvelle/core/Startup.h"
 
+#include "orvelle/core/Application.h"
 #include "orvelle/core/GUITool.h"
 #include "orvelle/core/Provision.h"
 #include "orvelle/core/Setting.h"
@@ -9,35 +10,26 @@
 
 namespace orvelle {
 
-namespace {
-
-std::function<void(const std::string&)>& ErrorBoxHook() {
-    static std::function<void(const std::string&)> hook;
-    return hook;
-}
-
-}  // namespace
-
-std::vector<TDeskWindow*>& DeskWindows() {
-    static std::vector<TDeskWindow*> windows;
-    return windows;
-}
-
 void RefreshAll() {
     for (TDeskWindow* w : DeskWindows())
         if (w) w->RefreshWindow();
 }
 
-void SetErrorBoxHook(std::function<void(const std::string&)> hook) { ErrorBoxHook() = std::move(hook); }
-
-void HandleApplicationError(const std::string& message) {
-    if (GUITools) {
-        GUITools->LogFmt("Exception:%s", message.c_str());
-        GUITools->SaveLog();
-    }
-    if (ErrorBoxHook()) ErrorBoxHook()(message);
+void SetErrorBoxHook(std::function<void(const std::string&)> hook) {
+    TApplication::Get().ErrorBox = std::move(hook);
 }
 
+void HandleApplicationError(const std::string& message) {
+    TApplication* app = TApplication::Current();
+    if (!app) return;
+    if (TGUITools* tools = app->Tools()) {
+        tools->LogFmt("Exception:%s", message.c_str());
+        tools->SaveLog();
+    }
+    if (app->ErrorBox) app->ErrorBox(message);
+}
+
+TStartupSequence::TStartupSequence() = default;
 TStartupSequence::~TStartupSequence() { Finish(); }
 
 void TStartupSequence::InstallErrorHandler() {
@@ -47,18 +39,14 @@ void TStartupSequence::InstallErrorHandler() {
 int TStartupSequence::QueryOsGeneration() { return TGUITools::OsGeneration(); }
 
 void TStartupSequence::ShowDesktop() {
-    if (GUITools) GUITools->ShowDesktop();
+    if (TGUITools* tools = GUITools()) tools->ShowDesktop();
 }
 
 void TStartupSequence::Finish() {
-    if (FTools) DestroyWindows();
-    DeskWindows().clear();
+    // The windows go first: they may still read the settings and the calendar list.
+    if (FApp && FApp->Tools()) DestroyWindows();
     FCalendarForm = nullptr;
-    ReleaseCalendarList();
-    ReleaseSettings();
-    SetErrorBoxHook(nullptr);
-    if (GUITools == FTools.get()) GUITools = nullptr;
-    FTools.reset();
+    FApp.reset();
     FLock.Release();
     FLiteLock.Release();
 }
@@ -72,6 +60,7 @@ int TStartupSequence::Run() {
         FLiteLock.Release();
         return 0;
     }
+    FApp = std::make_unique<TApplication>();
     InstallErrorHandler();
     if (QueryOsGeneration() <= 4) {
         ShowPlatformError(kPlatformErrorText, kPlatformErrorCaption);
@@ -79,20 +68,18 @@ int TStartupSequence::Run() {
         return 1;
     }
 
-    FTools = std::make_unique<TGUITools>();
-    GUITools = FTools.get();
-    GUITools->TrimLibraryLog();
-    GUITools->LogFmt("Application start:version is %s", TGUITools::FileVersion().c_str());
+    TGUITools& tools = FApp->StartTools();
+    tools.TrimLibraryLog();
+    tools.LogFmt("Application start:version is %s", TGUITools::FileVersion().c_str());
 
     int exitCode = 0;
     try {
         TProvisionResult provided =
-            ProvisionInstallation(TGUITools::InstalledDataFolder(), GUITools->DataFolder());
-        for (const auto& name : provided.Copied) GUITools->Log("Installed default copied: " + name);
-        for (const auto& failure : provided.Failed) GUITools->Log("Installed default not copied: " + failure);
+            ProvisionInstallation(TGUITools::InstalledDataFolder(), tools.DataFolder());
+        for (const auto& name : provided.Copied) tools.Log("Installed default copied: " + name);
+        for (const auto& failure : provided.Failed) tools.Log("Installed default not copied: " + failure);
 
         LoadSettings();
-        DeskWindows().clear();
         SetApplicationTitle(kApplicationTitle);
 
         FCalendarForm = CreateCalendarForm();
@@ -121,7 +108,7 @@ int TStartupSequence::Run() {
     }
 
     exitCode = RunMessageLoop();
-    GUITools->SaveLog();
+    tools.SaveLog();
     Finish();
     return exitCode;
 }

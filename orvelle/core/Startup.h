@@ -9,7 +9,7 @@
 
 namespace orvelle {
 
-class TGUITools;
+class TApplication;
 
 // What the core needs of a desktop window (the month, to-do and event-list windows).
 class ORVELLE_CORE_EXPORT TDeskWindow {
@@ -21,14 +21,15 @@ public:
     virtual void SetCaption(const std::string& caption) = 0;
 };
 
-// The desktop windows in refresh order: month, to-do, event list. It refers to them, never owns.
+// The current application's desktop windows in refresh order: month, to-do, event list. It refers
+// to them, never owns.
 ORVELLE_CORE_EXPORT std::vector<TDeskWindow*>& DeskWindows();
 
 // Refreshes every window of DeskWindows, in order.
 ORVELLE_CORE_EXPORT void RefreshAll();
 
 // The handler of errors nobody else caught: logs "Exception:<message>", saves app.log and shows
-// the message through the installed error box; the application goes on.
+// the message through the current application's error box; the application goes on.
 ORVELLE_CORE_EXPORT void HandleApplicationError(const std::string& message);
 ORVELLE_CORE_EXPORT void SetErrorBoxHook(std::function<void(const std::string& message)> hook);
 
@@ -37,7 +38,7 @@ ORVELLE_CORE_EXPORT void SetErrorBoxHook(std::function<void(const std::string& m
 // the windows) is done here.
 class ORVELLE_CORE_EXPORT TStartupSequence {
 public:
-    TStartupSequence() = default;
+    TStartupSequence();
     virtual ~TStartupSequence();
     TStartupSequence(const TStartupSequence&) = delete;
     TStartupSequence& operator=(const TStartupSequence&) = delete;
@@ -79,7 +80,8 @@ private:
 
     platform::TInstanceLock FLiteLock;
     platform::TInstanceLock FLock;
-    std::unique_ptr<TGUITools> FTools;
+    // Made when the run begins, gone when it ends.
+    std::unique_ptr<TApplication> FApp;
     TDeskWindow* FCalendarForm = nullptr;
 };
 

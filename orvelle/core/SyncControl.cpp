@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kAccessCode = "vedovide";
 
 void Log(const std::string& line) {
-    if (GUITools) GUITools->Log(line);
+    if (GUITools()) GUITools()->Log(line);
 }
 
 bool IsGoogle(const quillet::iCalendar& cal) { return cal.CalendarType().find("Google") != std::string::npos; }
@@ -60,7 +60,7 @@ void TSyncControl::SyncRequested() {
 }
 
 void TSyncControl::StartSync() {
-    if (FRunning || EditorOpen) return;
+    if (FRunning || EditorOpen()) return;
     bool anyGoogle = false, anyPrivate = false;
     for (int i = 0; i < FManager.CalendarCount(); ++i) {
         const quillet::iCalendarPtr cal = FManager.Calendar(i);
@@ -69,29 +69,29 @@ void TSyncControl::StartSync() {
     }
     if (!anyGoogle) return;
     // Public calendars are read without an account: the password is wanted only for private ones.
-    if (anyPrivate && AccountPassword.empty() && GUITools) GUITools->ReadAccount(AccountUser, AccountPassword);
-    if (anyPrivate && AccountPassword.empty()) return;
+    if (anyPrivate && AccountPassword().empty() && GUITools()) GUITools()->ReadAccount(AccountUser(), AccountPassword());
+    if (anyPrivate && AccountPassword().empty()) return;
 
     const std::string argument = CommandLine(FHandle);
     const std::string program = RunnerPath();
     FHost.ShowStatusWindow();
     FRunning = true;
     FConnected = false;
-    Syncing = true;
+    SetSyncing(true);
     std::string error;
-    if (!FHost.StartRunner(program, argument, anyPrivate ? AccountPassword : std::string(), error)) {
+    if (!FHost.StartRunner(program, argument, anyPrivate ? AccountPassword() : std::string(), error)) {
         Log("Exec sync failed.Open sync exe failed.");
         if (!error.empty()) Log("Sync runner: " + error);
         FHost.CloseStatusWindow();
         FRunning = false;
-        Syncing = false;
+        SetSyncing(false);
         return;
     }
     if (OnStarted) OnStarted();
 }
 
 void TSyncControl::ReportArrived(const std::string& bytes) {
-    Syncing = false;
+    SetSyncing(false);
     const std::string text = bytes.substr(0, bytes.find('\0'));
     Log(text);
     const std::vector<std::string> lines = SplitReportLines(text);

@@ -5,12 +5,15 @@
 
 namespace orvelle {
 
-// Exported, so that the library and the program that links it share one flag each.
+// The flags of the current application (TApplication); false when there is none. Setting one
+// needs a current application.
 
 // A run has been started and its report has not arrived yet.
-ORVELLE_CORE_EXPORT inline bool Syncing = false;
+ORVELLE_CORE_EXPORT bool Syncing();
+ORVELLE_CORE_EXPORT void SetSyncing(bool on);
 // An event or to-do editor is open.
-ORVELLE_CORE_EXPORT inline bool EditorOpen = false;
+ORVELLE_CORE_EXPORT bool EditorOpen();
+ORVELLE_CORE_EXPORT void SetEditorOpen(bool open);
 
 // What every write to a calendar file says while a run is under way.
 inline constexpr const char* kSyncingMessage =

@@ -96,11 +96,6 @@ TXMLCalListType TCalendarListDocument::CalList() {
     return TXMLCalListType(FDocument.document_element());
 }
 
-TCalendarListDocument& CalendarListDocument() {
-    static TCalendarListDocument document;
-    return document;
-}
-
 TXMLCalListType CalendarList() { return CalendarListDocument().CalList(); }
 
 void LoadCalendarList() { CalendarListDocument().LoadFromFile(FileName("callist.xml")); }
@@ -110,21 +105,21 @@ void SaveCalendarList() { CalendarListDocument().SaveToFile(FileName("callist.xm
 void ReleaseCalendarList() { CalendarListDocument().Clear(); }
 
 void PrepareFirstRun() {
-    if (!GUITools) throw std::logic_error("PrepareFirstRun needs GUITools");
-    GUITools->Log("Calender setting file does not exist, begin to create a new one");
+    if (!GUITools()) throw std::logic_error("PrepareFirstRun needs GUITools()");
+    GUITools()->Log("Calender setting file does not exist, begin to create a new one");
 
     Settings().GeneralSetting().SetReminderWav(TGUITools::WindowsFolder() + "media/notify.wav");
     SaveSettings();
 
     // The installed calendars go to the documents folder, where the list will point; a file the
     // user already has there is never replaced.
-    const std::string documents = GUITools->DocumentFolder();
+    const std::string documents = GUITools()->DocumentFolder();
     const std::string installed = TGUITools::InstalledDataFolder();
     for (const char* name : {"default.ics", "US Holidays.ics"}) {
         if (platform::FileExists(documents + name)) continue;
         std::string bytes;
         if (installed.empty() || !platform::TryReadWholeFile(installed + name, bytes)) {
-            GUITools->Log(std::string("Installed calendar is missing: ") + name);
+            GUITools()->Log(std::string("Installed calendar is missing: ") + name);
             continue;
         }
         platform::EnsureFolder(documents);
@@ -142,7 +137,7 @@ void PrepareFirstRun() {
 
     // Marked done only now: a failure above leaves the step to be taken again at the next start.
     platform::WriteFileAtomic(FileName("install.ini"), "");
-    GUITools->Log("Finish to create calendar setting");
+    GUITools()->Log("Finish to create calendar setting");
 }
 
 bool LoadOrPrepareCalendarList() {

@@ -73,6 +73,7 @@ private:
     pugi::xml_document FDocument;
 };
 
+// The current application's calendar list; throws std::logic_error when none is current.
 ORVELLE_CORE_EXPORT TCalendarListDocument& CalendarListDocument();
 // Its <CalList>; throws std::logic_error before LoadCalendarList.
 ORVELLE_CORE_EXPORT TXMLCalListType CalendarList();

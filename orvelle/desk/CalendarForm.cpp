@@ -68,14 +68,14 @@ TCalendarForm::TCalendarForm(TDeskContext& context, ISoundPlayer* sound, TQuille
       FSound(sound ? sound : FOwnSound.get()),
       FChime(*FSound) {
     SetCaption("Calendar");
-    GUITools->Log("Begin to create calendar form");
+    GUITools()->Log("Begin to create calendar form");
     Context().Manager = FManager.get();
     FManager->SetMessageBox(context.Messages ? context.Messages : &ManagerMessages());
     FManager->SetFileWatcherFactory(&Watchers());
 
     FFirstRun = LoadOrPrepareCalendarList();
     FManager->LoadAll();
-    GUITools->Log("Create calendar load from setting");
+    GUITools()->Log("Create calendar load from setting");
     FManager->OnChange = [this](TQuilletManager&) { RefreshAll(); };
 
     BuildMenu();
@@ -86,10 +86,10 @@ TCalendarForm::TCalendarForm(TDeskContext& context, ISoundPlayer* sound, TQuille
     FMonthGrid = TCalendarHelper(Settings().GeneralSetting().IsStartFromSunday(), [this] { return FManager->Now(); });
     FMonthGrid.GoToday();
 
-    GUITools->StartMonitor();
+    GUITools()->StartMonitor();
     Tool->SetConstantAlpha(Settings().AppearenceSetting().ConstantAlpha());
     RefreshWindow();
-    GUITools->LogMonitor("refresh is done");
+    GUITools()->LogMonitor("refresh is done");
     // A first start puts the windows where they would be arranged: the top right corner.
     if (!HasStoredPlacement()) ArrangeWindows();
 
@@ -111,7 +111,7 @@ TCalendarForm::TCalendarForm(TDeskContext& context, ISoundPlayer* sound, TQuille
             });
         });
     } else {
-        GUITools->Log("No system tray on this desktop: the tray icon is not shown");
+        GUITools()->Log("No system tray on this desktop: the tray icon is not shown");
     }
     UpdateTray();
     if (FTray) FTray->show();
@@ -126,7 +126,7 @@ TCalendarForm::TCalendarForm(TDeskContext& context, ISoundPlayer* sound, TQuille
     connect(&FChimeTimer, &QTimer::timeout, this, [this] { RunGuarded([this] { ChimeTick(); }); });
     FChimeTimer.start();
 
-    if (FFirstRun) GUITools->Log("First run: starting with the installed calendars (the calendar wizard is not available yet)");
+    if (FFirstRun) GUITools()->Log("First run: starting with the installed calendars (the calendar wizard is not available yet)");
 }
 
 TCalendarForm::~TCalendarForm() {
@@ -258,7 +258,7 @@ int TCalendarForm::ContentHeight() {
 
 void TCalendarForm::RefreshWindow() {
     TCustomDeskForm::RefreshWindow();
-    GUITools->LogFmt("%s", "Begin to refresh calendar form");
+    GUITools()->LogFmt("%s", "Begin to refresh calendar form");
 
     TCalendarMetrics metrics;
     if (WindowSkin.Assigned()) {
@@ -279,9 +279,9 @@ void TCalendarForm::RefreshWindow() {
                                              first);
     TCalendarPicture picture;
     FDayHints.fill(std::nullopt);
-    GUITools->StartMonitor();
+    GUITools()->StartMonitor();
     FDays = FManager->QueryDays(first, first + daysInMonth);
-    GUITools->LogMonitor("End Query date");
+    GUITools()->LogMonitor("End Query date");
     // The query reaches one day past the month; that day is not this month's.
     if (static_cast<int>(FDays.size()) > daysInMonth) FDays.resize(daysInMonth);
     for (std::size_t k = 0; k < FDays.size(); ++k) picture.HasEvents[k + 1] = !FDays[k].Events.empty();
@@ -306,7 +306,7 @@ void TCalendarForm::RefreshWindow() {
     if (!buttons.PrevRect.isEmpty()) FPrevRect = buttons.PrevRect;
 
     Present();
-    GUITools->LogFmt("%s", "Finish to refresh calendar form");
+    GUITools()->LogFmt("%s", "Finish to refresh calendar form");
 }
 
 const std::string& TCalendarForm::DayHint(int n) {
@@ -379,7 +379,7 @@ void TCalendarForm::UpdateTray() {
     const QDate date(f.year, f.month, f.day);
     const QString hint = QLocale(QLocale::English).toString(date, QStringLiteral("MMM dd yyyy dddd")) +
                          QStringLiteral("\r\n") + QApplication::applicationDisplayName();
-    GUITools->Log("Begin to create trayicon");
+    GUITools()->Log("Begin to create trayicon");
     QImage icon(16, 16, QImage::Format_ARGB32_Premultiplied);
     icon.fill(Qt::transparent);
     {
@@ -394,7 +394,7 @@ void TCalendarForm::UpdateTray() {
         FTray->setToolTip(hint);
     }
     setWindowIcon(QIcon(QPixmap::fromImage(icon)));
-    GUITools->Log("Finish to create trayicon");
+    GUITools()->Log("Finish to create trayicon");
 }
 
 void TCalendarForm::HighlightCell(int row, int column) {
@@ -432,7 +432,7 @@ void TCalendarForm::mouseMoveEvent(QMouseEvent* event) {
             const std::string weather = WeatherSummary(d);
             if (!weather.empty()) text = text.empty() ? "Weather:" + weather : text + "\r" + "Weather:" + weather;
             if (!weather.empty() && n != LastHintDay)
-                GUITools->LogFmt("Weather hint for %s: Weather:%s", quillet::FormatIsoDate(quillet::ValueToFields(d)).c_str(), weather.c_str());
+                GUITools()->LogFmt("Weather hint for %s: Weather:%s", quillet::FormatIsoDate(quillet::ValueToFields(d)).c_str(), weather.c_str());
         }
         if (n == LastHintDay) return;
         QToolTip::hideText();
@@ -454,11 +454,11 @@ void TCalendarForm::mousePressEvent(QMouseEvent* event) {
             if (FPrevRect.contains(p)) {
                 FMonthGrid.PrevMonth();
                 RefreshWindow();
-                GUITools->LogFmt("Month shown: %04d-%02d", FMonthGrid.Year(), FMonthGrid.Month());
+                GUITools()->LogFmt("Month shown: %04d-%02d", FMonthGrid.Year(), FMonthGrid.Month());
             } else if (FNextRect.contains(p)) {
                 FMonthGrid.NextMonth();
                 RefreshWindow();
-                GUITools->LogFmt("Month shown: %04d-%02d", FMonthGrid.Year(), FMonthGrid.Month());
+                GUITools()->LogFmt("Month shown: %04d-%02d", FMonthGrid.Year(), FMonthGrid.Month());
             }
         }
     });
@@ -494,7 +494,7 @@ void TCalendarForm::closeEvent(QCloseEvent* event) {
     if (FTray) FTray->hide();
     FAlarmTimer.stop();
     FChimeTimer.stop();
-    GUITools->SaveLog();
+    GUITools()->SaveLog();
     QApplication::quit();
 }
 

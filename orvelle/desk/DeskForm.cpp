@@ -50,8 +50,8 @@ QFont SkinFont(TXMLFontType font, int extraStyle) {
 bool NoteCompositing(TDeskContext& context, bool running) {
     const bool changed = context.CompositingNoted && running != context.Compositing;
     if ((!context.CompositingNoted && !running) || changed) {
-        if (GUITools)
-            GUITools->Log(running ? "A compositing manager runs now: the windows are drawn with their transparency"
+        if (GUITools())
+            GUITools()->Log(running ? "A compositing manager runs now: the windows are drawn with their transparency"
                                   : "No compositing manager runs: the windows are painted over an opaque background");
     }
     context.CompositingNoted = true;
@@ -124,9 +124,9 @@ std::string TCustomDeskForm::CurrentModeName() {
 void TCustomDeskForm::ApplyWindowMode() {
     const std::string mode = CurrentModeName();
     const bool x11 = RunsOnX11();
-    if (!x11 && mode != "Normal" && !mode.empty() && !WaylandOnlyLogged && GUITools) {
+    if (!x11 && mode != "Normal" && !mode.empty() && !WaylandOnlyLogged && GUITools()) {
         WaylandOnlyLogged = true;
-        GUITools->Log("The desktop and topmost window modes need X11; the windows run in Normal mode");
+        GUITools()->Log("The desktop and topmost window modes need X11; the windows run in Normal mode");
     }
     Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint;
     if (x11 && mode == "Desktop") flags |= Qt::WindowStaysOnBottomHint;
@@ -389,7 +389,7 @@ void TCustomDeskForm::closeEvent(QCloseEvent* event) {
 }
 
 void TCustomDeskForm::SavePlacement() {
-    if (!GUITools || width() <= 1) return;
+    if (!GUITools() || width() <= 1) return;
     TFormPlacement(FormPosPath(), FComponentName).Save(QRect(pos(), size()));
 }
 

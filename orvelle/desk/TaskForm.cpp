@@ -40,7 +40,7 @@ const struct {
 TTaskForm::TTaskForm(TDeskContext& context, std::function<quillet::DateValue()> now)
     : TCustomDeskForm("TaskForm", context), FNow(std::move(now)) {
     SetCaption("To-do");
-    if (GUITools) GUITools->Log("Task form create");
+    if (GUITools()) GUITools()->Log("Task form create");
     ShowInfo = [this](const std::string& text) { ShowInfoMessage(text, this); };
     RunSortDialog = [](TSortForm& dialog) { return dialog.exec() == QDialog::Accepted; };
     RowHoverEnabled = true;
@@ -54,7 +54,7 @@ TTaskForm::TTaskForm(TDeskContext& context, std::function<quillet::DateValue()> 
     FLockEntry->setText(IsLocked ? QStringLiteral("Unlock all") : QStringLiteral("Lock all"));
     RefreshWindow();
     BuildCalendarMenu(pm1, FCalendarsEntry);
-    if (GUITools) GUITools->Log("Finish to create task form");
+    if (GUITools()) GUITools()->Log("Finish to create task form");
 }
 
 quillet::DateValue TTaskForm::Today() {
@@ -170,7 +170,7 @@ void TTaskForm::OpenItem() {
 
 void TTaskForm::SetAsDone() {
     quillet::iCalendarPtr cal;
-    switch (CheckTodoEdit(FMenuTarget, Syncing, cal)) {
+    switch (CheckTodoEdit(FMenuTarget, Syncing(), cal)) {
         case TEditRefusal::Gone: return;
         case TEditRefusal::Syncing: return Refused(kSyncingMessage);
         case TEditRefusal::ReadOnly: return Refused("The item is read-only and cannot be changed.");
@@ -183,7 +183,7 @@ void TTaskForm::SetAsDone() {
 
 void TTaskForm::DeleteItem() {
     quillet::iCalendarPtr cal;
-    switch (CheckTodoEdit(FMenuTarget, Syncing, cal)) {
+    switch (CheckTodoEdit(FMenuTarget, Syncing(), cal)) {
         case TEditRefusal::Gone: return;
         case TEditRefusal::Syncing: return Refused(kSyncingMessage);
         case TEditRefusal::ReadOnly: return Refused("The item is read-only and cannot be deleted.");
@@ -247,7 +247,7 @@ void TTaskForm::FillRows() {
 
 void TTaskForm::RefreshWindow() {
     TCustomDeskForm::RefreshWindow();
-    if (GUITools) GUITools->Log("Begin to refresh task form");
+    if (GUITools()) GUITools()->Log("Begin to refresh task form");
     FTodoList.clear();
     if (TQuilletManager* m = Context().Manager) {
         m->BuildTodos();
@@ -255,7 +255,7 @@ void TTaskForm::RefreshWindow() {
         for (int i = 0; i < m->TodoCount(); ++i) FTodoList.push_back(m->TodoAt(i));
     }
     Repaint();
-    if (GUITools) GUITools->Log("Finish to refresh task form");
+    if (GUITools()) GUITools()->Log("Finish to refresh task form");
 }
 
 void TTaskForm::Repaint() {

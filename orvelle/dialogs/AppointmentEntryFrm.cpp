@@ -70,7 +70,7 @@ Secs FromQ(const QDate& d, const QTime& t = QTime(0, 0)) {
 DateValue DateValueOf(const QDate& d) { return quillet::FromSeconds(FromQ(d)); }
 
 QString QtTimeFormat() {
-    std::string f = GUITools ? GUITools->PickerTimeFormat() : "HH:mm";
+    std::string f = GUITools() ? GUITools()->PickerTimeFormat() : "HH:mm";
     QString q = ToQString(f);
     q.replace("tt", "AP");
     return q;
@@ -388,7 +388,7 @@ void TEventEntryFrm::Prepare() {
     std::vector<QSignalBlocker> blockers;
     for (QWidget* w : findChildren<QWidget*>()) blockers.emplace_back(w);
     Tabs->setCurrentIndex(0);
-    if (Syncing) {
+    if (Syncing()) {
         btnOK->setEnabled(false);
         setWindowTitle(windowTitle() + " (Read only while syncing)");
     }
@@ -575,7 +575,7 @@ TRecurChoice TEventEntryFrm::ReadChoice() const {
 
 void TEventEntryFrm::UpdateCalendarInfo() {
     lblInfo->clear();
-    if (!Syncing && !(windowTitle().endsWith("(Read Only)"))) btnOK->setEnabled(true);
+    if (!Syncing() && !(windowTitle().endsWith("(Read Only)"))) btnOK->setEnabled(true);
     const int i = cbCalendars->currentIndex();
     if (i < 0 || i >= FManager.CalendarCount()) return;
     auto cal = FManager.Calendar(i);
@@ -818,7 +818,7 @@ bool TEventEntryFrm::SaveEvent() {
         return false;
     }
     TheEvent = copy;
-    if (GUITools) GUITools->Log("new event:finish to save file");
+    if (GUITools()) GUITools()->Log("new event:finish to save file");
     Saved(FManager, IsEdit ? std::string() : cbCalendars->currentText().toStdString());
     return true;
 }

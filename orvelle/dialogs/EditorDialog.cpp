@@ -16,7 +16,7 @@
 namespace orvelle {
 
 namespace {
-std::string PlacementFile() { return GUITools ? GUITools->DataFolder() + "formpos.ini" : std::string(); }
+std::string PlacementFile() { return GUITools() ? GUITools()->DataFolder() + "formpos.ini" : std::string(); }
 }  // namespace
 
 void SetFirstCategory(quillet::TextCollection& categories, const std::string& category) {
@@ -35,8 +35,8 @@ TEditorDialog::TEditorDialog(const char* name, const char* caption, QWidget* par
     setObjectName(name);
     setWindowTitle(caption);
     setModal(true);
-    EditorOpen = true;
-    if (GUITools)
+    SetEditorOpen(true);
+    if (GUITools())
         if (auto r = TFormPlacement(PlacementFile(), name).Restore()) move(KeepOnScreen(*r).topLeft());
     ShowMessage = [this](const std::string& text, bool error) {
         QMessageBox box(error ? QMessageBox::Critical : QMessageBox::Information, QApplication::applicationDisplayName(),
@@ -76,7 +76,7 @@ bool TEditorDialog::MaySave() {
         if (ErrorControl) ErrorControl->setFocus();
         return false;
     }
-    if (Syncing) {
+    if (Syncing()) {
         ShowMessage(kSyncingMessage, false);
         return false;
     }
@@ -85,7 +85,7 @@ bool TEditorDialog::MaySave() {
 
 // The dialog comes back where the user left it, whether it closed with OK or Cancel.
 void TEditorDialog::done(int result) {
-    if (GUITools) {
+    if (GUITools()) {
         try {
             TFormPlacement(PlacementFile(), objectName().toStdString()).Save(frameGeometry());
         } catch (const std::exception&) {

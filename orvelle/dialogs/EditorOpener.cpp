@@ -29,14 +29,14 @@ bool OpenEventEditor(TDeskContext& context, const TEditRequest& request, QWidget
             form.TheEvent = MakeOccurrenceOverride(*ev, request.OccurrenceStart);
             form.OccurrenceCalendar = ev->Quillet();
         } else if (ask.clickedButton() != all) {
-            EditorOpen = false;
+            SetEditorOpen(false);
             return false;
         }
     }
     form.InitialDate = request.Day;
     form.Prepare();
     const bool saved = form.exec() == QDialog::Accepted;
-    EditorOpen = false;
+    SetEditorOpen(false);
     return saved;
 }
 
@@ -47,7 +47,7 @@ bool OpenTodoEditor(TDeskContext& context, const TEditRequest& request, QWidget*
     form.TheTodo = request.Todo;
     form.Prepare();
     const bool saved = form.exec() == QDialog::Accepted;
-    EditorOpen = false;
+    SetEditorOpen(false);
     return saved;
 }
 

@@ -154,7 +154,7 @@ bool TTodoEntryForm::eventFilter(QObject* watched, QEvent* event) {
 void TTodoEntryForm::Prepare() {
     std::vector<QSignalBlocker> blockers;
     for (QWidget* w : findChildren<QWidget*>()) blockers.emplace_back(w);
-    if (Syncing) {
+    if (Syncing()) {
         FReadOnly = true;
         setWindowTitle(windowTitle() + " (Read only while syncing)");
     }

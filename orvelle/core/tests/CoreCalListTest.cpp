@@ -131,7 +131,7 @@ TEST_F(CoreCalList, FirstRunAdaptsOnlyTheTwoDefaultEntries) {
     EXPECT_EQ(ReadFile(Docs("default.ics")), ReadFile(Share("default.ics")));
     EXPECT_EQ(ReadFile(Docs("US Holidays.ics")), ReadFile(Share("US Holidays.ics")));
 
-    const auto& lines = orvelle::GUITools->LogLines();
+    const auto& lines = orvelle::GUITools()->LogLines();
     EXPECT_NE(lines[1].find("   Calender setting file does not exist, begin to create a new one"), std::string::npos);
     EXPECT_NE(lines.back().find("   Finish to create calendar setting"), std::string::npos);
 

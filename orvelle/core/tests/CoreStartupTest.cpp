@@ -87,7 +87,7 @@ TEST_F(CoreStartup, FreshAccountStartsFromTheInstalledDefaults) {
               (std::vector<TDeskWindow*>{&app.Month, &app.Tasks, &app.Appointments}));
     EXPECT_EQ(app.VisibleDuringLoop, (std::vector<std::string>{"Calendar- running", "Events", "To-do"}));
     EXPECT_TRUE(orvelle::DeskWindows().empty());
-    EXPECT_EQ(orvelle::GUITools, nullptr);
+    EXPECT_EQ(orvelle::GUITools(), nullptr);
 
     std::string log = ReadFile(Data("app.log"));
     EXPECT_NE(log.find(" Application start:version is " ORVELLE_VERSION "\r\n"), std::string::npos);

@@ -33,7 +33,7 @@ struct Host : ISyncHost {
         Argument = argument;
         Input = input;
         ++Starts;
-        SyncingWhenStarted = Syncing;
+        SyncingWhenStarted = Syncing();
         if (FailStart) error = "no such file";
         return !FailStart;
     }
@@ -58,18 +58,7 @@ protected:
     void SetUp() override {
         CoreUser::SetUp();
         Tools();
-        Syncing = false;
-        EditorOpen = false;
-        AccountUser.clear();
-        AccountPassword.clear();
         List = Doc.append_child("CalList");
-    }
-    void TearDown() override {
-        Syncing = false;
-        EditorOpen = false;
-        AccountUser.clear();
-        AccountPassword.clear();
-        CoreUser::TearDown();
     }
     std::string AddCal(const std::string& name, const std::string& type, bool active = true, bool writeFile = true) {
         const std::string path = Home.Dir / (name + ".ics");
@@ -96,7 +85,7 @@ protected:
         }
         return *C;
     }
-    std::vector<std::string> Log() const { return GUITools->LogLines(); }
+    std::vector<std::string> Log() const { return GUITools()->LogLines(); }
     bool Logged(const std::string& part) const {
         for (const auto& l : Log())
             if (l.find(part) != std::string::npos) return true;
@@ -129,10 +118,10 @@ TEST_F(SyncControlTest, ARunStartsWithTheWindowShownAndThePasswordOnStandardInpu
     // The argument keeps its shape with an empty password part; the password travels on stdin.
     EXPECT_EQ("62914561vedovide*", H.Argument);
     EXPECT_EQ("pass word", H.Input);
-    EXPECT_EQ("me@example.com", AccountUser);
+    EXPECT_EQ("me@example.com", AccountUser());
     EXPECT_TRUE(H.WindowOpen);
     EXPECT_TRUE(H.SyncingWhenStarted);
-    EXPECT_TRUE(Syncing);
+    EXPECT_TRUE(Syncing());
 
     // A tick or a menu click while the run goes on starts nothing new.
     Control().SyncRequested();
@@ -148,7 +137,7 @@ TEST_F(SyncControlTest, SkipRules) {
     EXPECT_EQ(0, H.Starts);
     EXPECT_EQ(0, H.WindowsShown);
     EXPECT_TRUE(Logged("Begin to sync"));
-    EXPECT_FALSE(Syncing);
+    EXPECT_FALSE(Syncing());
 }
 
 TEST_F(SyncControlTest, PublicCalendarsStartWithoutAPasswordPrivateOnesNeedOne) {
@@ -167,7 +156,7 @@ TEST_F(SyncControlTest, PublicCalendarsStartWithoutAPasswordPrivateOnesNeedOne) 
     EXPECT_FALSE(H.WindowOpen);
     EXPECT_TRUE(H.Balloons.empty());
     // A password held from the wizard is used without looking at the stored account.
-    AccountPassword = "held";
+    AccountPassword() = "held";
     Control().StartSync();
     EXPECT_EQ(2, H.Starts);
     EXPECT_EQ("held", H.Input);
@@ -175,10 +164,10 @@ TEST_F(SyncControlTest, PublicCalendarsStartWithoutAPasswordPrivateOnesNeedOne) 
 
 TEST_F(SyncControlTest, AnOpenEditorHoldsTheRunBackUntilTheNextTick) {
     AddCal("Feasts", "GooglePublic");
-    EditorOpen = true;
+    SetEditorOpen(true);
     Control().SyncRequested();
     EXPECT_EQ(0, H.Starts);
-    EditorOpen = false;
+    SetEditorOpen(false);
     Control().SyncRequested();
     EXPECT_EQ(1, H.Starts);
 }
@@ -189,7 +178,7 @@ TEST_F(SyncControlTest, ARunnerThatCannotStartEndsTheRunAtOnce) {
     Control().SyncRequested();
     EXPECT_EQ(1, H.Starts);
     EXPECT_FALSE(H.WindowOpen);
-    EXPECT_FALSE(Syncing);
+    EXPECT_FALSE(Syncing());
     EXPECT_FALSE(C->Running());
     EXPECT_TRUE(Logged("Exec sync failed.Open sync exe failed."));
     EXPECT_TRUE(Logged("no such file"));
@@ -232,7 +221,7 @@ TEST_F(SyncControlTest, EveryRowOfTheReportTable) {
         Control().ReportArrived(c.report);
         SCOPED_TRACE(c.report);
         EXPECT_FALSE(H.WindowOpen);
-        EXPECT_FALSE(Syncing);
+        EXPECT_FALSE(Syncing());
         EXPECT_FALSE(C->Running());
         if (c.title.empty()) {
             EXPECT_TRUE(H.Balloons.empty());
@@ -266,7 +255,7 @@ TEST_F(SyncControlTest, ARunnerThatDiesOrNeverConnectsEndsTheRun) {
     C->RunnerLost();
     EXPECT_FALSE(C->Running());
     EXPECT_FALSE(H.WindowOpen);
-    EXPECT_FALSE(Syncing);
+    EXPECT_FALSE(Syncing());
     ASSERT_EQ(1u, H.Balloons.size());
     EXPECT_EQ("Error", H.Balloons[0].Title);
     EXPECT_TRUE(Logged("Sync failed: the sync runner ended without a report"));
@@ -275,7 +264,7 @@ TEST_F(SyncControlTest, ARunnerThatDiesOrNeverConnectsEndsTheRun) {
     Start();
     C->ConnectTimedOut();
     EXPECT_FALSE(C->Running());
-    EXPECT_FALSE(Syncing);
+    EXPECT_FALSE(Syncing());
     EXPECT_TRUE(Logged("Sync failed: the sync runner did not connect within 30 seconds"));
 
     // Later runs start as usual; a connection ending after the run is over changes nothing.
@@ -294,7 +283,7 @@ TEST_F(SyncControlTest, AReportReloadsEveryGoogleCalendarFileAndNothingIsSavedOv
     const std::string work = AddCal("Work", "GooglePrivate");
     // Listed but not downloaded yet: no file, still a Google calendar to sync.
     const std::string fresh = AddCal("Fresh", "GooglePublic", true, false);
-    AccountPassword = "pw";
+    AccountPassword() = "pw";
     Start();
 
     // While the run goes on, no save reaches a Google calendar's file; a local one is not held back.

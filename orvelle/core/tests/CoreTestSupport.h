@@ -1,10 +1,9 @@
 #pragma once
-// A private user for core tests: fake home, data, documents and installed-data folders, and a
-// GUITools on a fixed clock. Nothing reaches the real home folder.
+// A private user for core tests: fake home, data, documents and installed-data folders, and an
+// application of its own whose GUITools runs on a fixed clock. Nothing reaches the real home
+// folder, and nothing one test does to the application is seen by the next.
 #include "TestEnv.h"
-#include "orvelle/core/GUITool.h"
-#include "orvelle/core/Setting.h"
-#include "orvelle/core/callist.h"
+#include "orvelle/core/Application.h"
 
 #include <gtest/gtest.h>
 
@@ -29,26 +28,13 @@ protected:
         std::filesystem::copy(ORVELLE_DATA_SOURCE, Home.Dir / "share",
                               std::filesystem::copy_options::recursive);
     }
-    void TearDown() override {
-        orvelle::ReleaseCalendarList();
-        orvelle::ReleaseSettings();
-        if (orvelle::GUITools == FTools.get()) orvelle::GUITools = nullptr;
-    }
 
-    // A GUITools for this user, made current.
+    // The application's GUITools, made at the first call (it writes app.log in the data folder).
     orvelle::TGUITools& Tools() {
-        if (!FTools) {
-            orvelle::TGUITools::TClock clock;
-            clock.Now = [this] { return Now; };
-            clock.TickCount = [this] { return Ticks; };
-            FTools = std::make_unique<orvelle::TGUITools>(clock);
-            orvelle::GUITools = FTools.get();
-        }
-        return *FTools;
-    }
-    void ResetTools() {
-        if (orvelle::GUITools == FTools.get()) orvelle::GUITools = nullptr;
-        FTools.reset();
+        orvelle::TGUITools::TClock clock;
+        clock.Now = [this] { return Now; };
+        clock.TickCount = [this] { return Ticks; };
+        return App.StartTools(clock);
     }
 
     std::string Data(const std::string& name) const { return Home.Dir / ("data/" + name); }
@@ -69,9 +55,8 @@ protected:
     ScopedEnv FLcAll{"LC_ALL", "C"};
     std::chrono::system_clock::time_point Now = FixedNow();
     std::uint32_t Ticks = 1000;
-
-private:
-    std::unique_ptr<orvelle::TGUITools> FTools;
+    // After the environment above, which its GUITools reads.
+    orvelle::TApplication App;
 };
 
 }  // namespace coretest

@@ -288,10 +288,10 @@ TEST_F(DeskEventListTest, DeleteIsRefusedWhileSyncingAndOnAReadOnlyCalendar) {
     auto form = Form();
     const std::string workBefore = ReadFile(work), sharedBefore = ReadFile(shared);
 
-    Syncing = true;
+    SetSyncing(true);
     form->MenuOpenedAt(RowPoint(*form, RowOf(*form, "Standup")));
     form->MenuEntry("Delete")->trigger();
-    Syncing = false;
+    SetSyncing(false);
     form->MenuOpenedAt(RowPoint(*form, RowOf(*form, "Review")));
     form->MenuEntry("Delete")->trigger();
 

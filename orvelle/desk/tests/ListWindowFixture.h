@@ -39,10 +39,8 @@ protected:
         std::filesystem::copy(Share("img"), Data("img"), std::filesystem::copy_options::recursive);
         Tools();
         orvelle::LoadSettings();
-        orvelle::Syncing = false;
     }
     void TearDown() override {
-        orvelle::Syncing = false;
         Context.Manager = nullptr;
         Manager.reset();
         CoreUser::TearDown();

@@ -54,12 +54,9 @@ protected:
             "  <Cal Name=\"Feasts\" LocalPath=\"" + Data("feasts.ics") +
                 "\" GoogleName=\"x\" IsActive=\"True\" CalendarType=\"GooglePublic\" />\n</CalList>\n");
         LoadSettings();
-        Syncing = false;
-        EditorOpen = false;
     }
     void TearDown() override {
         Form.reset();
-        Syncing = false;
         CoreUser::TearDown();
     }
     TCalendarForm& Open() {
@@ -82,7 +79,7 @@ protected:
         ADD_FAILURE() << "no entry " << caption;
     }
     bool Logged(const std::string& part) const {
-        for (const auto& l : GUITools->LogLines())
+        for (const auto& l : GUITools()->LogLines())
             if (l.find(part) != std::string::npos) return true;
         return false;
     }
@@ -104,7 +101,7 @@ TEST_F(SyncWindowTest, TheMenuStartsARunWhoseReportEndsItAndReloadsTheGoogleCale
     Trigger("Sync with Google Calendar");
     EXPECT_TRUE(Logged("Begin to sync"));
     ASSERT_TRUE(form.SyncRuns().StatusWindow());
-    EXPECT_TRUE(Syncing);
+    EXPECT_TRUE(Syncing());
 
     // The status window: beside the month window, tops level, "Syncing...".
     TSyncStatusForm& status = *form.SyncRuns().StatusWindow();
@@ -134,7 +131,7 @@ TEST_F(SyncWindowTest, TheMenuStartsARunWhoseReportEndsItAndReloadsTheGoogleCale
     ASSERT_TRUE(WaitFor([&] { return !form.SyncRuns().StatusWindow(); }));
     runner.join();
     EXPECT_TRUE(sent);
-    EXPECT_FALSE(Syncing);
+    EXPECT_FALSE(Syncing());
     EXPECT_TRUE(Logged("Tray balloon: Sync completed: Feasts(local) is updated."));
     EXPECT_EQ(std::vector<std::string>{"After"}, Summaries());
 }
@@ -172,7 +169,7 @@ TEST_F(SyncWindowTest, ARunnerKilledMidRunOrNeverConnectingEndsTheRun) {
     const pid_t pid = std::stoi(testenv::ReadFile(pidFile));
     kill(pid, SIGKILL);
     ASSERT_TRUE(WaitFor([&] { return !form.SyncRuns().StatusWindow(); }));
-    EXPECT_FALSE(Syncing);
+    EXPECT_FALSE(Syncing());
     EXPECT_TRUE(Logged("Sync failed: the sync runner ended without a report"));
     EXPECT_TRUE(Logged("Tray balloon: Error"));
 
@@ -182,7 +179,7 @@ TEST_F(SyncWindowTest, ARunnerKilledMidRunOrNeverConnectingEndsTheRun) {
     form.SyncRuns().SyncRequested();
     ASSERT_TRUE(form.SyncRuns().StatusWindow());
     ASSERT_TRUE(WaitFor([&] { return !form.SyncRuns().StatusWindow(); }));
-    EXPECT_FALSE(Syncing);
+    EXPECT_FALSE(Syncing());
     EXPECT_TRUE(Logged("Sync failed: the sync runner did not connect within"));
     close(service);
 }

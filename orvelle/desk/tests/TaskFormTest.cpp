@@ -315,12 +315,12 @@ TEST_F(DeskTaskListTest, WritesAreRefusedWhileSyncingAndOnAReadOnlyCalendar) {
         opened.push_back(r.Todo->Summary()->Value());
         return false;
     };
-    Syncing = true;
+    SetSyncing(true);
     for (const char* entry : {"Set as done", "Delete", "Open"}) {
         form->MenuOpenedAt(RowPoint(*form, RowOf(*form, "Mine")));
         form->MenuEntry(entry)->trigger();
     }
-    Syncing = false;
+    SetSyncing(false);
     // "Open" is not refused: the editor opens read-only while syncing.
     EXPECT_EQ(opened, std::vector<std::string>{"Mine"});
     for (const char* entry : {"Set as done", "Delete"}) {

@@ -420,11 +420,11 @@ TEST_F(EventEntryTest, SyncingAndReadOnlyCalendarsDisableOK) {
 
     ClearCalendars();
     LoadWith(kRich);
-    orvelle::Syncing = true;
+    orvelle::SetSyncing(true);
     TEventEntryFrm& s = Edit("rich-1");
     EXPECT_FALSE(s.btnOK->isEnabled());
     EXPECT_EQ(s.windowTitle(), "Event (Read only while syncing)");
-    EXPECT_TRUE(orvelle::EditorOpen);
+    EXPECT_TRUE(orvelle::EditorOpen());
 }
 
 }  // namespace

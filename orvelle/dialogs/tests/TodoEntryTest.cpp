@@ -131,7 +131,7 @@ TEST_F(TodoEntryTest, DeleteEmptiesAPickerAndAClickFillsItWithToday) {
 
 TEST_F(TodoEntryTest, ReadOnlyWhileSyncing) {
     LoadWith(desktest::Todo("t", "Report"));
-    orvelle::Syncing = true;
+    orvelle::SetSyncing(true);
     TTodoEntryForm& f = Open("t");
     EXPECT_FALSE(f.btnOK->isEnabled());
     EXPECT_EQ(f.windowTitle(), "Todo (Read only while syncing)");
