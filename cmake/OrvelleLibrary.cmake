@@ -4,26 +4,58 @@ include(GNUInstallDirs)
 
 # Publishes only `headers` (absolute paths inside the repository): each is linked into a folder of
 # the build tree at its path in the repository, and that folder, not the repository, is what the
-# library's clients get as include path. The library's own sources still see the whole tree.
+# library's clients get as include path. The headers of the library's internal/ folder are linked
+# into a second folder that only the library itself (and its tests, see orvelle_sees_internals)
+# gets. NO_INSTALL: the headers go to no installation (a library that is itself not installed).
 function(orvelle_public_headers target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "NO_INSTALL" "" "")
   set(dir ${CMAKE_BINARY_DIR}/include/${target})
-  file(REMOVE_RECURSE ${dir})
+  orvelle_link_headers(${dir} ${arg_UNPARSED_ARGUMENTS})
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "INTERFACE_LIBRARY")
     set(scope INTERFACE)
   else()
     set(scope PUBLIC)
-    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+    file(GLOB internal CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/internal/*.h)
+    set(internal_dir ${CMAKE_BINARY_DIR}/include-internal/${target})
+    orvelle_link_headers(${internal_dir} ${internal})
+    if(internal)
+      target_include_directories(${target} PRIVATE ${internal_dir})
+    endif()
   endif()
+  if(NOT arg_NO_INSTALL)
+    foreach(header ${arg_UNPARSED_ARGUMENTS})
+      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${header})
+      get_filename_component(sub ${rel} DIRECTORY)
+      install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${sub} COMPONENT dev)
+    endforeach()
+  endif()
+  target_include_directories(${target} ${scope} $<BUILD_INTERFACE:${dir}>
+                             $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+endfunction()
+
+# Links each header into `dir` at its path in the repository. Links left from an earlier
+# configure are dropped first, so a removed or moved header is no longer reachable; the generated
+# export header beside them stays.
+function(orvelle_link_headers dir)
+  file(GLOB_RECURSE old LIST_DIRECTORIES false ${dir}/*)
+  foreach(file ${old})
+    if(IS_SYMLINK ${file})
+      file(REMOVE ${file})
+    endif()
+  endforeach()
   foreach(header ${ARGN})
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${header})
     get_filename_component(sub ${rel} DIRECTORY)
     file(MAKE_DIRECTORY ${dir}/${sub})
     file(CREATE_LINK ${header} ${dir}/${rel} SYMBOLIC)
-    install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${sub} COMPONENT dev)
   endforeach()
-  target_include_directories(${target} ${scope} $<BUILD_INTERFACE:${dir}>
-                             $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+endfunction()
+
+# A test of `library` reaches the library's internal headers, and what they include, as the
+# library itself does.
+function(orvelle_sees_internals target library)
+  target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:${library},INCLUDE_DIRECTORIES>)
 endfunction()
 
 # A shared library's versioned file name and its install rule.
