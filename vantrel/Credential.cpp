@@ -1,8 +1,8 @@
 #include "vantrel/Credential.h"
 
 #include "vantrel/Errors.h"
-#include "vantrel/HttpRequest.h"
-#include "vantrel/LogText.h"
+#include "vantrel/internal/HttpRequest.h"
+#include "vantrel/internal/LogText.h"
 #include "vantrel/ServiceAddress.h"
 #include "vantrel/Util.h"
 

@@ -1,4 +1,4 @@
-#include "vantrel/HttpRequest.h"
+#include "vantrel/internal/HttpRequest.h"
 
 #include "util/Text.h"
 

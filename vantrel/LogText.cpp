@@ -1,4 +1,4 @@
-#include "vantrel/LogText.h"
+#include "vantrel/internal/LogText.h"
 
 namespace vantrel {
 

@@ -4,16 +4,11 @@
 
 namespace vantrel {
 
-class HttpRequest;
-
 // The per-user data folder, ending with '/' (shared with the application and its log).
 VANTREL_EXPORT std::string GetAppDataFolder();
 
 // Appends one dated line to quilletlog.txt in the data folder.
 VANTREL_EXPORT void WriteLog(const std::string& message);
-
-// Chooses the request's route from Setting.xml, which is read afresh for every attempt.
-VANTREL_EXPORT void ApplyProxy(HttpRequest& request);
 
 // Position of `item` in a "|"-separated list (0-based, exact match), -1 when absent.
 VANTREL_EXPORT int IndexOfItem(const std::string& list, const std::string& item);

@@ -1,5 +1,4 @@
 #pragma once
-#include "vantrel/vantrel_export.h"
 #include <map>
 #include <memory>
 #include <string>
@@ -10,7 +9,7 @@ namespace vantrel {
 
 // The time-outs of one attempt and of its one retry, in milliseconds. Each limits the name
 // resolution and connection, and how long the transfer may stall without a byte moving.
-struct VANTREL_EXPORT HttpTimeouts {
+struct HttpTimeouts {
     long FirstMs = 300000;
     long RetryMs = 600000;
     // VANTREL_TIMEOUT_MS and VANTREL_RETRY_TIMEOUT_MS override the defaults (tests use short ones).
@@ -18,7 +17,7 @@ struct VANTREL_EXPORT HttpTimeouts {
 };
 
 // The outcome of one exchange that reached an answer.
-struct VANTREL_EXPORT HttpReply {
+struct HttpReply {
     long Status = 0;
     std::string Body;
     std::vector<std::pair<std::string, std::string>> Headers;  // in arrival order
@@ -29,7 +28,7 @@ struct VANTREL_EXPORT HttpReply {
 // One synchronous HTTP exchange on libcurl: redirects are never followed, headers go out in the
 // order they were set, and no proxy is used unless one is chosen. A transport failure throws
 // LibraryError with the HTTP layer's number (kErrTimeout …).
-class VANTREL_EXPORT HttpRequest {
+class HttpRequest {
 public:
     HttpRequest();
     ~HttpRequest();
@@ -66,5 +65,8 @@ private:
     std::string FProxy, FProxyUser, FProxyPassword;
     bool FReachedPeer = false;
 };
+
+// Chooses the request's route from Setting.xml, which is read afresh for every attempt.
+void ApplyProxy(HttpRequest& request);
 
 }  // namespace vantrel
