@@ -25,6 +25,12 @@ std::string_view TrimRight(std::string_view s) { return util::TrimRight(s, " ");
 // Position of the colon that ends the name and parameters; a colon inside a quoted parameter
 // value (ALTREP="cid:x") does not count.
 size_t FindValueColon(std::string_view line) {
+    // Most lines have no quote before their first colon, and then that colon is the one: a quote
+    // is what makes the character by character walk below necessary.
+    if (const void* c = std::memchr(line.data(), ':', line.size())) {
+        const size_t colon = static_cast<size_t>(static_cast<const char*>(c) - line.data());
+        if (!std::memchr(line.data(), '"', colon)) return colon;
+    }
     bool quoted = false;
     bool inParams = false;
     for (size_t i = 0; i < line.size(); ++i) {
@@ -85,6 +91,9 @@ bool CanOpenIn(std::string_view block, std::string_view parent) {
 enum class LineKind { Other, Begin, End, Calendar };
 
 LineKind Classify(std::string_view bare, std::string_view& name) {
+    // Nearly every line is a property: one look at its first letter tells most of them apart.
+    const char first = bare.empty() ? '\0' : static_cast<char>(bare[0] | 0x20);
+    if (first != 'b' && first != 'e') return LineKind::Other;
     if (StartsWithIgnoreCase(bare, "BEGIN:")) {
         name = bare.substr(6);
         return EqualsIgnoreCase(name, "VCALENDAR") ? LineKind::Calendar : LineKind::Begin;
@@ -94,6 +103,17 @@ LineKind Classify(std::string_view bare, std::string_view& name) {
         return EqualsIgnoreCase(name, "VCALENDAR") ? LineKind::Calendar : LineKind::End;
     }
     return LineKind::Other;
+}
+
+// Whether "TZID" stands anywhere in `s`, in any case: asked of every line with parameters.
+bool HasTzid(std::string_view s) {
+    const char* p = s.data();
+    const char* const end = p + s.size();
+    for (; end - p >= 4; ++p) {
+        if ((p[0] | 0x20) != 't') continue;
+        if ((p[1] | 0x20) == 'z' && (p[2] | 0x20) == 'i' && (p[3] | 0x20) == 'd') return true;
+    }
+    return false;
 }
 
 size_t FindIgnoreCase(std::string_view s, std::string_view what) {
@@ -110,8 +130,11 @@ size_t FindIgnoreCase(std::string_view s, std::string_view what) {
 struct EntrySink {
     std::vector<PropertyEntry>& items;
     size_t used = 0;
+    // For a calendar's lines: every item in file order, the blocks read as ranges only here.
+    std::vector<CalendarItem>* order = nullptr;
 
     PropertyEntry& Add() {
+        if (order) order->push_back({{}, 0, static_cast<int>(used), {}});
         if (used == items.size()) {
             ++used;
             return items.emplace_back();
@@ -148,7 +171,7 @@ void EmitProperty(EntrySink& out, std::string_view line, int lineNo) {
     e.Name.assign(Known(kKnownProperties, head.substr(0, semi)));
     e.Params.assign(head.substr(semi));
     e.RawValue.assign(value);
-    if (FindIgnoreCase(head, "TZID") != std::string_view::npos) {
+    if (HasTzid(head)) {
         // Zoned values travel as "TZID=…;DATE=…" so that a date-time can be parsed from the value alone.
         std::string_view rest = head.substr(semi + 1);
         std::string_view first = rest.substr(0, rest.find(';'));
@@ -284,8 +307,17 @@ thread_local std::vector<std::unique_ptr<std::vector<PropertyEntry>>> tEntryPool
 
 namespace {
 size_t ReadInto(const ContentLineRange& lines, std::vector<PropertyEntry>& items,
-                std::initializer_list<std::string_view> ranged);
+                std::initializer_list<std::string_view> ranged, std::vector<CalendarItem>* order = nullptr);
 }  // namespace
+
+void ReadCalendarLines(const ContentLineRange& lines, CalendarLines& out,
+                       std::initializer_list<std::string_view> ranged) {
+    out.Entries.clear();
+    out.Items.clear();
+    ReadInto(lines, out.Entries, ranged, &out.Items);
+    // Whatever the growth left unused goes back before the components take their memory.
+    out.Items.shrink_to_fit();
+}
 
 PooledEntries::PooledEntries(const ContentLineRange& lines, std::initializer_list<std::string_view> ranged) {
     if (tEntryPool.empty()) tEntryPool.push_back(std::make_unique<std::vector<PropertyEntry>>());
@@ -311,8 +343,8 @@ namespace {
 
 // Fills `items` from its start with the entries of `lines` and tells how many there are.
 size_t ReadInto(const ContentLineRange& lines, std::vector<PropertyEntry>& items,
-                std::initializer_list<std::string_view> ranged) {
-    EntrySink out{items};
+                std::initializer_list<std::string_view> ranged, std::vector<CalendarItem>* order) {
+    EntrySink out{items, 0, order};
     struct Open {
         std::string name;
         int line;
@@ -324,6 +356,16 @@ size_t ReadInto(const ContentLineRange& lines, std::vector<PropertyEntry>& items
     open.clear();
     ContentLineRange::Iterator collectedFrom = lines.end();  // the first inner line of the block collected
     auto emit = [&](const char* to) {
+        if (out.order) {
+            // A block read further by its own reader needs no entry of its own: its name, line and
+            // range are all it is, thousands of times over in a large calendar.
+            auto r = std::find(ranged.begin(), ranged.end(), std::string_view(open.front().name));
+            if (r != ranged.end()) {
+                out.order->push_back({*r, open.front().line, -1, lines.Sub(collectedFrom, to)});
+                open.clear();
+                return;
+            }
+        }
         PropertyEntry& e = out.Add();
         e.Name = std::move(open.front().name);
         e.IsComponent = true;

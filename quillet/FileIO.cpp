@@ -31,10 +31,15 @@ std::string ReadWholeFile(const std::string& path) {
         ::close(fd);
         FileError(kErrPathAccess, "Path/File access error", path, EISDIR);
     }
-    if (st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
-    char buf[1 << 16];
+    // Read straight into the text at the file's size: no buffer in between, no copy. A file that
+    // grows meanwhile is read to its end all the same.
+    size_t used = 0;
+    data.resize(st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0);
+    char probe[4096];
     while (true) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+        const bool full = used == data.size();
+        char* into = full ? probe : data.data() + used;
+        ssize_t n = ::read(fd, into, full ? sizeof probe : data.size() - used);
         if (n < 0) {
             if (errno == EINTR) continue;
             int err = errno;
@@ -42,8 +47,10 @@ std::string ReadWholeFile(const std::string& path) {
             FileError(kErrDeviceIO, "Device I/O error", path, err);
         }
         if (n == 0) break;
-        data.append(buf, static_cast<size_t>(n));
+        if (full) data.append(probe, static_cast<size_t>(n));
+        used += static_cast<size_t>(n);
     }
+    data.resize(used);
     ::close(fd);
     return data;
 }

@@ -134,7 +134,11 @@ std::string DecodeUtf8(std::string bytes) {
         }
         i += n;
     }
-    if (clean) return start ? bytes.substr(start) : bytes;
+    if (clean) {
+        // The text itself is handed on: a copy would double the memory a large file needs.
+        if (start) bytes.erase(0, start);
+        return bytes;
+    }
 
     std::string out;
     out.reserve(bytes.size());

@@ -43,6 +43,25 @@ private:
 QUILLET_EXPORT void ReadContentLines(const ContentLineRange& lines, std::vector<PropertyEntry>& out,
                       std::initializer_list<std::string_view> ranged = {});
 
+// One item of a calendar's text, in file order: a block read as a range of its lines (Entry -1),
+// or the entry at Entry of the list read beside it (a property line, or a block read whole).
+struct CalendarItem {
+    std::string_view Name;  // a block's name, one of those asked for as ranges; empty for an entry
+    int Line = 0;           // the block's BEGIN line
+    int Entry = -1;
+    ContentLineRange Inner;
+};
+
+struct CalendarLines {
+    std::vector<PropertyEntry> Entries;
+    std::vector<CalendarItem> Items;
+};
+
+// ReadContentLines for a calendar's own lines: the blocks named in `ranged` become items with
+// their range and no entry, valid while the list of `lines` is.
+QUILLET_EXPORT void ReadCalendarLines(const ContentLineRange& lines, CalendarLines& out,
+                                      std::initializer_list<std::string_view> ranged);
+
 // The entries of one component's lines, in a list taken from the thread's own and given back, its
 // memory kept, when the reading ends: components are read by the thousand, and new lists and texts
 // for each cost the allocator more than the reading itself.
