@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -22,27 +23,29 @@ std::string_view TrimLeft(std::string_view s) { return util::TrimLeft(s, " \t");
 
 std::string_view TrimRight(std::string_view s) { return util::TrimRight(s, " "); }
 
-// Position of the colon that ends the name and parameters; a colon inside a quoted parameter
-// value (ALTREP="cid:x") does not count.
-size_t FindValueColon(std::string_view line) {
-    // Most lines have no quote before their first colon, and then that colon is the one: a quote
-    // is what makes the character by character walk below necessary.
-    if (const void* c = std::memchr(line.data(), ':', line.size())) {
-        const size_t colon = static_cast<size_t>(static_cast<const char*>(c) - line.data());
-        if (!std::memchr(line.data(), '"', colon)) return colon;
+// Position of the colon that ends the name and parameters, and in `semi` that of the ';' that
+// starts the parameters (npos for none); a colon inside a quoted parameter value (ALTREP="cid:x")
+// does not count, nor does a quote before the parameters.
+size_t FindValueColon(std::string_view line, size_t& semi) {
+    constexpr size_t npos = std::string_view::npos;
+    const char* const d = line.data();
+    const size_t n = line.size();
+    const void* c = std::memchr(d, ':', n);
+    const size_t colon = c ? static_cast<size_t>(static_cast<const char*>(c) - d) : npos;
+    const void* sc = std::memchr(d, ';', c ? colon : n);
+    if (!sc) {
+        semi = npos;
+        return colon;
     }
+    semi = static_cast<size_t>(static_cast<const char*>(sc) - d);
+    // Most lines have no quote among their parameters, and then the first colon is the one.
+    if (c && !std::memchr(d + semi, '"', colon - semi)) return colon;
     bool quoted = false;
-    bool inParams = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        char c = line[i];
-        if (c == '"' && inParams) {
-            quoted = !quoted;
-        } else if (!quoted) {
-            if (c == ':') return i;
-            if (c == ';') inParams = true;
-        }
+    for (size_t i = semi + 1; i < n; ++i) {
+        if (d[i] == '"') quoted = !quoted;
+        else if (!quoted && d[i] == ':') return i;
     }
-    return std::string_view::npos;
+    return npos;
 }
 
 bool StartsWithIgnoreCase(std::string_view s, std::string_view prefix) {
@@ -109,9 +112,23 @@ LineKind Classify(std::string_view bare, std::string_view& name) {
 bool HasTzid(std::string_view s) {
     const char* p = s.data();
     const char* const end = p + s.size();
-    for (; end - p >= 4; ++p) {
-        if ((p[0] | 0x20) != 't') continue;
-        if ((p[1] | 0x20) == 'z' && (p[2] | 0x20) == 'i' && (p[3] | 0x20) == 'd') return true;
+    while (end - p >= 4) {
+        if constexpr (std::endian::native == std::endian::little) {
+            if (end - p >= 11) {
+                // Eight places at a time: only where a 't' or 'T' stands is the rest compared.
+                std::uint64_t w;
+                std::memcpy(&w, p, sizeof w);
+                const std::uint64_t x = (w | 0x2020202020202020ULL) ^ 0x7474747474747474ULL;
+                const std::uint64_t t = (x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL;
+                if (t == 0) {
+                    p += 8;
+                    continue;
+                }
+                p += std::countr_zero(t) / 8;
+            }
+        }
+        if ((p[0] | 0x20) == 't' && (p[1] | 0x20) == 'z' && (p[2] | 0x20) == 'i' && (p[3] | 0x20) == 'd') return true;
+        ++p;
     }
     return false;
 }
@@ -153,7 +170,8 @@ struct EntrySink {
 };
 
 void EmitProperty(EntrySink& out, std::string_view line, int lineNo) {
-    size_t colon = FindValueColon(line);
+    size_t semi;
+    size_t colon = FindValueColon(line, semi);
     if (colon == std::string_view::npos) {
         ReadScope::Warn(lineNo, {}, "a line without a colon is no content line; ignored");
         return;
@@ -162,7 +180,6 @@ void EmitProperty(EntrySink& out, std::string_view line, int lineNo) {
     std::string_view value = line.substr(colon + 1);
     PropertyEntry& e = out.Add();
     e.Line = lineNo;
-    size_t semi = head.find(';');
     if (semi == std::string_view::npos) {
         e.Name.assign(Known(kKnownProperties, head));
         e.Value.assign(value);
@@ -526,11 +543,25 @@ std::vector<std::pair<std::string, std::string>> ParseParams(std::string_view pa
 }
 
 std::string FindParam(std::string_view params, std::string_view name) {
-    for (auto& [n, v] : ParseParams(params)) {
-        if (EqualsIgnoreCase(n, name)) {
-            if (v.size() >= 2 && v.front() == '"' && v.back() == '"') return v.substr(1, v.size() - 2);
-            return v;
+    // The items are walked as ParseParams splits them, without making a list of them: a few
+    // parameters are looked up on thousands of lines.
+    size_t i = 0;
+    while (i <= params.size()) {
+        size_t start = i;
+        bool quoted = false;
+        while (i < params.size() && (quoted || params[i] != ';')) {
+            if (params[i] == '"') quoted = !quoted;
+            ++i;
         }
+        std::string_view item = params.substr(start, i - start);
+        ++i;
+        if (item.empty() || item.front() == '=') continue;
+        size_t eq = item.find('=');
+        std::string_view n = item.substr(0, eq);
+        if (!EqualsIgnoreCase(n, name)) continue;
+        std::string_view v = eq == std::string_view::npos ? std::string_view() : item.substr(eq + 1);
+        if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+        return std::string(v);
     }
     return {};
 }
