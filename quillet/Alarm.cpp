@@ -57,8 +57,8 @@ void Alarm::TryParse(const ContentLineRange& lines) {
             xprop_.Add(std::make_shared<PropertyEntry>(std::move(e)));
             continue;
         }
-        std::string raw = RawOf(e);
-        while (!raw.empty() && raw.back() == ' ') raw.pop_back();
+        std::string_view raw = RawOf(e);
+        while (!raw.empty() && raw.back() == ' ') raw.remove_suffix(1);
         const int line = e.Line;
         const bool trigger = e.Name == "TRIGGER";
         if (trigger && triggerRead_) {
@@ -68,8 +68,9 @@ void Alarm::TryParse(const ContentLineRange& lines) {
             continue;
         }
         bool read = ReadOrKeep(e, xprop_, [&] {
-            if (e.Name == "ACTION" && IndexInList(kActionList, ToUpper(raw)) != -1) {
-                action_ = IndexInList(kActionList, ToUpper(raw));
+            int action = -1;
+            if (e.Name == "ACTION" && (action = IndexInList(kActionList, ToUpper(raw))) != -1) {
+                action_ = action;
                 actionParams_ = e.Params;
             } else if (e.Name == "DESCRIPTION") {
                 ReadText(description_, e);
@@ -98,11 +99,11 @@ void Alarm::TryParse(const ContentLineRange& lines) {
                 d->TryParse(raw);
                 duration_ = std::move(d);
             } else if (e.Name == "ATTENDEE") {
-                attendee_.Add(raw)->SetParams(e.Params);
+                attendee_.Add(std::string(raw))->SetParams(e.Params);
             } else if (e.Name == "REPEAT") {
                 repeat_ = ParseInteger(raw);
             } else if (e.Name == "ATTACH") {
-                Attach()->SetValue(raw);
+                Attach()->SetValue(std::string(raw));
                 attach_->SetParams(e.Params);
             } else {
                 xprop_.Add(std::make_shared<PropertyEntry>(std::move(e)));

@@ -53,8 +53,19 @@ bool StartsWithIgnoreCase(std::string_view s, std::string_view prefix) {
 }
 
 bool HasLowerCase(std::string_view s) {
-    for (char c : s)
-        if (c >= 'a' && c <= 'z') return true;
+    size_t i = 0;
+    // Names are mostly upper case: eight letters are tested at a time, each byte for lying
+    // between '`' and '{' (bytes from 0x80 on, never a lower-case letter, are taken out first).
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + i, sizeof w);
+        constexpr std::uint64_t ones = 0x0101010101010101ULL, high = 0x8080808080808080ULL;
+        const std::uint64_t x = w & ~high & (((w & high) >> 7) * 0x7F ^ (ones * 0x7F));
+        const std::uint64_t between = ((ones * (127 + 0x7B) - x) & ~x & (x + ones * (127 - 0x60))) & high;
+        if (between) return true;
+    }
+    for (; i < s.size(); ++i)
+        if (s[i] >= 'a' && s[i] <= 'z') return true;
     return false;
 }
 
@@ -218,6 +229,11 @@ std::string PropertyEntry::ToString() const {
     return Name + ":" + Value;
 }
 
+ContentLineRange::Iterator::Iterator(const char* at, const char* end, int index, const LineRuns* runs, size_t run)
+    : at_(at), end_(end), index_(index), runs_(runs), run_(run) {
+    Find();
+}
+
 ContentLineRange::Iterator::Iterator(const char* at, const char* end, int index, const LineRuns* runs)
     : at_(at), end_(end), index_(index), runs_(runs) {
     if (at_ == end_) return;
@@ -292,7 +308,8 @@ ContentLineList::ContentLineList(std::string text, bool* sawCalendar) : text_(st
         std::string_view line = TrimLeft(std::string_view(base + start, w - start));
         std::string_view bare = TrimRight(line);
         std::string_view name;
-        if (bare.empty() || Classify(bare, name) == LineKind::Calendar) {
+        const LineKind kind = bare.empty() ? LineKind::Other : Classify(bare, name);
+        if (bare.empty() || kind == LineKind::Calendar) {
             if (!bare.empty() && sawCalendar && bare[0] != 'E' && bare[0] != 'e') *sawCalendar = true;
             w = start;
             continue;
@@ -301,10 +318,16 @@ ContentLineList::ContentLineList(std::string text, bool* sawCalendar) : text_(st
         w = start + line.size();
         base[w++] = '\n';
         if (lineNo != expected) runs_.emplace_back(index, lineNo);
+        if (kind != LineKind::Other) blockLines_.push_back({start, index, static_cast<unsigned>(runs_.size() - 1)});
         expected = static_cast<int>(i) + 2;
         ++index;
     }
     text_.resize(w);
+}
+
+ContentLineRange::Iterator ContentLineList::BlockLineAt(size_t k) const {
+    const BlockLine& b = blockLines_[k];
+    return ContentLineRange::Iterator(text_.data() + b.offset, text_.data() + text_.size(), b.index, &runs_, b.run);
 }
 
 void ContentLineList::ReleaseBefore(const char* p) {
@@ -324,14 +347,14 @@ thread_local std::vector<std::unique_ptr<std::vector<PropertyEntry>>> tEntryPool
 
 namespace {
 size_t ReadInto(const ContentLineRange& lines, std::vector<PropertyEntry>& items,
-                std::initializer_list<std::string_view> ranged, std::vector<CalendarItem>* order = nullptr);
+                std::initializer_list<std::string_view> ranged, std::vector<CalendarItem>* order = nullptr,
+                const ContentLineList* list = nullptr);
 }  // namespace
 
-void ReadCalendarLines(const ContentLineRange& lines, CalendarLines& out,
-                       std::initializer_list<std::string_view> ranged) {
+void ReadCalendarLines(const ContentLineList& list, CalendarLines& out, std::initializer_list<std::string_view> ranged) {
     out.Entries.clear();
     out.Items.clear();
-    ReadInto(lines, out.Entries, ranged, &out.Items);
+    ReadInto(list.Lines(), out.Entries, ranged, &out.Items, &list);
     // Whatever the growth left unused goes back before the components take their memory.
     out.Items.shrink_to_fit();
 }
@@ -360,7 +383,8 @@ namespace {
 
 // Fills `items` from its start with the entries of `lines` and tells how many there are.
 size_t ReadInto(const ContentLineRange& lines, std::vector<PropertyEntry>& items,
-                std::initializer_list<std::string_view> ranged, std::vector<CalendarItem>* order) {
+                std::initializer_list<std::string_view> ranged, std::vector<CalendarItem>* order,
+                const ContentLineList* list) {
     EntrySink out{items, 0, order};
     struct Open {
         std::string name;
@@ -395,7 +419,19 @@ size_t ReadInto(const ContentLineRange& lines, std::vector<PropertyEntry>& items
         if (open.empty()) collectedFrom = ++at;
         open.push_back({std::string(Known(kKnownBlocks, name)), lineNo});
     };
+    // Inside a block only its BEGIN and END lines count: with the list's own record of them, the
+    // reading goes from one to the next instead of over every line between.
+    size_t nextBlockLine = 0;
     for (auto it = lines.begin(), stop = lines.end(); it != stop; ++it) {
+        if (list && !open.empty()) {
+            const size_t count = list->BlockLineCount();
+            while (nextBlockLine < count && list->BlockLineIndex(nextBlockLine) < it.Index()) ++nextBlockLine;
+            if (nextBlockLine == count) {
+                it = stop;
+                break;
+            }
+            if (list->BlockLineIndex(nextBlockLine) != it.Index()) it = list->BlockLineAt(nextBlockLine);
+        }
         const ContentLine l = *it;
         const std::string_view line = l.text;
         const int lineNo = l.line;

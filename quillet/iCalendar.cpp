@@ -19,8 +19,9 @@ namespace quillet {
 
 namespace {
 // The calendar's entries; the components it models read their own lines, the others are kept as text.
-void ReadCalendarItems(const ContentLineRange& lines, CalendarLines& out) {
+void ReadCalendarItems(ContentLineList& lines, CalendarLines& out) {
     ReadCalendarLines(lines, out, {"VTIMEZONE", "VEVENT", "VTODO", "VFREEBUSY"});
+    lines.DropBlockLines();
 }
 }  // namespace
 
@@ -59,7 +60,7 @@ void iCalendar::LoadFromFile(const std::string& vFileName) {
     // The text is split into lines once; each component reads its own range of them.
     ContentLineList lines(std::move(text), &isCalendar);
     CalendarLines entries;
-    ReadCalendarItems(lines.Lines(), entries);
+    ReadCalendarItems(lines, entries);
     CheckIsCalendar(isCalendar, entries, vFileName);
     ReadEntries(entries, &lines);
     SortWarnings();
@@ -74,7 +75,7 @@ void iCalendar::TryParse(std::string_view vData) {
     bool isCalendar = false;
     ContentLineList lines(std::string(vData), &isCalendar);
     CalendarLines entries;
-    ReadCalendarItems(lines.Lines(), entries);
+    ReadCalendarItems(lines, entries);
     CheckIsCalendar(isCalendar, entries, {});
     ReadEntries(entries, &lines);
     SortWarnings();
