@@ -130,6 +130,25 @@ std::string DecodeUtf8(std::string bytes) {
             ++i;
             continue;
         }
+        // Two- and three-byte letters, the usual ones, one after the other without a word test
+        // between them (a script such as Japanese is all of them).
+        const auto* const d = reinterpret_cast<const unsigned char*>(bytes.data());
+        const size_t n = bytes.size();
+        while (i + 3 <= n) {
+            const unsigned lead = d[i];
+            if ((lead & 0xE0) == 0xC0 && lead >= 0xC2 && (d[i + 1] & 0xC0) == 0x80) {
+                i += 2;
+            } else if ((lead & 0xF0) == 0xE0 && (d[i + 1] & 0xC0) == 0x80 && (d[i + 2] & 0xC0) == 0x80) {
+                const unsigned cp = ((lead & 0x0F) << 12) | ((d[i + 1] & 0x3Fu) << 6) | (d[i + 2] & 0x3Fu);
+                if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) break;
+                i += 3;
+            } else {
+                break;
+            }
+        }
+        if (i >= n) break;
+        c = d[i];
+        if (c < 0x80) continue;
         // A sequence checked in place, as DecodeOne reads it: most text outside ASCII is a few
         // letters in a long run of ASCII, or a script of two- and three-byte letters.
         size_t len;
