@@ -23,12 +23,13 @@ std::shared_ptr<quillet::Todo> Alarm::Todo() const {
 
 void Alarm::Reset() {
     action_ = -1;
-    description_ = std::make_shared<Text>();
-    summary_ = std::make_shared<Text>();
-    attach_ = std::make_shared<URI>();
-    trigger_ = std::make_shared<quillet::Duration>();
+    description_.reset();
+    summary_.reset();
+    attach_.reset();
+    // Objects nobody else holds are reset in place: a new alarm being read needs no second set.
+    if (trigger_.use_count() != 1) trigger_ = std::make_shared<quillet::Duration>();
     trigger_->Reset();
-    duration_ = std::make_shared<quillet::Duration>();
+    if (duration_.use_count() != 1) duration_ = std::make_shared<quillet::Duration>();
     duration_->Reset();
     repeat_ = 0;
     attendee_ = Cal_AddressCollection();
@@ -37,7 +38,7 @@ void Alarm::Reset() {
     triggerRead_ = false;
     triggerParams_.clear();
     actionParams_.clear();
-    triggerTime_ = std::make_shared<Date_Time>();
+    triggerTime_.reset();
 }
 
 Secs Alarm::AlarmInstant(Secs occurrenceStartUtc, Secs occurrenceEndUtc) const {
@@ -56,8 +57,8 @@ void Alarm::TryParse(const ContentLineRange& lines) {
             xprop_.Add(std::make_shared<PropertyEntry>(std::move(e)));
             continue;
         }
-        std::string raw = RawOf(e);
-        while (!raw.empty() && raw.back() == ' ') raw.pop_back();
+        std::string_view raw = RawOf(e);
+        while (!raw.empty() && raw.back() == ' ') raw.remove_suffix(1);
         const int line = e.Line;
         const bool trigger = e.Name == "TRIGGER";
         if (trigger && triggerRead_) {
@@ -67,8 +68,9 @@ void Alarm::TryParse(const ContentLineRange& lines) {
             continue;
         }
         bool read = ReadOrKeep(e, xprop_, [&] {
-            if (e.Name == "ACTION" && IndexInList(kActionList, ToUpper(raw)) != -1) {
-                action_ = IndexInList(kActionList, ToUpper(raw));
+            int action = -1;
+            if (e.Name == "ACTION" && (action = IndexInList(kActionList, ToUpper(raw))) != -1) {
+                action_ = action;
                 actionParams_ = e.Params;
             } else if (e.Name == "DESCRIPTION") {
                 ReadText(description_, e);
@@ -97,11 +99,11 @@ void Alarm::TryParse(const ContentLineRange& lines) {
                 d->TryParse(raw);
                 duration_ = std::move(d);
             } else if (e.Name == "ATTENDEE") {
-                attendee_.Add(raw)->SetParams(e.Params);
+                attendee_.Add(std::string(raw))->SetParams(e.Params);
             } else if (e.Name == "REPEAT") {
                 repeat_ = ParseInteger(raw);
             } else if (e.Name == "ATTACH") {
-                attach_->SetValue(raw);
+                Attach()->SetValue(std::string(raw));
                 attach_->SetParams(e.Params);
             } else {
                 xprop_.Add(std::make_shared<PropertyEntry>(std::move(e)));
@@ -123,7 +125,7 @@ std::string Alarm::ToString() const {
         if (action_ < -1 || action_ > eSMS) ThrowSubscript("Alarm");
         lines.push_back("ACTION" + actionParams_ + ":" + ItemInList(kActionList, action_));
     }
-    WriteText(lines, "DESCRIPTION", *description_);
+    if (description_) WriteText(lines, "DESCRIPTION", *description_);
     if (HasAbsoluteTrigger()) {
         lines.push_back("TRIGGER;VALUE=DATE-TIME" + triggerParams_ + ":" +
                         FormatBasicDateTime(SecondsToFields(triggerTime_->ValueSeconds())) + "Z");
@@ -132,11 +134,11 @@ std::string Alarm::ToString() const {
         std::string d = trigger_->AllSeconds() == 0 ? "PT0S" : trigger_->ToString();
         lines.push_back("TRIGGER" + triggerParams_ + ":" + d);
     }
-    WriteText(lines, "SUMMARY", *summary_);
+    if (summary_) WriteText(lines, "SUMMARY", *summary_);
     for (const auto& a : attendee_) WriteRaw(lines, "ATTENDEE", a->Params(), a->Value());
     if (duration_->AllSeconds() != 0) lines.push_back("DURATION:" + duration_->ToString());
     if (repeat_ != 0) lines.push_back("REPEAT:" + std::to_string(repeat_));
-    WriteRaw(lines, "ATTACH", attach_->Params(), attach_->Value());
+    if (attach_) WriteRaw(lines, "ATTACH", attach_->Params(), attach_->Value());
     WriteXProps(lines, xprop_);
     return JoinLines(lines);
 }

@@ -24,18 +24,18 @@ public:
 
     int Action() const { return action_; }
     void SetAction(int v) { action_ = v; }
-    const std::shared_ptr<Text>& Description() const { return description_; }
+    const std::shared_ptr<Text>& Description() const { return Lazy(description_); }
     void SetDescription(std::shared_ptr<Text> v) { description_ = std::move(v); }
     const std::shared_ptr<quillet::Duration>& Trigger() const { return trigger_; }
     void SetTrigger(std::shared_ptr<quillet::Duration> v) { trigger_ = std::move(v); }
-    const std::shared_ptr<Text>& Summary() const { return summary_; }
+    const std::shared_ptr<Text>& Summary() const { return Lazy(summary_); }
     void SetSummary(std::shared_ptr<Text> v) { summary_ = std::move(v); }
     Cal_AddressCollection& Attendee() { return attendee_; }
     const std::shared_ptr<quillet::Duration>& Duration() const { return duration_; }
     void SetDuration(std::shared_ptr<quillet::Duration> v) { duration_ = std::move(v); }
     int Repeat() const { return repeat_; }
     void SetRepeat(int v) { repeat_ = v; }
-    const std::shared_ptr<URI>& Attach() const { return attach_; }
+    const std::shared_ptr<URI>& Attach() const { return Lazy(attach_); }
     void SetAttach(std::shared_ptr<URI> v) { attach_ = std::move(v); }
     XPropList& XProp() { return xprop_; }
     Date_TimeCollection& OccurTimes() { return occurTimes_; }
@@ -44,8 +44,8 @@ public:
     bool TriggerRelatedToEnd() const { return relatedEnd_; }
     void SetTriggerRelatedToEnd(bool v) { relatedEnd_ = v; }
     // An absolute trigger (VALUE=DATE-TIME): the alarm fires once at that instant.
-    const Date_TimePtr& TriggerTime() const { return triggerTime_; }
-    bool HasAbsoluteTrigger() const { return triggerTime_->IsSet(); }
+    const Date_TimePtr& TriggerTime() const { return Lazy(triggerTime_); }
+    bool HasAbsoluteTrigger() const { return triggerTime_ && triggerTime_->IsSet(); }
 
     // Alarm instant (UTC seconds) for an occurrence given by its UTC start and end.
     Secs AlarmInstant(Secs occurrenceStartUtc, Secs occurrenceEndUtc) const;
@@ -62,21 +62,29 @@ public:
     std::string ToString() const;
 
 private:
+    // What an alarm may lack is made when first asked for: a calendar holds thousands of alarms,
+    // most with a trigger and a description only.
+    template <typename T>
+    static const std::shared_ptr<T>& Lazy(std::shared_ptr<T>& p) {
+        if (!p) p = std::make_shared<T>();
+        return p;
+    }
+
     int action_ = eNONE;
     std::string actionParams_;  // parameters of the ACTION line, written back as read
-    std::shared_ptr<Text> description_ = std::make_shared<Text>();
+    mutable std::shared_ptr<Text> description_;
     std::shared_ptr<quillet::Duration> trigger_ = std::make_shared<quillet::Duration>();
-    std::shared_ptr<Text> summary_ = std::make_shared<Text>();
+    mutable std::shared_ptr<Text> summary_;
     Cal_AddressCollection attendee_;
     std::shared_ptr<quillet::Duration> duration_ = std::make_shared<quillet::Duration>();
     int repeat_ = 0;
-    std::shared_ptr<URI> attach_ = std::make_shared<URI>();
+    mutable std::shared_ptr<URI> attach_;
     XPropList xprop_;
     Date_TimeCollection occurTimes_;
     bool relatedEnd_ = false;
     bool triggerRead_ = false;
     std::string triggerParams_;
-    Date_TimePtr triggerTime_ = std::make_shared<Date_Time>();
+    mutable Date_TimePtr triggerTime_;
     std::weak_ptr<Component> owner_;
 };
 

@@ -1,6 +1,7 @@
 #include "quillet/Component.h"
 
-#include <unordered_map>
+#include <array>
+#include <vector>
 
 #include "quillet/internal/ContentLines.h"
 #include "quillet/HostZone.h"
@@ -14,31 +15,42 @@ namespace quillet {
 namespace {
 
 template <typename P>
-const std::unordered_map<std::string_view, P>& PropTable() {
-    static const std::unordered_map<std::string_view, P> table = {
-        {"CLASS", P::Class}, {"CREATED", P::Created}, {"LAST-MODIFIED", P::LastModified},
-        {"DTSTAMP", P::DTStamp}, {"RECURRENCE-ID", P::RecurrenceId}, {"DTSTART", P::DTStart},
-        {"DTEND", P::DTEnd}, {"DUE", P::Due}, {"COMPLETED", P::Completed},
-        {"PERCENT-COMPLETE", P::Percent}, {"DESCRIPTION", P::Description}, {"LOCATION", P::Location},
-        {"SUMMARY", P::Summary}, {"TRANSP", P::Transp}, {"UID", P::UID}, {"GEO", P::Geo},
-        {"ORGANIZER", P::Organizer}, {"URL", P::Url}, {"PRIORITY", P::Priority},
-        {"SEQUENCE", P::Sequence}, {"STATUS", P::Status}, {"DURATION", P::Duration},
-        {"ATTACH", P::Attach}, {"ATTENDEE", P::Attendee}, {"CATEGORIES", P::Categories},
-        {"COMMENT", P::Comment}, {"CONTACT", P::Contact}, {"REQUEST-STATUS", P::RequestStatus},
-        {"RELATED-TO", P::RelatedTo}, {"RESOURCES", P::Resources}, {"EXDATE", P::ExDate},
-        {"RDATE", P::RDate}, {"EXRULE", P::ExRule}, {"RRULE", P::RRule},
+P PropOf(std::string_view name) {
+    struct Named {
+        std::string_view name;
+        P prop;
     };
-    return table;
+    // Looked up for every line read: the names are upper case once read, and those of one first
+    // letter are few, so a bucket per letter beats hashing the name.
+    static const auto byLetter = [] {
+        const Named all[] = {
+            {"CLASS", P::Class}, {"CREATED", P::Created}, {"LAST-MODIFIED", P::LastModified},
+            {"DTSTAMP", P::DTStamp}, {"RECURRENCE-ID", P::RecurrenceId}, {"DTSTART", P::DTStart},
+            {"DTEND", P::DTEnd}, {"DUE", P::Due}, {"COMPLETED", P::Completed},
+            {"PERCENT-COMPLETE", P::Percent}, {"DESCRIPTION", P::Description}, {"LOCATION", P::Location},
+            {"SUMMARY", P::Summary}, {"TRANSP", P::Transp}, {"UID", P::UID}, {"GEO", P::Geo},
+            {"ORGANIZER", P::Organizer}, {"URL", P::Url}, {"PRIORITY", P::Priority},
+            {"SEQUENCE", P::Sequence}, {"STATUS", P::Status}, {"DURATION", P::Duration},
+            {"ATTACH", P::Attach}, {"ATTENDEE", P::Attendee}, {"CATEGORIES", P::Categories},
+            {"COMMENT", P::Comment}, {"CONTACT", P::Contact}, {"REQUEST-STATUS", P::RequestStatus},
+            {"RELATED-TO", P::RelatedTo}, {"RESOURCES", P::Resources}, {"EXDATE", P::ExDate},
+            {"RDATE", P::RDate}, {"EXRULE", P::ExRule}, {"RRULE", P::RRule}
+        };
+        std::array<std::vector<Named>, 26> buckets;
+        for (const Named& n : all) buckets[static_cast<size_t>(n.name[0] - 'A')].push_back(n);
+        return buckets;
+    }();
+    if (name.empty() || name[0] < 'A' || name[0] > 'Z') return P::Other;
+    for (const Named& n : byLetter[static_cast<size_t>(name[0] - 'A')])
+        if (n.name == name) return n.prop;
+    return P::Other;
 }
 
 }  // namespace
 
 Component::Component() {
     dtstamp_ = std::make_shared<Date_Time>();
-    recurId_ = std::make_shared<Date_Time>();
     dtstart_ = std::make_shared<Date_Time>();
-    description_ = std::make_shared<Text>();
-    location_ = std::make_shared<Text>();
     summary_ = std::make_shared<Text>();
     uid_ = std::make_shared<Text>();
     duration_ = std::make_shared<quillet::Duration>();
@@ -52,12 +64,12 @@ void Component::ResetCommon() {
     organizer_.reset();
     url_.reset();
     // Everything a reading sets starts afresh: an object read twice holds the second text only.
-    description_ = std::make_shared<Text>();
-    location_ = std::make_shared<Text>();
+    description_.reset();
+    location_.reset();
     summary_ = std::make_shared<Text>();
     uid_ = std::make_shared<Text>();
     dtstamp_ = std::make_shared<Date_Time>();
-    recurId_ = std::make_shared<Date_Time>();
+    recurId_.reset();
     priority_ = 0;
     sequence_ = 0;
     attendee_.Clear();
@@ -65,21 +77,24 @@ void Component::ResetCommon() {
     dtstart_->SetQuillet(link_);
     duration_ = std::make_shared<quillet::Duration>();
     duration_->Reset();
-    attach_.Clear();
-    categories_.Clear();
-    comment_.Clear();
-    contact_.Clear();
-    exdate_.Clear();
-    exrule_.Clear();
-    rstatus_.Clear();
-    relatedTo_.Clear();
-    resources_.Clear();
-    rdate_.Clear();
+    if (rare_) {
+        // Emptied in place: a client may hold one of these lists.
+        rare_->attach.Clear();
+        rare_->categories.Clear();
+        rare_->comment.Clear();
+        rare_->contact.Clear();
+        rare_->exdate.Clear();
+        rare_->exrule.Clear();
+        rare_->rstatus.Clear();
+        rare_->relatedTo.Clear();
+        rare_->resources.Clear();
+        rare_->rdate.Clear();
+        rare_->scalarParams.clear();
+    }
     rrule_.Clear();
     periods_.ClearPeriods();
     alarms_.Clear();
     xprop_ = XPropList();
-    scalarParams_.clear();
 }
 
 void Component::SetQuillet(const CalendarLink& link) {
@@ -110,8 +125,9 @@ void Component::RemoveXPropValue(std::string_view vAttrName) {
 }
 
 std::string Component::ParamsOf(std::string_view name) const {
-    auto it = scalarParams_.find(name);
-    return it == scalarParams_.end() ? std::string() : it->second;
+    const auto& params = Seen().scalarParams;
+    auto it = params.find(name);
+    return it == params.end() ? std::string() : it->second;
 }
 
 void Component::StampCreated() {
@@ -140,7 +156,6 @@ void Component::SetEndValue(DateValue v, Date_TimePtr& end) {
 }
 
 void Component::ParseComponent(const ContentLineRange& lines, const char* errorText) {
-    const auto& table = PropTable<Prop>();
     int badStart = -1;  // line of an unreadable DTSTART
     {
         PooledEntries entries(lines, {"VALARM"});
@@ -149,8 +164,8 @@ void Component::ParseComponent(const ContentLineRange& lines, const char* errorT
             if (e.IsComponent) {
                 if (e.Name == "VALARM") prop = Prop::Alarm;
                 else if (e.Name == "VTIMEZONE") prop = Prop::TimeZone;
-            } else if (auto it = table.find(e.Name); it != table.end()) {
-                prop = it->second;
+            } else {
+                prop = PropOf<Prop>(e.Name);
             }
             // Numbers, words and rules are read without the blanks a writer may leave at the end.
             std::string_view raw = e.IsComponent ? std::string_view() : std::string_view(RawOf(e));
@@ -164,7 +179,7 @@ void Component::ParseComponent(const ContentLineRange& lines, const char* errorT
                         case Prop::Class: case Prop::Geo: case Prop::Priority: case Prop::Sequence:
                         case Prop::Status: case Prop::Duration: case Prop::ExRule: case Prop::RRule:
                         case Prop::Percent:
-                            scalarParams_[e.Name] = e.Params;
+                            Extra().scalarParams[e.Name] = e.Params;
                             break;
                         default: break;
                     }
@@ -197,7 +212,7 @@ bool Component::ReadCommon(Prop prop, PropertyEntry& e, std::string_view raw) {
         case Prop::Created: ReadDate(*Created(), e); return true;
         case Prop::LastModified: ReadDate(*Last_Modified(), e); return true;
         case Prop::DTStamp: ReadDate(*dtstamp_, e); return true;
-        case Prop::RecurrenceId: ReadDate(*recurId_, e); return true;
+        case Prop::RecurrenceId: ReadDate(*RecurID(), e); return true;
         case Prop::DTStart: ReadDate(*dtstart_, e); return true;
         case Prop::Description: ReadText(description_, e); return true;
         case Prop::Location: ReadText(location_, e); return true;
@@ -235,23 +250,23 @@ bool Component::ReadCommon(Prop prop, PropertyEntry& e, std::string_view raw) {
         case Prop::Attach: {
             auto u = std::make_shared<quillet::URI>(std::string(raw));
             u->SetParams(e.Params);
-            attach_.Add(u);
+            Extra().attach.Add(u);
             return true;
         }
         case Prop::Attendee: attendee_.Add(std::string(raw))->SetParams(e.Params); return true;
-        case Prop::Categories: ReadTextList(categories_, e); return true;
-        case Prop::Comment: comment_.Add(ReadText(e)); return true;
-        case Prop::Contact: contact_.Add(ReadText(e)); return true;
-        case Prop::RequestStatus: rstatus_.Add(ReadText(e)); return true;
-        case Prop::RelatedTo: relatedTo_.Add(ReadText(e)); return true;
-        case Prop::Resources: ReadTextList(resources_, e); return true;
-        case Prop::ExDate: ReadDateList(exdate_, e); return true;
-        case Prop::RDate: ReadDateList(rdate_, e); return true;
+        case Prop::Categories: ReadTextList(Extra().categories, e); return true;
+        case Prop::Comment: Extra().comment.Add(ReadText(e)); return true;
+        case Prop::Contact: Extra().contact.Add(ReadText(e)); return true;
+        case Prop::RequestStatus: Extra().rstatus.Add(ReadText(e)); return true;
+        case Prop::RelatedTo: Extra().relatedTo.Add(ReadText(e)); return true;
+        case Prop::Resources: ReadTextList(Extra().resources, e); return true;
+        case Prop::ExDate: ReadDateList(Extra().exdate, e); return true;
+        case Prop::RDate: ReadDateList(Extra().rdate, e); return true;
         case Prop::ExRule: {
             auto r = std::make_shared<Recur>();
             r->TryParse(raw);
             r->SetParams(e.Params);
-            exrule_.Add(r);
+            Extra().exrule.Add(r);
             return true;
         }
         case Prop::Alarm: {
@@ -268,10 +283,10 @@ bool Component::ReadCommon(Prop prop, PropertyEntry& e, std::string_view raw) {
 void Component::WriteHead(std::vector<std::string>& lines) {
     WriteRaw(lines, "CLASS", ParamsOf("CLASS"), class_);
     if (created_) WriteDate(lines, "CREATED", *created_);
-    WriteText(lines, "DESCRIPTION", *description_);
+    if (description_) WriteText(lines, "DESCRIPTION", *description_);
     if (geo_ && geo_->Latitude() != quillet::GEO::kNotSet) WriteRaw(lines, "GEO", ParamsOf("GEO"), geo_->ToString());
     if (lastModified_) WriteDate(lines, "LAST-MODIFIED", *lastModified_);
-    WriteText(lines, "LOCATION", *location_);
+    if (location_) WriteText(lines, "LOCATION", *location_);
     if (organizer_) WriteRaw(lines, "ORGANIZER", organizer_->Params(), organizer_->Value());
     if (priority_ != 0) WriteRaw(lines, "PRIORITY", ParamsOf("PRIORITY"), std::to_string(priority_));
     WriteDate(lines, "DTSTAMP", *dtstamp_);
@@ -290,22 +305,23 @@ void Component::WriteSummary(std::vector<std::string>& lines) { WriteText(lines,
 void Component::WriteStart(std::vector<std::string>& lines) {
     WriteText(lines, "UID", *uid_);
     if (url_) WriteRaw(lines, "URL", url_->Params(), url_->Value());
-    WriteDate(lines, "RECURRENCE-ID", *recurId_);
+    if (recurId_) WriteDate(lines, "RECURRENCE-ID", *recurId_);
     WriteDate(lines, "DTSTART", *dtstart_);
 }
 
 void Component::WriteTail(std::vector<std::string>& lines) {
-    for (const auto& a : attach_) WriteRaw(lines, "ATTACH", a->Params(), a->Value());
+    const Rare& r = Seen();
+    for (const auto& a : r.attach) WriteRaw(lines, "ATTACH", a->Params(), a->Value());
     for (const auto& a : attendee_) WriteRaw(lines, "ATTENDEE", a->Params(), a->Value());
-    WriteTextList(lines, "CATEGORIES", categories_);
-    WriteTexts(lines, "COMMENT", comment_);
-    WriteTexts(lines, "CONTACT", contact_);
-    WriteDates(lines, "EXDATE", exdate_);
-    WriteRules(lines, "EXRULE", exrule_);
-    WriteTexts(lines, "REQUEST-STATUS", rstatus_);
-    WriteTexts(lines, "RELATED-TO", relatedTo_);
-    WriteTextList(lines, "RESOURCES", resources_);
-    WriteDates(lines, "RDATE", rdate_);
+    WriteTextList(lines, "CATEGORIES", r.categories);
+    WriteTexts(lines, "COMMENT", r.comment);
+    WriteTexts(lines, "CONTACT", r.contact);
+    WriteDates(lines, "EXDATE", r.exdate);
+    WriteRules(lines, "EXRULE", r.exrule);
+    WriteTexts(lines, "REQUEST-STATUS", r.rstatus);
+    WriteTexts(lines, "RELATED-TO", r.relatedTo);
+    WriteTextList(lines, "RESOURCES", r.resources);
+    WriteDates(lines, "RDATE", r.rdate);
     WriteRules(lines, "RRULE", rrule_);
     WriteXProps(lines, xprop_);
     for (const auto& a : alarms_) lines.push_back("BEGIN:VALARM\r\n" + a->ToString() + "\r\nEND:VALARM");

@@ -29,13 +29,13 @@ public:
     void SetClass(std::string v) { class_ = std::move(v); }
     const Date_TimePtr& Created() const { return Lazy(created_); }
     void SetCreated(Date_TimePtr v) { created_ = std::move(v); }
-    const std::shared_ptr<Text>& Description() const { return description_; }
+    const std::shared_ptr<Text>& Description() const { return Lazy(description_); }
     void SetDescription(std::shared_ptr<Text> v) { description_ = std::move(v); }
     const std::shared_ptr<quillet::GEO>& GEO() const { return Lazy(geo_); }
     void SetGEO(std::shared_ptr<quillet::GEO> v) { geo_ = std::move(v); }
     const Date_TimePtr& Last_Modified() const { return Lazy(lastModified_); }
     void SetLast_Modified(Date_TimePtr v) { lastModified_ = std::move(v); }
-    const std::shared_ptr<Text>& Location() const { return location_; }
+    const std::shared_ptr<Text>& Location() const { return Lazy(location_); }
     void SetLocation(std::shared_ptr<Text> v) { location_ = std::move(v); }
     const std::shared_ptr<Cal_Address>& Organizer() const { return Lazy(organizer_); }
     void SetOrganizer(std::shared_ptr<Cal_Address> v) { organizer_ = std::move(v); }
@@ -53,20 +53,30 @@ public:
     void SetUID(std::shared_ptr<Text> v) { uid_ = std::move(v); }
     const std::shared_ptr<quillet::URI>& URL() const { return Lazy(url_); }
     void SetURL(std::shared_ptr<quillet::URI> v) { url_ = std::move(v); }
-    const Date_TimePtr& RecurID() const { return recurId_; }
+    const Date_TimePtr& RecurID() const { return Lazy(recurId_); }
     void SetRecurID(Date_TimePtr v) { recurId_ = std::move(v); }
 
-    URICollection& Attach() { return attach_; }
+    URICollection& Attach() { return Extra().attach; }
+    const URICollection& Attach() const { return Seen().attach; }
     Cal_AddressCollection& Attendee() { return attendee_; }
-    TextCollection& Categories() { return categories_; }
-    TextCollection& Comment() { return comment_; }
-    TextCollection& Contact() { return contact_; }
-    Date_TimeCollection& ExDate() { return exdate_; }
-    RecurCollection& ExRule() { return exrule_; }
-    TextCollection& RStatus() { return rstatus_; }
-    TextCollection& Related_To() { return relatedTo_; }
-    TextCollection& Resources() { return resources_; }
-    Date_TimeCollection& RDate() { return rdate_; }
+    TextCollection& Categories() { return Extra().categories; }
+    const TextCollection& Categories() const { return Seen().categories; }
+    TextCollection& Comment() { return Extra().comment; }
+    const TextCollection& Comment() const { return Seen().comment; }
+    TextCollection& Contact() { return Extra().contact; }
+    const TextCollection& Contact() const { return Seen().contact; }
+    Date_TimeCollection& ExDate() { return Extra().exdate; }
+    const Date_TimeCollection& ExDate() const { return Seen().exdate; }
+    RecurCollection& ExRule() { return Extra().exrule; }
+    const RecurCollection& ExRule() const { return Seen().exrule; }
+    TextCollection& RStatus() { return Extra().rstatus; }
+    const TextCollection& RStatus() const { return Seen().rstatus; }
+    TextCollection& Related_To() { return Extra().relatedTo; }
+    const TextCollection& Related_To() const { return Seen().relatedTo; }
+    TextCollection& Resources() { return Extra().resources; }
+    const TextCollection& Resources() const { return Seen().resources; }
+    Date_TimeCollection& RDate() { return Extra().rdate; }
+    const Date_TimeCollection& RDate() const { return Seen().rdate; }
     RecurCollection& RRule() { return rrule_; }
     XPropList& XProp() { return xprop_; }
     const XPropList& XProp() const { return xprop_; }
@@ -106,6 +116,9 @@ protected:
     virtual bool ReadOwn(Prop prop, const PropertyEntry& e, std::string_view raw) = 0;
     virtual std::string_view StatusList() const = 0;
     virtual const char* LogName() const = 0;
+    // An instance that overrides one occurrence of a series (its RECURRENCE-ID is set); asked
+    // without making the RECURRENCE-ID of every event that has none.
+    bool HasRecurID() const { return recurId_ && recurId_->IsSet(); }
     // Whether a line of this modelled property was kept as read because its value was unreadable.
     bool KeepsUnread(std::string_view name) const;
 
@@ -133,23 +146,42 @@ protected:
 
     std::string class_;
     mutable Date_TimePtr created_, lastModified_;
-    Date_TimePtr dtstamp_, recurId_, dtstart_;
-    std::shared_ptr<Text> description_, location_, summary_, uid_;
+    // Made when first asked for, like the ones above: many events have no description or
+    // location, and only the edited instances of a series have a RECURRENCE-ID.
+    mutable Date_TimePtr recurId_;
+    mutable std::shared_ptr<Text> description_, location_;
+    Date_TimePtr dtstamp_, dtstart_;
+    std::shared_ptr<Text> summary_, uid_;
     mutable std::shared_ptr<quillet::GEO> geo_;
     mutable std::shared_ptr<Cal_Address> organizer_;
     mutable std::shared_ptr<quillet::URI> url_;
     std::shared_ptr<quillet::Duration> duration_;
     int priority_ = 0, sequence_ = 0, status_ = 0;
-    URICollection attach_;
     Cal_AddressCollection attendee_;
-    TextCollection categories_, comment_, contact_, rstatus_, relatedTo_, resources_;
-    Date_TimeCollection exdate_, rdate_;
-    RecurCollection exrule_, rrule_;
+    RecurCollection rrule_;
     XPropList xprop_;
     PeriodCollection periods_;
     AlarmCollection alarms_;
-    // Parameters of the properties held as plain numbers or words (CLASS, PRIORITY …).
-    std::map<std::string, std::string, std::less<>> scalarParams_;
+    // What most components lack lives apart, made when first asked for: a calendar holds
+    // thousands of components, and each of these lists would cost its size in every one.
+    struct Rare {
+        URICollection attach;
+        TextCollection categories, comment, contact, rstatus, relatedTo, resources;
+        Date_TimeCollection exdate, rdate;
+        RecurCollection exrule;
+        // Parameters of the properties held as plain numbers or words (CLASS, PRIORITY …).
+        std::map<std::string, std::string, std::less<>> scalarParams;
+    };
+    Rare& Extra() {
+        if (!rare_) rare_ = std::make_unique<Rare>();
+        return *rare_;
+    }
+    // For reading only: what the component holds, without making anything.
+    const Rare& Seen() const {
+        static const Rare none;
+        return rare_ ? *rare_ : none;
+    }
+    std::unique_ptr<Rare> rare_;
     int nativeIndex_ = 0;
     CalendarLink link_;
 

@@ -7,6 +7,8 @@
 
 namespace quillet {
 
+class ContentLineList;
+
 // One logical line of a text being read: unfolded, without the blanks before its name, never
 // empty and never a VCALENDAR line.
 struct QUILLET_EXPORT ContentLine {
@@ -33,7 +35,10 @@ public:
 
     private:
         friend class ContentLineRange;
+        friend class ContentLineList;
         Iterator(const char* at, const char* end, int index, const LineRuns* runs);
+        // At a line whose run is known already.
+        Iterator(const char* at, const char* end, int index, const LineRuns* runs, size_t run);
         void Find();
         const char* at_;
         const char* end_;

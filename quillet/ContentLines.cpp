@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -22,21 +23,29 @@ std::string_view TrimLeft(std::string_view s) { return util::TrimLeft(s, " \t");
 
 std::string_view TrimRight(std::string_view s) { return util::TrimRight(s, " "); }
 
-// Position of the colon that ends the name and parameters; a colon inside a quoted parameter
-// value (ALTREP="cid:x") does not count.
-size_t FindValueColon(std::string_view line) {
-    bool quoted = false;
-    bool inParams = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        char c = line[i];
-        if (c == '"' && inParams) {
-            quoted = !quoted;
-        } else if (!quoted) {
-            if (c == ':') return i;
-            if (c == ';') inParams = true;
-        }
+// Position of the colon that ends the name and parameters, and in `semi` that of the ';' that
+// starts the parameters (npos for none); a colon inside a quoted parameter value (ALTREP="cid:x")
+// does not count, nor does a quote before the parameters.
+size_t FindValueColon(std::string_view line, size_t& semi) {
+    constexpr size_t npos = std::string_view::npos;
+    const char* const d = line.data();
+    const size_t n = line.size();
+    const void* c = std::memchr(d, ':', n);
+    const size_t colon = c ? static_cast<size_t>(static_cast<const char*>(c) - d) : npos;
+    const void* sc = std::memchr(d, ';', c ? colon : n);
+    if (!sc) {
+        semi = npos;
+        return colon;
     }
-    return std::string_view::npos;
+    semi = static_cast<size_t>(static_cast<const char*>(sc) - d);
+    // Most lines have no quote among their parameters, and then the first colon is the one.
+    if (c && !std::memchr(d + semi, '"', colon - semi)) return colon;
+    bool quoted = false;
+    for (size_t i = semi + 1; i < n; ++i) {
+        if (d[i] == '"') quoted = !quoted;
+        else if (!quoted && d[i] == ':') return i;
+    }
+    return npos;
 }
 
 bool StartsWithIgnoreCase(std::string_view s, std::string_view prefix) {
@@ -44,8 +53,19 @@ bool StartsWithIgnoreCase(std::string_view s, std::string_view prefix) {
 }
 
 bool HasLowerCase(std::string_view s) {
-    for (char c : s)
-        if (c >= 'a' && c <= 'z') return true;
+    size_t i = 0;
+    // Names are mostly upper case: eight letters are tested at a time, each byte for lying
+    // between '`' and '{' (bytes from 0x80 on, never a lower-case letter, are taken out first).
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + i, sizeof w);
+        constexpr std::uint64_t ones = 0x0101010101010101ULL, high = 0x8080808080808080ULL;
+        const std::uint64_t x = w & ~high & (((w & high) >> 7) * 0x7F ^ (ones * 0x7F));
+        const std::uint64_t between = ((ones * (127 + 0x7B) - x) & ~x & (x + ones * (127 - 0x60))) & high;
+        if (between) return true;
+    }
+    for (; i < s.size(); ++i)
+        if (s[i] >= 'a' && s[i] <= 'z') return true;
     return false;
 }
 
@@ -85,6 +105,9 @@ bool CanOpenIn(std::string_view block, std::string_view parent) {
 enum class LineKind { Other, Begin, End, Calendar };
 
 LineKind Classify(std::string_view bare, std::string_view& name) {
+    // Nearly every line is a property: one look at its first letter tells most of them apart.
+    const char first = bare.empty() ? '\0' : static_cast<char>(bare[0] | 0x20);
+    if (first != 'b' && first != 'e') return LineKind::Other;
     if (StartsWithIgnoreCase(bare, "BEGIN:")) {
         name = bare.substr(6);
         return EqualsIgnoreCase(name, "VCALENDAR") ? LineKind::Calendar : LineKind::Begin;
@@ -94,6 +117,31 @@ LineKind Classify(std::string_view bare, std::string_view& name) {
         return EqualsIgnoreCase(name, "VCALENDAR") ? LineKind::Calendar : LineKind::End;
     }
     return LineKind::Other;
+}
+
+// Whether "TZID" stands anywhere in `s`, in any case: asked of every line with parameters.
+bool HasTzid(std::string_view s) {
+    const char* p = s.data();
+    const char* const end = p + s.size();
+    while (end - p >= 4) {
+        if constexpr (std::endian::native == std::endian::little) {
+            if (end - p >= 11) {
+                // Eight places at a time: only where a 't' or 'T' stands is the rest compared.
+                std::uint64_t w;
+                std::memcpy(&w, p, sizeof w);
+                const std::uint64_t x = (w | 0x2020202020202020ULL) ^ 0x7474747474747474ULL;
+                const std::uint64_t t = (x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL;
+                if (t == 0) {
+                    p += 8;
+                    continue;
+                }
+                p += std::countr_zero(t) / 8;
+            }
+        }
+        if ((p[0] | 0x20) == 't' && (p[1] | 0x20) == 'z' && (p[2] | 0x20) == 'i' && (p[3] | 0x20) == 'd') return true;
+        ++p;
+    }
+    return false;
 }
 
 size_t FindIgnoreCase(std::string_view s, std::string_view what) {
@@ -110,8 +158,11 @@ size_t FindIgnoreCase(std::string_view s, std::string_view what) {
 struct EntrySink {
     std::vector<PropertyEntry>& items;
     size_t used = 0;
+    // For a calendar's lines: every item in file order, the blocks read as ranges only here.
+    std::vector<CalendarItem>* order = nullptr;
 
     PropertyEntry& Add() {
+        if (order) order->push_back({{}, 0, static_cast<int>(used), {}});
         if (used == items.size()) {
             ++used;
             return items.emplace_back();
@@ -130,7 +181,8 @@ struct EntrySink {
 };
 
 void EmitProperty(EntrySink& out, std::string_view line, int lineNo) {
-    size_t colon = FindValueColon(line);
+    size_t semi;
+    size_t colon = FindValueColon(line, semi);
     if (colon == std::string_view::npos) {
         ReadScope::Warn(lineNo, {}, "a line without a colon is no content line; ignored");
         return;
@@ -139,7 +191,6 @@ void EmitProperty(EntrySink& out, std::string_view line, int lineNo) {
     std::string_view value = line.substr(colon + 1);
     PropertyEntry& e = out.Add();
     e.Line = lineNo;
-    size_t semi = head.find(';');
     if (semi == std::string_view::npos) {
         e.Name.assign(Known(kKnownProperties, head));
         e.Value.assign(value);
@@ -148,7 +199,7 @@ void EmitProperty(EntrySink& out, std::string_view line, int lineNo) {
     e.Name.assign(Known(kKnownProperties, head.substr(0, semi)));
     e.Params.assign(head.substr(semi));
     e.RawValue.assign(value);
-    if (FindIgnoreCase(head, "TZID") != std::string_view::npos) {
+    if (HasTzid(head)) {
         // Zoned values travel as "TZID=…;DATE=…" so that a date-time can be parsed from the value alone.
         std::string_view rest = head.substr(semi + 1);
         std::string_view first = rest.substr(0, rest.find(';'));
@@ -176,6 +227,11 @@ std::string PropertyEntry::ToString() const {
     }
     if (!Params.empty()) return Name + Params + ":" + RawValue;
     return Name + ":" + Value;
+}
+
+ContentLineRange::Iterator::Iterator(const char* at, const char* end, int index, const LineRuns* runs, size_t run)
+    : at_(at), end_(end), index_(index), runs_(runs), run_(run) {
+    Find();
 }
 
 ContentLineRange::Iterator::Iterator(const char* at, const char* end, int index, const LineRuns* runs)
@@ -252,7 +308,8 @@ ContentLineList::ContentLineList(std::string text, bool* sawCalendar) : text_(st
         std::string_view line = TrimLeft(std::string_view(base + start, w - start));
         std::string_view bare = TrimRight(line);
         std::string_view name;
-        if (bare.empty() || Classify(bare, name) == LineKind::Calendar) {
+        const LineKind kind = bare.empty() ? LineKind::Other : Classify(bare, name);
+        if (bare.empty() || kind == LineKind::Calendar) {
             if (!bare.empty() && sawCalendar && bare[0] != 'E' && bare[0] != 'e') *sawCalendar = true;
             w = start;
             continue;
@@ -261,10 +318,16 @@ ContentLineList::ContentLineList(std::string text, bool* sawCalendar) : text_(st
         w = start + line.size();
         base[w++] = '\n';
         if (lineNo != expected) runs_.emplace_back(index, lineNo);
+        if (kind != LineKind::Other) blockLines_.push_back({start, index, static_cast<unsigned>(runs_.size() - 1)});
         expected = static_cast<int>(i) + 2;
         ++index;
     }
     text_.resize(w);
+}
+
+ContentLineRange::Iterator ContentLineList::BlockLineAt(size_t k) const {
+    const BlockLine& b = blockLines_[k];
+    return ContentLineRange::Iterator(text_.data() + b.offset, text_.data() + text_.size(), b.index, &runs_, b.run);
 }
 
 void ContentLineList::ReleaseBefore(const char* p) {
@@ -284,8 +347,17 @@ thread_local std::vector<std::unique_ptr<std::vector<PropertyEntry>>> tEntryPool
 
 namespace {
 size_t ReadInto(const ContentLineRange& lines, std::vector<PropertyEntry>& items,
-                std::initializer_list<std::string_view> ranged);
+                std::initializer_list<std::string_view> ranged, std::vector<CalendarItem>* order = nullptr,
+                const ContentLineList* list = nullptr);
 }  // namespace
+
+void ReadCalendarLines(const ContentLineList& list, CalendarLines& out, std::initializer_list<std::string_view> ranged) {
+    out.Entries.clear();
+    out.Items.clear();
+    ReadInto(list.Lines(), out.Entries, ranged, &out.Items, &list);
+    // Whatever the growth left unused goes back before the components take their memory.
+    out.Items.shrink_to_fit();
+}
 
 PooledEntries::PooledEntries(const ContentLineRange& lines, std::initializer_list<std::string_view> ranged) {
     if (tEntryPool.empty()) tEntryPool.push_back(std::make_unique<std::vector<PropertyEntry>>());
@@ -311,8 +383,9 @@ namespace {
 
 // Fills `items` from its start with the entries of `lines` and tells how many there are.
 size_t ReadInto(const ContentLineRange& lines, std::vector<PropertyEntry>& items,
-                std::initializer_list<std::string_view> ranged) {
-    EntrySink out{items};
+                std::initializer_list<std::string_view> ranged, std::vector<CalendarItem>* order,
+                const ContentLineList* list) {
+    EntrySink out{items, 0, order};
     struct Open {
         std::string name;
         int line;
@@ -324,6 +397,16 @@ size_t ReadInto(const ContentLineRange& lines, std::vector<PropertyEntry>& items
     open.clear();
     ContentLineRange::Iterator collectedFrom = lines.end();  // the first inner line of the block collected
     auto emit = [&](const char* to) {
+        if (out.order) {
+            // A block read further by its own reader needs no entry of its own: its name, line and
+            // range are all it is, thousands of times over in a large calendar.
+            auto r = std::find(ranged.begin(), ranged.end(), std::string_view(open.front().name));
+            if (r != ranged.end()) {
+                out.order->push_back({*r, open.front().line, -1, lines.Sub(collectedFrom, to)});
+                open.clear();
+                return;
+            }
+        }
         PropertyEntry& e = out.Add();
         e.Name = std::move(open.front().name);
         e.IsComponent = true;
@@ -336,7 +419,19 @@ size_t ReadInto(const ContentLineRange& lines, std::vector<PropertyEntry>& items
         if (open.empty()) collectedFrom = ++at;
         open.push_back({std::string(Known(kKnownBlocks, name)), lineNo});
     };
+    // Inside a block only its BEGIN and END lines count: with the list's own record of them, the
+    // reading goes from one to the next instead of over every line between.
+    size_t nextBlockLine = 0;
     for (auto it = lines.begin(), stop = lines.end(); it != stop; ++it) {
+        if (list && !open.empty()) {
+            const size_t count = list->BlockLineCount();
+            while (nextBlockLine < count && list->BlockLineIndex(nextBlockLine) < it.Index()) ++nextBlockLine;
+            if (nextBlockLine == count) {
+                it = stop;
+                break;
+            }
+            if (list->BlockLineIndex(nextBlockLine) != it.Index()) it = list->BlockLineAt(nextBlockLine);
+        }
         const ContentLine l = *it;
         const std::string_view line = l.text;
         const int lineNo = l.line;
@@ -484,11 +579,25 @@ std::vector<std::pair<std::string, std::string>> ParseParams(std::string_view pa
 }
 
 std::string FindParam(std::string_view params, std::string_view name) {
-    for (auto& [n, v] : ParseParams(params)) {
-        if (EqualsIgnoreCase(n, name)) {
-            if (v.size() >= 2 && v.front() == '"' && v.back() == '"') return v.substr(1, v.size() - 2);
-            return v;
+    // The items are walked as ParseParams splits them, without making a list of them: a few
+    // parameters are looked up on thousands of lines.
+    size_t i = 0;
+    while (i <= params.size()) {
+        size_t start = i;
+        bool quoted = false;
+        while (i < params.size() && (quoted || params[i] != ';')) {
+            if (params[i] == '"') quoted = !quoted;
+            ++i;
         }
+        std::string_view item = params.substr(start, i - start);
+        ++i;
+        if (item.empty() || item.front() == '=') continue;
+        size_t eq = item.find('=');
+        std::string_view n = item.substr(0, eq);
+        if (!EqualsIgnoreCase(n, name)) continue;
+        std::string_view v = eq == std::string_view::npos ? std::string_view() : item.substr(eq + 1);
+        if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+        return std::string(v);
     }
     return {};
 }

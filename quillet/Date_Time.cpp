@@ -174,7 +174,43 @@ void Date_Time::ParseProperty(const std::string& params, std::string_view value)
     LineReader(params, false).Parse(*this, value);
 }
 
-Date_Time::LineReader::LineReader(std::string_view params, bool severalValues) {
+namespace {
+// What the parameters of a one-value line come to. Thousands of lines of a calendar carry the
+// same few ("TZID=Europe/Berlin"), and what they come to never changes once made: such lines
+// share one, instead of each value holding a copy.
+struct ReadParams {
+    std::string text;
+    std::shared_ptr<const void> line;
+    bool isDate = false, isPeriod = false;
+};
+constexpr size_t kSharedParams = 32;
+thread_local std::vector<ReadParams> tSharedParams;
+thread_local size_t tNextShared = 0;
+}  // namespace
+
+Date_Time::LineReader::LineReader(std::string_view params, bool severalValues) : several_(severalValues) {
+    if (!severalValues && !params.empty()) {
+        for (const ReadParams& r : tSharedParams) {
+            if (r.text != params) continue;
+            zoned_ = std::static_pointer_cast<const LineParams>(r.line);
+            isDate_ = r.isDate;
+            isPeriod_ = r.isPeriod;
+            return;
+        }
+    }
+    Read(params, severalValues);
+    if (!severalValues && !params.empty()) {
+        ReadParams r{std::string(params), zoned_, isDate_, isPeriod_};
+        if (tSharedParams.size() < kSharedParams) {
+            tSharedParams.push_back(std::move(r));
+        } else {
+            tSharedParams[tNextShared] = std::move(r);
+            tNextShared = (tNextShared + 1) % kSharedParams;
+        }
+    }
+}
+
+void Date_Time::LineReader::Read(std::string_view params, bool severalValues) {
     LineParams line;
     bool zoned = false;
     for (auto& [name, v] : ParseParams(params)) {
@@ -207,6 +243,7 @@ void Date_Time::LineReader::Parse(Date_Time& d, std::string_view value) {
     d.rare_.reset();
     d.date_ = d.utc_ = false;
     d.line_ = zoned_;
+    d.listed_ = several_;
     // The zone is looked up once for the line, not once for each of its values.
     d.zone_ = zone_;
     d.zoneKnown_ = zoneKnown_;

@@ -66,7 +66,9 @@ public:
     std::string ValueText() const;
     // Written on one line with `o`: both values were read from the same line, whose parameters
     // neither has changed since, and both are dates or both date-times.
-    bool SharesLineWith(const Date_Time& o) const { return line_ && line_ == o.line_ && date_ == o.date_; }
+    bool SharesLineWith(const Date_Time& o) const {
+        return listed_ && o.listed_ && line_ && line_ == o.line_ && date_ == o.date_;
+    }
     // The date its text names lies in the years 1 to 9999, the ones a date is read in.
     bool IsWritable() const;
     void TryParse(std::string_view vData);
@@ -84,7 +86,9 @@ public:
         void Parse(Date_Time& target, std::string_view value);
 
     private:
+        void Read(std::string_view params, bool severalValues);
         std::shared_ptr<const LineParams> zoned_, dated_;  // dated_: without the zone, for dates
+        bool several_ = true;
         bool isDate_ = false, isPeriod_ = false;
         bool zoneKnown_ = false;
         ZoneRulesPtr zone_;
@@ -154,6 +158,7 @@ private:
     bool date_ = false;
     bool wall_ = false;
     mutable bool zoneKnown_ = false;
+    bool listed_ = false;  // read from a line of several values (RDATE, EXDATE)
     mutable ZoneRulesPtr zone_;
     std::shared_ptr<const LineParams> line_;  // null for a value of no line, without zone or parameter
     RarePtr rare_;

@@ -19,7 +19,6 @@ Event::Event() {
     // The common fields are fresh from the base already: only what a reset adds to them is done
     // here, so that reading a large calendar does not make every object twice.
     dtend_ = std::make_shared<Date_Time>();
-    transp_ = std::make_shared<Text>();
     duration_->Reset();
     status_ = TENTATIVE;
     class_ = "Public";
@@ -28,7 +27,7 @@ Event::Event() {
 void Event::Reset() {
     ResetCommon();
     status_ = TENTATIVE;
-    transp_ = std::make_shared<Text>();
+    transp_.reset();
     dtend_ = std::make_shared<Date_Time>();
     dtend_->SetQuillet(link_);
 }
@@ -101,7 +100,7 @@ std::string Event::ToString() {
     WriteHead(lines);
     WriteStatus(lines);
     WriteSummary(lines);
-    WriteText(lines, "TRANSP", *transp_);
+    if (transp_) WriteText(lines, "TRANSP", *transp_);
     WriteStart(lines);
     // An end kept as read (its value unreadable) is written back as it was, and no other with it.
     if (!KeepsUnread("DTEND") && !KeepsUnread("DURATION"))
@@ -141,7 +140,7 @@ std::shared_ptr<const Recur> OnZoneClock(const RecurPtr& rule, const ZoneRules& 
 }  // namespace
 
 void Event::ComputePeriods(DateValue from, DateValue to) {
-    if (!recurId_->IsSet()) {
+    if (!HasRecurID()) {
         // Whether this is an older revision of its event is known once its calendar has looked.
         if (link_)
             if (auto cal = Quillet(); cal && !cal->revisionsKnown_) cal->RefreshRevisions();
@@ -159,7 +158,7 @@ void Event::ComputeOwnPeriods(DateValue from, DateValue to) {
     if (hidden_) return;
     // An instance is the one occurrence it replaces: rules and dates of its own do not make it a
     // series of its own.
-    const bool series = !recurId_->IsSet() || orphan_;
+    const bool series = !HasRecurID() || orphan_;
     const bool allDay = IsAllDay();
     const Secs s = allDay ? dtstart_->ValueSeconds() : dtstart_->LocalSeconds();
     Secs e = allDay ? DTEnd()->ValueSeconds() : DTEnd()->LocalSeconds();
@@ -180,11 +179,11 @@ void Event::ComputeOwnPeriods(DateValue from, DateValue to) {
 
     // Starts that an EXRULE generates; the window is wide enough for the longest RDATE period.
     std::vector<Secs> excluded;
-    if (series && !exrule_.Empty()) {
+    if (series && !Seen().exrule.Empty()) {
         Secs widest = std::max(e - s, span);
-        for (const auto& d : rdate_)
+        for (const auto& d : Seen().rdate)
             if (d->IsPeriod()) widest = std::max(widest, d->PeriodLength());
-        for (const auto& rule : exrule_) {
+        for (const auto& rule : Seen().exrule) {
             // A rule without a usable frequency generates nothing to exclude.
             if (rule->Frequency() < SECONDLY || rule->Frequency() > YEARLY) continue;
             rule->ExpandSeconds(s, widest, f, t, false, excluded, allDay);
@@ -194,7 +193,7 @@ void Event::ComputeOwnPeriods(DateValue from, DateValue to) {
     // EXDATE values sorted once, so that each occurrence is looked up instead of compared with every one.
     // A date excludes the occurrence on that date of a timed event.
     std::vector<Secs> exStarts, exDays;
-    for (const auto& x : exdate_) {
+    for (const auto& x : Seen().exdate) {
         if (!allDay && x->IsDate()) exDays.push_back(x->ValueSeconds());
         else exStarts.push_back(allDay ? x->ValueSeconds() : x->LocalSeconds());
     }
@@ -214,7 +213,7 @@ void Event::ComputeOwnPeriods(DateValue from, DateValue to) {
     // to or from daylight time); each occurrence is then placed on the host's clock.
     ZoneRulesPtr zone = allDay ? nullptr : dtstart_->Zone();
     if (!zone && !allDay && dtstart_->IsUTCTime() && dtstart_->TZID().empty()) zone = ZoneByName("UTC");
-    if (series && zone && (!rrule_.Empty() || !exrule_.Empty())) {
+    if (series && zone && (!rrule_.Empty() || !Seen().exrule.Empty())) {
         const Secs zs = zone->ToWall(dtstart_->ValueSeconds());
         const Secs len = allDay ? e - s : DTEnd()->ValueSeconds() - dtstart_->ValueSeconds();
         // Zone and host clocks differ by less than two days.
@@ -242,7 +241,7 @@ void Event::ComputeOwnPeriods(DateValue from, DateValue to) {
             }
         };
         excluded.clear();
-        for (const auto& rule : exrule_) {
+        for (const auto& rule : Seen().exrule) {
             if (rule->Frequency() < SECONDLY || rule->Frequency() > YEARLY) continue;
             onHost(rule, false, std::max(len, span), excluded);
         }
@@ -263,7 +262,7 @@ void Event::ComputeOwnPeriods(DateValue from, DateValue to) {
                 if (overlaps(occ, e - s)) add(occ);
         }
     }
-    for (const auto& d : rdate_) {
+    for (const auto& d : Seen().rdate) {
         if (!series) break;
         Secs ds = allDay ? d->ValueSeconds() : d->LocalSeconds();
         std::shared_ptr<quillet::Duration> own;
@@ -298,7 +297,7 @@ std::pair<Secs, Secs> Event::NamedOccurrence(const Date_Time& rid, bool masterAl
 
 void Event::RemoveOverridden(Event& master, const std::vector<const Event*>& instances) {
     const bool masterAllDay = master.IsAllDay();
-    auto named = [&](const Event& instance) { return NamedOccurrence(*instance.recurId_, masterAllDay); };
+    auto named = [&](const Event& instance) { return NamedOccurrence(*instance.RecurID(), masterAllDay); };
     auto& items = master.periods_.Items();
     std::vector<Secs> starts;
     starts.reserve(items.size());
@@ -355,7 +354,7 @@ bool Event::HasOccurrenceIn(Secs lo, Secs hi) {
 
 bool Event::ExcludesOccurrenceIn(Secs lo, Secs hi) {
     const bool allDay = IsAllDay();
-    for (const auto& x : exdate_) {
+    for (const auto& x : Seen().exdate) {
         if (allDay || !x->IsDate()) {
             const Secs xs = allDay ? x->ValueSeconds() : x->LocalSeconds();
             if (xs >= lo && xs < hi) return true;
@@ -367,13 +366,13 @@ bool Event::ExcludesOccurrenceIn(Secs lo, Secs hi) {
 }
 
 bool Event::AppliesToFuture() const {
-    return recurId_->IsSet() && EqualsIgnoreCase(FindParam(recurId_->Params(), "RANGE"), "THISANDFUTURE");
+    return HasRecurID() && EqualsIgnoreCase(FindParam(recurId_->Params(), "RANGE"), "THISANDFUTURE");
 }
 
 void Event::TakeFutureOccurrences(Event& master, Secs until, Secs from, Secs to,
                                   const std::vector<std::pair<Secs, Secs>>& replaced) {
     const bool masterAllDay = master.IsAllDay();
-    const Secs lo = NamedOccurrence(*recurId_, masterAllDay).first;
+    const Secs lo = NamedOccurrence(*RecurID(), masterAllDay).first;
     // The instance's own start and length, and how far it moved its occurrence.
     const bool allDay = IsAllDay();
     const Secs start = allDay ? dtstart_->ValueSeconds() : dtstart_->LocalSeconds();

@@ -23,7 +23,7 @@ public:
     static EventPtr Parse(std::string_view vData);
     static EventPtr Parse(const ContentLineRange& lines);
 
-    const std::shared_ptr<Text>& Transp() const { return transp_; }
+    const std::shared_ptr<Text>& Transp() const { return Lazy(transp_); }
     void SetTransp(std::shared_ptr<Text> v) { transp_ = std::move(v); }
 
     const Date_TimePtr& DTEnd();
@@ -80,7 +80,7 @@ private:
     bool orphan_ = false;  // an instance whose calendar holds no master: its own rules count
 
     Date_TimePtr dtend_;
-    std::shared_ptr<Text> transp_;
+    mutable std::shared_ptr<Text> transp_;  // made when first asked for
 };
 
 }  // namespace quillet

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "quillet/internal/HostZoneScope.h"
 
@@ -36,12 +37,12 @@ void iCalendar::CollectDayEvents(std::vector<DayHit>& found, std::vector<EventPt
     };
     for (size_t i = 0; i < items.size(); ++i) {
         Event& ev = *items[i];
-        if (ev.RecurID()->IsSet()) {
+        if (ev.HasRecurID()) {
             overrides.push_back(items[i]);
             continue;
         }
         const EventBounds* single = nullptr;
-        if (ev.RRule().Empty() && ev.RDate().Empty()) {
+        if (ev.RRule().Empty() && std::as_const(ev).RDate().Empty()) {
             single = &Bounds(bounds_[i], ev);
             if (!(single->Start < queryTo && single->End > from)) {
                 if (ev.Periods().Count() != 0) ev.Periods().ClearPeriods();

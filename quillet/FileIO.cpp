@@ -1,10 +1,12 @@
 #include "quillet/internal/FileIO.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "quillet/LibraryError.h"
@@ -15,6 +17,20 @@ namespace {
 [[noreturn]] void FileError(long number, const char* what, const std::string& path, int err) {
     throw LibraryError(number, "Quillet",
                        std::string(what) + ": " + path + " (" + std::strerror(err) + ")");
+}
+// A text of many megabytes is taken in large pages where the system offers them: it is written
+// once from end to end, and one fault for each two megabytes costs far less than one for each
+// four kilobytes. The pages are still given back piece by piece once read (ContentLineList).
+void AdviseLargePages(char* p, size_t size) {
+#ifdef MADV_HUGEPAGE
+    constexpr uintptr_t kLarge = uintptr_t{1} << 21;
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(p) + kLarge - 1) & ~(kLarge - 1);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(p) + size) & ~(kLarge - 1);
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+    (void)p;
+    (void)size;
+#endif
 }
 }  // namespace
 
@@ -31,10 +47,18 @@ std::string ReadWholeFile(const std::string& path) {
         ::close(fd);
         FileError(kErrPathAccess, "Path/File access error", path, EISDIR);
     }
-    if (st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
-    char buf[1 << 16];
+    // Read straight into the text at the file's size: no buffer in between, no copy. A file that
+    // grows meanwhile is read to its end all the same.
+    size_t used = 0;
+    const size_t expected = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    data.reserve(expected);
+    AdviseLargePages(data.data(), data.capacity());
+    data.resize(expected);
+    char probe[4096];
     while (true) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+        const bool full = used == data.size();
+        char* into = full ? probe : data.data() + used;
+        ssize_t n = ::read(fd, into, full ? sizeof probe : data.size() - used);
         if (n < 0) {
             if (errno == EINTR) continue;
             int err = errno;
@@ -42,8 +66,10 @@ std::string ReadWholeFile(const std::string& path) {
             FileError(kErrDeviceIO, "Device I/O error", path, err);
         }
         if (n == 0) break;
-        data.append(buf, static_cast<size_t>(n));
+        if (full) data.append(probe, static_cast<size_t>(n));
+        used += static_cast<size_t>(n);
     }
+    data.resize(used);
     ::close(fd);
     return data;
 }

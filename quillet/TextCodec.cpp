@@ -3,6 +3,7 @@
 #include "util/Text.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -116,25 +117,63 @@ std::string DecodeUtf8(std::string bytes) {
         std::uint64_t word;
         if (i + sizeof word <= bytes.size()) {
             std::memcpy(&word, bytes.data() + i, sizeof word);
-            if ((word & 0x8080808080808080ULL) == 0) {
+            const std::uint64_t high = word & 0x8080808080808080ULL;
+            if (high == 0) {
                 i += sizeof word;
                 continue;
             }
+            // Straight to the first byte outside ASCII, the one the bytes of text order puts first.
+            if constexpr (std::endian::native == std::endian::little) i += static_cast<size_t>(std::countr_zero(high)) / 8;
         }
         unsigned char c = static_cast<unsigned char>(bytes[i]);
         if (c < 0x80) {
             ++i;
             continue;
         }
-        unsigned cp;
-        size_t n = DecodeOne(bytes, i, cp);
-        if (n == 0 || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        // Two- and three-byte letters, the usual ones, one after the other without a word test
+        // between them (a script such as Japanese is all of them).
+        const auto* const d = reinterpret_cast<const unsigned char*>(bytes.data());
+        const size_t n = bytes.size();
+        while (i + 3 <= n) {
+            const unsigned lead = d[i];
+            if ((lead & 0xE0) == 0xC0 && lead >= 0xC2 && (d[i + 1] & 0xC0) == 0x80) {
+                i += 2;
+            } else if ((lead & 0xF0) == 0xE0 && (d[i + 1] & 0xC0) == 0x80 && (d[i + 2] & 0xC0) == 0x80) {
+                const unsigned cp = ((lead & 0x0F) << 12) | ((d[i + 1] & 0x3Fu) << 6) | (d[i + 2] & 0x3Fu);
+                if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) break;
+                i += 3;
+            } else {
+                break;
+            }
+        }
+        if (i >= n) break;
+        c = d[i];
+        if (c < 0x80) continue;
+        // A sequence checked in place, as DecodeOne reads it: most text outside ASCII is a few
+        // letters in a long run of ASCII, or a script of two- and three-byte letters.
+        size_t len;
+        unsigned cp, min;
+        if ((c & 0xE0) == 0xC0) len = 2, cp = c & 0x1F, min = 0x80;
+        else if ((c & 0xF0) == 0xE0) len = 3, cp = c & 0x0F, min = 0x800;
+        else if ((c & 0xF8) == 0xF0) len = 4, cp = c & 0x07, min = 0x10000;
+        else len = 0, cp = 0, min = 0;
+        bool ok = len != 0 && i + len <= bytes.size();
+        for (size_t k = 1; ok && k < len; ++k) {
+            const unsigned char b = static_cast<unsigned char>(bytes[i + k]);
+            ok = (b & 0xC0) == 0x80;
+            cp = (cp << 6) | (b & 0x3F);
+        }
+        if (!ok || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
             clean = false;
             break;
         }
-        i += n;
+        i += len;
     }
-    if (clean) return start ? bytes.substr(start) : bytes;
+    if (clean) {
+        // The text itself is handed on: a copy would double the memory a large file needs.
+        if (start) bytes.erase(0, start);
+        return bytes;
+    }
 
     std::string out;
     out.reserve(bytes.size());

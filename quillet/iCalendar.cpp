@@ -19,10 +19,9 @@ namespace quillet {
 
 namespace {
 // The calendar's entries; the components it models read their own lines, the others are kept as text.
-std::vector<PropertyEntry> ReadCalendarLines(const ContentLineRange& lines) {
-    std::vector<PropertyEntry> out;
-    ReadContentLines(lines, out, {"VTIMEZONE", "VEVENT", "VTODO", "VFREEBUSY"});
-    return out;
+void ReadCalendarItems(ContentLineList& lines, CalendarLines& out) {
+    ReadCalendarLines(lines, out, {"VTIMEZONE", "VEVENT", "VTODO", "VFREEBUSY"});
+    lines.DropBlockLines();
 }
 }  // namespace
 
@@ -60,7 +59,8 @@ void iCalendar::LoadFromFile(const std::string& vFileName) {
     bool isCalendar = false;
     // The text is split into lines once; each component reads its own range of them.
     ContentLineList lines(std::move(text), &isCalendar);
-    std::vector<PropertyEntry> entries = ReadCalendarLines(lines.Lines());
+    CalendarLines entries;
+    ReadCalendarItems(lines, entries);
     CheckIsCalendar(isCalendar, entries, vFileName);
     ReadEntries(entries, &lines);
     SortWarnings();
@@ -74,7 +74,8 @@ void iCalendar::TryParse(std::string_view vData) {
     ReadScope scope(&loadWarnings_, {});
     bool isCalendar = false;
     ContentLineList lines(std::string(vData), &isCalendar);
-    std::vector<PropertyEntry> entries = ReadCalendarLines(lines.Lines());
+    CalendarLines entries;
+    ReadCalendarItems(lines, entries);
     CheckIsCalendar(isCalendar, entries, {});
     ReadEntries(entries, &lines);
     SortWarnings();
@@ -86,12 +87,12 @@ void iCalendar::SortWarnings() {
                      [](const LoadWarning& a, const LoadWarning& b) { return a.Line < b.Line; });
 }
 
-void iCalendar::CheckIsCalendar(bool sawCalendar, const std::vector<PropertyEntry>& entries, const std::string& file) {
+void iCalendar::CheckIsCalendar(bool sawCalendar, const CalendarLines& entries, const std::string& file) {
     if (sawCalendar) return;
     // Components without the calendar around them (a lone VEVENT, as some tools export one) are
     // still read; text with no component at all is no calendar.
-    for (const auto& e : entries) {
-        if (!e.IsComponent) continue;
+    for (const auto& item : entries.Items) {
+        if (item.Entry >= 0 && !entries.Entries[static_cast<size_t>(item.Entry)].IsComponent) continue;
         ReadScope::Warn(1, "VCALENDAR", "no BEGIN:VCALENDAR; the components are read as one calendar");
         return;
     }
@@ -100,13 +101,13 @@ void iCalendar::CheckIsCalendar(bool sawCalendar, const std::vector<PropertyEntr
     throw err;
 }
 
-void iCalendar::ReadEntries(std::vector<PropertyEntry>& entries, ContentLineList* lines) {
+void iCalendar::ReadEntries(CalendarLines& read, ContentLineList* lines) {
     events_->Clear();
     timeZones_.Clear();
     zoneCache_.clear();
     bounds_.clear();
     xprop_ = XPropList();
-    events_->Reserve(entries.size());
+    events_->Reserve(read.Items.size());
     // A component that cannot be used (its start unreadable) is kept as written and not shown;
     // the reading goes on with the next.
     kept_.clear();
@@ -120,25 +121,56 @@ void iCalendar::ReadEntries(std::vector<PropertyEntry>& entries, ContentLineList
         else if (e.Name == "VFREEBUSY") before = static_cast<size_t>(freeBusies_.Count());
         kept_.push_back({before, std::make_shared<PropertyEntry>(std::move(e))});
     };
+    // A block read as a range becomes an entry only when it has to be kept as read.
+    auto keepBlock = [&](const CalendarItem& item, const LibraryError& err) {
+        PropertyEntry e;
+        e.Name = std::string(item.Name);
+        e.IsComponent = true;
+        e.Line = item.Line;
+        e.Inner = item.Inner;
+        keep(e, err);
+    };
     // Zones first: a date-time anywhere in the file is read with the zone its TZID names.
-    std::vector<bool> zoneKept(entries.size(), false);
-    for (size_t i = 0; i < entries.size(); ++i) {
-        PropertyEntry& e = entries[i];
-        if (!e.IsComponent || e.Name != "VTIMEZONE") continue;
+    for (const CalendarItem& item : read.Items) {
+        if (item.Entry >= 0 || item.Name != "VTIMEZONE") continue;
         auto zone = std::make_shared<TimeZone>();
         try {
-            zone->TryParse(e.Inner);
+            zone->TryParse(item.Inner);
             timeZones_.Add(zone);
         } catch (const LibraryError& err) {
-            zoneKept[i] = true;
-            keep(e, err);
+            keepBlock(item, err);
         }
     }
     ZoneParseScope scope(this);
-    for (size_t i = 0; i < entries.size(); ++i) {
-        PropertyEntry& e = entries[i];
+    for (const CalendarItem& item : read.Items) {
+        if (item.Entry < 0) {
+            const std::string_view name = item.Name;
+            if (name == "VTIMEZONE") continue;
+            try {
+                if (name == "VEVENT") {
+                    auto ev = Event::Parse(item.Inner);
+                    ev->SetQuillet(selfLink_);
+                    events_->AddRaw(std::move(ev));
+                } else if (name == "VTODO") {
+                    auto todo = Todo::Create();
+                    todo->TryParse(item.Inner);
+                    todos_.Add(std::move(todo));
+                } else if (name == "VFREEBUSY") {
+                    auto fb = Freebusy::Create();
+                    fb->TryParse(item.Inner);
+                    fb->SetQuillet(selfLink_);
+                    freeBusies_.Add(std::move(fb));
+                }
+            } catch (const LibraryError& err) {
+                keepBlock(item, err);
+            }
+            // The text of the components read so far is never read again: the objects built from it
+            // need not share the memory with all of it.
+            if (lines && !item.Inner.empty()) lines->ReleaseBefore(item.Inner.End());
+            continue;
+        }
+        PropertyEntry& e = read.Entries[static_cast<size_t>(item.Entry)];
         const std::string& name = e.Name;
-        if (zoneKept[i] || (e.IsComponent && name == "VTIMEZONE")) continue;
         // The header's parameters are kept with their values, so a save writes them back.
         auto head = [&](Text& t) {
             t.TryParse(RawOf(e));
@@ -149,28 +181,10 @@ void iCalendar::ReadEntries(std::vector<PropertyEntry>& entries, ContentLineList
             else if (!e.IsComponent && name == "CALSCALE") head(*calScale_);
             else if (!e.IsComponent && name == "METHOD") head(*method_);
             else if (!e.IsComponent && name == "PRODID") head(*prodId_);
-            else if (e.IsComponent && name == "VEVENT") {
-                auto ev = Event::Parse(e.Inner);
-                ev->SetQuillet(selfLink_);
-                events_->AddRaw(std::move(ev));
-            } else if (e.IsComponent && name == "VTODO") {
-                auto todo = Todo::Create();
-                todo->TryParse(e.Inner);
-                todos_.Add(std::move(todo));
-            } else if (e.IsComponent && name == "VFREEBUSY") {
-                auto fb = Freebusy::Create();
-                fb->TryParse(e.Inner);
-                fb->SetQuillet(selfLink_);
-                freeBusies_.Add(std::move(fb));
-            } else {
-                xprop_.Add(std::make_shared<PropertyEntry>(std::move(e)));
-            }
+            else xprop_.Add(std::make_shared<PropertyEntry>(std::move(e)));
         } catch (const LibraryError& err) {
             keep(e, err);
         }
-        // The text of the components read so far is never read again: the objects built from it
-        // need not share the memory with all of it.
-        if (lines && !e.Inner.empty()) lines->ReleaseBefore(e.Inner.End());
     }
     // Worked out when first needed: a calendar only loaded and saved never needs it.
     revisionsKnown_ = false;
@@ -294,13 +308,13 @@ AlarmCollection iCalendar::QueryAlarm(DateValue vFromDate, DateValue vToDate) {
     // Occurrences replaced by an instance of their own ring with the instance's alarms only.
     std::unordered_map<std::string_view, const Event*> masters;
     for (const auto& ev : *events_)
-        if (!ev->RecurID()->IsSet() && !ev->hidden_) masters.emplace(ev->UID()->Value(), ev.get());
+        if (!ev->HasRecurID() && !ev->hidden_) masters.emplace(ev->UID()->Value(), ev.get());
     std::set<std::pair<std::string, Secs>> overridden;
     // From the first change to this and the future occurrences on, a series' occurrences ring
     // with that instance's alarms.
     std::unordered_map<std::string_view, Secs> futureFrom;
     for (const auto& ev : *events_) {
-        if (!ev->RecurID()->IsSet() || ev->hidden_) continue;
+        if (!ev->HasRecurID() || ev->hidden_) continue;
         auto m = masters.find(ev->UID()->Value());
         const bool masterAllDay = m != masters.end() && const_cast<Event*>(m->second)->IsAllDay();
         const Secs lo = Event::NamedOccurrence(*ev->RecurID(), masterAllDay).first;
@@ -312,7 +326,7 @@ AlarmCollection iCalendar::QueryAlarm(DateValue vFromDate, DateValue vToDate) {
     }
     for (const auto& ev : *events_) {
         if (ev->Alarms().Empty() || ev->hidden_) continue;
-        const bool master = !ev->RecurID()->IsSet() && !overridden.empty();
+        const bool master = !ev->HasRecurID() && !overridden.empty();
         const Secs length = ev->Duration()->Span();
         for (const auto& alarm : ev->Alarms()) {
             bool found = false;
@@ -358,7 +372,7 @@ void iCalendar::QueryEventInto(EventCollection& result, DateValue vFromDate, Dat
     // masters.
     std::vector<EventPtr> instances;
     for (const auto& ev : *events_) {
-        if (ev->RecurID()->IsSet()) {
+        if (ev->HasRecurID()) {
             instances.push_back(ev);
             continue;
         }
@@ -389,7 +403,7 @@ void iCalendar::ComputeInstances(const std::vector<EventPtr>& instances, DateVal
     if (byUid.empty()) return;
     const Secs from = ToSeconds(vFromDate), to = ToSeconds(vToDate);
     for (const auto& m : *events_) {
-        if (m->RecurID()->IsSet() || m->hidden_) continue;
+        if (m->HasRecurID() || m->hidden_) continue;
         auto it = byUid.find(m->UID()->Value());
         if (it == byUid.end()) continue;
         const bool allDay = m->IsAllDay();
@@ -418,7 +432,7 @@ void iCalendar::RefreshRevisions() {
     for (const auto& ev : *events_) {
         std::uint64_t h = reinterpret_cast<std::uintptr_t>(ev.get());
         h = h * 31 + static_cast<std::uint64_t>(ev->Sequence());
-        h = h * 31 + static_cast<std::uint64_t>(ev->RecurID()->ValueSeconds());
+        h = h * 31 + static_cast<std::uint64_t>(ev->HasRecurID() ? ev->RecurID()->ValueSeconds() : 0);
         h = h * 31 + static_cast<std::uint64_t>(ev->DTStamp()->ValueSeconds());
         h = h * 31 + (ev->lastModified_ ? static_cast<std::uint64_t>(ev->lastModified_->ValueSeconds()) : 0);
         h = h * 31 + ev->UID()->Value().size() + (ev->UID()->Value().empty() ? 0 : static_cast<unsigned char>(ev->UID()->Value().back()));
@@ -448,7 +462,7 @@ void iCalendar::RefreshRevisions() {
         const std::string& uid = ev->UID()->Value();
         if (uid.empty()) continue;
         Event** slot;
-        if (!ev->RecurID()->IsSet()) {
+        if (!ev->HasRecurID()) {
             slot = &masters[uid];
         } else {
             any = true;

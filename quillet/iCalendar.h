@@ -21,6 +21,7 @@ namespace quillet {
 
 class iCalendar;
 class ContentLineList;
+struct CalendarLines;
 using iCalendarPtr = std::shared_ptr<iCalendar>;
 struct EventDay;
 QUILLET_EXPORT std::vector<EventDay> QueryEventDays(const std::vector<iCalendarPtr>& calendars, DateValue vFromDate,
@@ -129,13 +130,13 @@ private:
     void CollectDayEvents(std::vector<DayHit>& found, std::vector<EventPtr>& overrides, DateValue vFromDate,
                           Secs queryTo);
     // `lines`, when given, holds the text the entries were read from.
-    void ReadEntries(std::vector<PropertyEntry>& entries, ContentLineList* lines);
+    void ReadEntries(CalendarLines& read, ContentLineList* lines);
     // Marks the events that do not count in queries: older revisions of one UID (or of one
     // instance), instances of occurrences their master excludes or no longer has.
     void RefreshRevisions();
     void SortWarnings();
     // Raises 777 for text that holds no calendar at all.
-    static void CheckIsCalendar(bool sawCalendar, const std::vector<PropertyEntry>& entries, const std::string& file);
+    static void CheckIsCalendar(bool sawCalendar, const CalendarLines& entries, const std::string& file);
     iCalendar() = default;
     void CheckAlive() const;
 

@@ -24,6 +24,13 @@ public:
     ContentLineList& operator=(const ContentLineList&) = delete;
 
     ContentLineRange Lines() const { return ContentLineRange(text_, 0, &runs_); }
+    // The BEGIN and END lines, in order: their number, the index among the lines of the k-th, and
+    // an iterator of Lines() at it.
+    size_t BlockLineCount() const { return blockLines_.size(); }
+    int BlockLineIndex(size_t k) const { return blockLines_[k].index; }
+    ContentLineRange::Iterator BlockLineAt(size_t k) const;
+    // Their record is needed for the first reading only: its memory goes to what is read next.
+    void DropBlockLines() { std::vector<BlockLine>().swap(blockLines_); }
     // Gives the memory of the lines before `p` back to the system: they have all been read into
     // objects, and are never read again.
     void ReleaseBefore(const char* p);
@@ -31,6 +38,12 @@ public:
 private:
     std::string text_;  // the logical lines, each ended by LF
     LineRuns runs_;
+    struct BlockLine {
+        size_t offset;  // in text_
+        int index;
+        unsigned run;  // in runs_
+    };
+    std::vector<BlockLine> blockLines_;
     const char* released_ = nullptr;
 };
 
@@ -42,6 +55,25 @@ private:
 // the list of `lines` is; every other block has its inner text in Value.
 QUILLET_EXPORT void ReadContentLines(const ContentLineRange& lines, std::vector<PropertyEntry>& out,
                       std::initializer_list<std::string_view> ranged = {});
+
+// One item of a calendar's text, in file order: a block read as a range of its lines (Entry -1),
+// or the entry at Entry of the list read beside it (a property line, or a block read whole).
+struct CalendarItem {
+    std::string_view Name;  // a block's name, one of those asked for as ranges; empty for an entry
+    int Line = 0;           // the block's BEGIN line
+    int Entry = -1;
+    ContentLineRange Inner;
+};
+
+struct CalendarLines {
+    std::vector<PropertyEntry> Entries;
+    std::vector<CalendarItem> Items;
+};
+
+// ReadContentLines for a calendar's own lines: the blocks named in `ranged` become items with
+// their range and no entry, valid while the list of `lines` is.
+QUILLET_EXPORT void ReadCalendarLines(const ContentLineList& lines, CalendarLines& out,
+                                      std::initializer_list<std::string_view> ranged);
 
 // The entries of one component's lines, in a list taken from the thread's own and given back, its
 // memory kept, when the reading ends: components are read by the thousand, and new lists and texts

@@ -287,6 +287,29 @@ TEST(HostileInput, ValuesAClientAddsOrChangesGetLinesOfTheirOwn) {
     EXPECT_EQ(again->ToString(), text);
 }
 
+TEST(HostileInput, DatesOfOneValueLinesNeverJoinAListLine) {
+    // Lines of one value with the same zone are read into shared parameters; a save must still
+    // give each EXDATE line back as its own, and dates a client copies from DTSTART and DTEND
+    // into the exclusions each a line of their own.
+    ScopedTZ tz("UTC");
+    auto cal = iCalendar::Create();
+    cal->TryParse("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:z\r\nDTSTART;TZID=Europe/Berlin:20200101T100000\r\n"
+                  "DTEND;TZID=Europe/Berlin:20200101T110000\r\nRRULE:FREQ=DAILY;COUNT=5\r\n"
+                  "EXDATE;TZID=Europe/Berlin:20200102T100000\r\nEXDATE;TZID=Europe/Berlin:20200103T100000\r\n"
+                  "END:VEVENT\r\nEND:VCALENDAR\r\n");
+    auto ev = cal->Events().Item(1);
+    ev->ExDate().Add(std::make_shared<Date_Time>(*ev->DTStart()));
+    ev->ExDate().Add(std::make_shared<Date_Time>(*ev->DTEnd()));
+    const std::string text = cal->ToString();
+    for (const char* line : {"DTSTART;TZID=Europe/Berlin:20200101T100000\r\n", "DTEND;TZID=Europe/Berlin:20200101T110000\r\n",
+                             "EXDATE;TZID=Europe/Berlin:20200102T100000\r\n", "EXDATE;TZID=Europe/Berlin:20200103T100000\r\n",
+                             "EXDATE;TZID=Europe/Berlin:20200101T100000\r\n", "EXDATE;TZID=Europe/Berlin:20200101T110000\r\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << text;
+    auto again = iCalendar::Create();
+    again->TryParse(text);
+    EXPECT_EQ(again->Events().Item(1)->ExDate().Count(), 4);
+}
+
 // ---- recurrence ------------------------------------------------------------------------------
 
 TEST(HostileInput, AllDaySubDailyRulesVisitOnlyMidnights) {
