@@ -2,15 +2,24 @@
 include(GenerateExportHeader)
 include(GNUInstallDirs)
 
-# Publishes only `headers` (absolute paths inside the repository): each is linked into a folder of
-# the build tree at its path in the repository, and that folder, not the repository, is what the
-# library's clients get as include path. The headers of the library's internal/ folder are linked
-# into a second folder that only the library itself (and its tests, see orvelle_sees_internals)
-# gets. NO_INSTALL: the headers go to no installation (a library that is itself not installed).
+# Publishes only the library's public headers: the given ones (absolute paths inside the
+# repository), else every header of the calling folder (or of its sub-folder FOLDER). Each is
+# linked into a folder of the build tree at its path in the repository, and that folder, not the
+# repository, is what the library's clients get as include path. The headers of the library's
+# internal/ folder are linked into a second folder that only the library itself (and its tests, see
+# orvelle_sees_internals) gets. NO_INSTALL: the headers go to no installation (a library that is
+# itself not installed).
 function(orvelle_public_headers target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "NO_INSTALL" "" "")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "NO_INSTALL" "FOLDER" "")
+  set(headers ${arg_UNPARSED_ARGUMENTS})
+  if(NOT headers)
+    if(NOT arg_FOLDER)
+      set(arg_FOLDER .)
+    endif()
+    file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${arg_FOLDER}/*.h)
+  endif()
   set(dir ${CMAKE_BINARY_DIR}/include/${target})
-  orvelle_link_headers(${dir} ${arg_UNPARSED_ARGUMENTS})
+  orvelle_link_headers(${dir} ${headers})
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "INTERFACE_LIBRARY")
     set(scope INTERFACE)
@@ -24,7 +33,7 @@ function(orvelle_public_headers target)
     endif()
   endif()
   if(NOT arg_NO_INSTALL)
-    foreach(header ${arg_UNPARSED_ARGUMENTS})
+    foreach(header ${headers})
       file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${header})
       get_filename_component(sub ${rel} DIRECTORY)
       install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${sub} COMPONENT dev)
