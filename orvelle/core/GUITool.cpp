@@ -267,6 +267,9 @@ std::string DecodeAccountData(const std::string& data) {
     return out;
 }
 
-std::string CurrentDataFolder() { return GUITools() ? GUITools()->DataFolder() : platform::DataFolder(); }
+std::string CurrentDataFolder() {
+    const TGUITools* tools = GUITools();
+    return tools ? tools->DataFolder() : platform::DataFolder();
+}
 
 }  // namespace orvelle

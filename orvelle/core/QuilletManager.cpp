@@ -89,7 +89,7 @@ TXMLCalListType TQuilletManager::List() const { return FList ? *FList : Calendar
 
 std::string TQuilletManager::SortFile() const {
     if (!FSortFile.empty()) return FSortFile;
-    return (GUITools() ? GUITools()->DataFolder() : CurrentDataFolder()) + "calendar.ini";
+    return CurrentDataFolder() + "calendar.ini";
 }
 
 void TQuilletManager::LoadAll() {
@@ -140,17 +140,16 @@ void TQuilletManager::LoadAll() {
 }
 
 int TQuilletManager::LoadCalendar(const std::string& path) {
-    if (GUITools()) GUITools()->StartMonitor();
+    if (TGUITools* tools = GUITools()) tools->StartMonitor();
     auto cal = iCalendar::Create();
     cal->LoadFromFile(path);
-    if (GUITools()) GUITools()->LogFmt("Todos count is %d", cal->Todos().Count());
+    if (TGUITools* tools = GUITools()) tools->LogFmt("Todos count is %d", cal->Todos().Count());
     cal->Setfilename(path);
     cal->SetName(NameFromPath(path));
     FCalendars.push_back(cal);
     FPlaceholder.push_back(false);
-    if (GUITools())
-        GUITools()->LogMonitor("Finish to load " + cal->Name() + ", " + std::to_string(cal->Events().Count()) +
-                             " events.");
+    if (TGUITools* tools = GUITools())
+        tools->LogMonitor("Finish to load " + cal->Name() + ", " + std::to_string(cal->Events().Count()) + " events.");
     return static_cast<int>(FCalendars.size()) - 1;
 }
 
@@ -183,7 +182,7 @@ void TQuilletManager::BuildTodayAlarms() {
 }
 
 void TQuilletManager::BuildTodos() {
-    if (GUITools()) GUITools()->Log("load todo");
+    if (TGUITools* tools = GUITools()) tools->Log("load todo");
     FTodos.clear();
     for (const auto& cal : FCalendars)
         if (cal->IsActive())
@@ -267,7 +266,7 @@ void TQuilletManager::ReloadCalendars(const std::vector<int>& indices) {
             cal->LoadFromFile(cal->filename());
             FPlaceholder[i] = false;
         } catch (const std::exception& e) {
-            if (GUITools()) GUITools()->Log("Reload of " + cal->filename() + " failed: " + e.what());
+            if (TGUITools* tools = GUITools()) tools->Log("Reload of " + cal->filename() + " failed: " + e.what());
         }
     }
     Rebuild();
@@ -338,7 +337,7 @@ bool AlarmDue(Alarm& alarm, DateValue now) {
     for (const auto& t : alarm.OccurTimes()) {
         Secs local = LocalSecs(t);
         if (local / 60 == minute) {
-            if (GUITools()) GUITools()->LogFmt("alarm time is %s", Clock12(local).c_str());
+            if (TGUITools* tools = GUITools()) tools->LogFmt("alarm time is %s", Clock12(local).c_str());
             due = true;
         }
     }

@@ -63,7 +63,7 @@ void TReminderClock::DoTick(Secs now) {
             ++it;
         } catch (const std::exception& e) {
             // One broken reminder must not silence all the others: it is dropped, the clock runs on.
-            if (GUITools()) GUITools()->Log(std::string("Reminder dropped: ") + e.what());
+            if (TGUITools* tools = GUITools()) tools->Log(std::string("Reminder dropped: ") + e.what());
             it = alarms.erase(it);
         }
     }

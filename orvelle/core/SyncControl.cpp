@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kAccessCode = "vedovide";
 
 void Log(const std::string& line) {
-    if (GUITools()) GUITools()->Log(line);
+    if (TGUITools* tools = GUITools()) tools->Log(line);
 }
 
 bool IsGoogle(const quillet::iCalendar& cal) { return cal.CalendarType().find("Google") != std::string::npos; }
@@ -69,7 +69,8 @@ void TSyncControl::StartSync() {
     }
     if (!anyGoogle) return;
     // Public calendars are read without an account: the password is wanted only for private ones.
-    if (anyPrivate && AccountPassword().empty() && GUITools()) GUITools()->ReadAccount(AccountUser(), AccountPassword());
+    if (anyPrivate && AccountPassword().empty())
+        if (const TGUITools* tools = GUITools()) tools->ReadAccount(AccountUser(), AccountPassword());
     if (anyPrivate && AccountPassword().empty()) return;
 
     const std::string argument = CommandLine(FHandle);

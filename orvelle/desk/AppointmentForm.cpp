@@ -69,10 +69,10 @@ TAppointmentForm::TAppointmentForm(TDeskContext& context, std::function<DateValu
     BuildMenu();
     MergePopupMenu(pm1);
     FLockEntry->setText(IsLocked ? QStringLiteral("Unlock all") : QStringLiteral("Lock all"));
-    if (GUITools()) GUITools()->Log("Begin to create appointmentform");
+    if (TGUITools* tools = GUITools()) tools->Log("Begin to create appointmentform");
     RefreshWindow();
     BuildCalendarMenu(pm1, FCalendarEntry);
-    if (GUITools()) GUITools()->Log("End to create appointmentform");
+    if (TGUITools* tools = GUITools()) tools->Log("End to create appointmentform");
 }
 
 DateValue TAppointmentForm::Today() {
@@ -97,7 +97,7 @@ void TAppointmentForm::BuildMenu() {
     });
     add(pm1, "Refresh", [this] {
         RefreshWindow();
-        if (GUITools()) GUITools()->Log("Finish to refresh appointment form");
+        if (TGUITools* tools = GUITools()) tools->Log("Finish to refresh appointment form");
     });
     pm1->addSeparator();
     FCalendarEntry = pm1->addMenu(new QMenu(QStringLiteral("Calendar"), pm1));
@@ -261,17 +261,17 @@ void TAppointmentForm::DeleteEvent() {
         if (scope == TDeleteScope::Cancel) return;
         if (scope == TDeleteScope::Occurrence) {
             doomed = DeleteOccurrence(*cal, ev, FMenuTarget.OccurrenceStart);
-            if (GUITools()) GUITools()->LogFmt("event occurrence excluded, item native index is %d", ev->NativeIndex());
+            if (TGUITools* tools = GUITools()) tools->LogFmt("event occurrence excluded, item native index is %d", ev->NativeIndex());
         } else {
             // The whole series: its moved occurrences go with it.
             doomed = SeriesMembers(*cal, *ev);
         }
     }
     for (const quillet::EventPtr& gone : doomed) {
-        if (GUITools())
-            GUITools()->LogFmt("event count is %d, item native index is %d", cal->Events().Count(), gone->NativeIndex());
+        if (TGUITools* tools = GUITools())
+            tools->LogFmt("event count is %d, item native index is %d", cal->Events().Count(), gone->NativeIndex());
         m.DeleteEvent(cal, gone);
-        if (GUITools()) GUITools()->LogFmt("event count is %d(deleted)", cal->Events().Count());
+        if (TGUITools* tools = GUITools()) tools->LogFmt("event count is %d(deleted)", cal->Events().Count());
     }
     FMenuTarget = {};
     m.IgnoreNextChange();

@@ -50,8 +50,8 @@ QFont SkinFont(TXMLFontType font, int extraStyle) {
 bool NoteCompositing(TDeskContext& context, bool running) {
     const bool changed = context.CompositingNoted && running != context.Compositing;
     if ((!context.CompositingNoted && !running) || changed) {
-        if (GUITools())
-            GUITools()->Log(running ? "A compositing manager runs now: the windows are drawn with their transparency"
+        if (TGUITools* tools = GUITools())
+            tools->Log(running ? "A compositing manager runs now: the windows are drawn with their transparency"
                                   : "No compositing manager runs: the windows are painted over an opaque background");
     }
     context.CompositingNoted = true;

@@ -69,7 +69,7 @@ std::shared_ptr<TSkinDocument> TSkinLoader::TryLoad(const std::string& dataFolde
 }
 
 void TSkinLoader::Report(const std::string& skinName, const std::string& reason) {
-    if (GUITools()) GUITools()->Log("Skin \"" + skinName + "\" not used: " + reason);
+    if (TGUITools* tools = GUITools()) tools->Log("Skin \"" + skinName + "\" not used: " + reason);
     if (!FReported.insert(skinName).second) return;
     if (OnMessage) OnMessage(kSkinNotFoundMessage);
 }
@@ -81,7 +81,7 @@ TSkinLoader::TLoadedSkin TSkinLoader::Load(const std::string& dataFolder, const 
     if (skinName == kFallbackSkin) return {nullptr, kFallbackSkin};
     if (auto document = TryLoad(dataFolder, kFallbackSkin, reason)) return {document, kFallbackSkin};
     // The fallback is broken too: said in the log only, the user was told once already.
-    if (GUITools()) GUITools()->Log(std::string("Default skin \"") + kFallbackSkin + "\" not usable either: " + reason);
+    if (TGUITools* tools = GUITools()) tools->Log(std::string("Default skin \"") + kFallbackSkin + "\" not usable either: " + reason);
     return {nullptr, kFallbackSkin};
 }
 

@@ -26,7 +26,10 @@ QPoint StatusWindowPosition(const QRect& month, const QSize& status, const QRect
 TSyncController::TSyncController(QWidget& month, TDeskContext& context, TQuilletManager& manager,
                                  std::function<QSystemTrayIcon*()> tray)
     : FMonth(month), FContext(context), FTray(std::move(tray)),
-      FControl(*this, manager, [] { return GUITools() ? GUITools()->LogStamp() : std::string(); }) {
+      FControl(*this, manager, [] {
+          const TGUITools* tools = GUITools();
+          return tools ? tools->LogStamp() : std::string();
+      }) {
     connect(&FSyncTimer, &QTimer::timeout, this, [this] { RunGuarded([this] { FControl.SyncRequested(); }); });
     FConnectTimer.setSingleShot(true);
     FConnectTimer.setInterval(TSyncControl::kConnectTimeoutMs);
@@ -82,7 +85,7 @@ void TSyncController::CloseStatusWindow() { FStatus.reset(); }
 void TSyncController::ShowBalloon(const std::string& title, const std::string& text, bool errorIcon, int milliseconds,
                                   bool cancelShown) {
     QString shown = ToQString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).trimmed();
-    if (GUITools()) GUITools()->Log("Tray balloon: " + title + (text.empty() ? "" : ": " + FromQString(shown)));
+    if (TGUITools* tools = GUITools()) tools->Log("Tray balloon: " + title + (text.empty() ? "" : ": " + FromQString(shown)));
     QSystemTrayIcon* tray = FTray ? FTray() : nullptr;
     if (!tray) return;
     // The tray shows one message at a time: a new one always replaces the one on screen.
@@ -93,7 +96,7 @@ void TSyncController::ShowBalloon(const std::string& title, const std::string& t
 
 void TSyncController::SetTrayHint(const std::string& hint) {
     QString shown = ToQString(hint).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).trimmed();
-    if (GUITools()) GUITools()->Log("Tray hint: " + FromQString(shown));
+    if (TGUITools* tools = GUITools()) tools->Log("Tray hint: " + FromQString(shown));
     if (QSystemTrayIcon* tray = FTray ? FTray() : nullptr) tray->setToolTip(shown);
 }
 

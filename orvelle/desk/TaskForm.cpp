@@ -40,7 +40,7 @@ const struct {
 TTaskForm::TTaskForm(TDeskContext& context, std::function<quillet::DateValue()> now)
     : TCustomDeskForm("TaskForm", context), FNow(std::move(now)) {
     SetCaption("To-do");
-    if (GUITools()) GUITools()->Log("Task form create");
+    if (TGUITools* tools = GUITools()) tools->Log("Task form create");
     ShowInfo = [this](const std::string& text) { ShowInfoMessage(text, this); };
     RunSortDialog = [](TSortForm& dialog) { return dialog.exec() == QDialog::Accepted; };
     RowHoverEnabled = true;
@@ -54,7 +54,7 @@ TTaskForm::TTaskForm(TDeskContext& context, std::function<quillet::DateValue()> 
     FLockEntry->setText(IsLocked ? QStringLiteral("Unlock all") : QStringLiteral("Lock all"));
     RefreshWindow();
     BuildCalendarMenu(pm1, FCalendarsEntry);
-    if (GUITools()) GUITools()->Log("Finish to create task form");
+    if (TGUITools* tools = GUITools()) tools->Log("Finish to create task form");
 }
 
 quillet::DateValue TTaskForm::Today() {
@@ -247,7 +247,7 @@ void TTaskForm::FillRows() {
 
 void TTaskForm::RefreshWindow() {
     TCustomDeskForm::RefreshWindow();
-    if (GUITools()) GUITools()->Log("Begin to refresh task form");
+    if (TGUITools* tools = GUITools()) tools->Log("Begin to refresh task form");
     FTodoList.clear();
     if (TQuilletManager* m = Context().Manager) {
         m->BuildTodos();
@@ -255,7 +255,7 @@ void TTaskForm::RefreshWindow() {
         for (int i = 0; i < m->TodoCount(); ++i) FTodoList.push_back(m->TodoAt(i));
     }
     Repaint();
-    if (GUITools()) GUITools()->Log("Finish to refresh task form");
+    if (TGUITools* tools = GUITools()) tools->Log("Finish to refresh task form");
 }
 
 void TTaskForm::Repaint() {

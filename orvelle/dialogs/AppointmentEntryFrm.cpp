@@ -70,7 +70,8 @@ Secs FromQ(const QDate& d, const QTime& t = QTime(0, 0)) {
 DateValue DateValueOf(const QDate& d) { return quillet::FromSeconds(FromQ(d)); }
 
 QString QtTimeFormat() {
-    std::string f = GUITools() ? GUITools()->PickerTimeFormat() : "HH:mm";
+    const TGUITools* tools = GUITools();
+    std::string f = tools ? tools->PickerTimeFormat() : "HH:mm";
     QString q = ToQString(f);
     q.replace("tt", "AP");
     return q;
@@ -818,7 +819,7 @@ bool TEventEntryFrm::SaveEvent() {
         return false;
     }
     TheEvent = copy;
-    if (GUITools()) GUITools()->Log("new event:finish to save file");
+    if (TGUITools* tools = GUITools()) tools->Log("new event:finish to save file");
     Saved(FManager, IsEdit ? std::string() : cbCalendars->currentText().toStdString());
     return true;
 }

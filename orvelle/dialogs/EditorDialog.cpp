@@ -16,7 +16,10 @@
 namespace orvelle {
 
 namespace {
-std::string PlacementFile() { return GUITools() ? GUITools()->DataFolder() + "formpos.ini" : std::string(); }
+std::string PlacementFile() {
+    const TGUITools* tools = GUITools();
+    return tools ? tools->DataFolder() + "formpos.ini" : std::string();
+}
 }  // namespace
 
 void SetFirstCategory(quillet::TextCollection& categories, const std::string& category) {

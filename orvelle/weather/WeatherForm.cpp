@@ -36,7 +36,7 @@ constexpr int kHintMs = 20000;
 constexpr int kRetriesBeforeError = 3;
 
 void Log(const std::string& line) {
-    if (GUITools()) GUITools()->Log(line);
+    if (TGUITools* tools = GUITools()) tools->Log(line);
 }
 
 std::vector<std::string> SplitLines(const std::string& body) {
