@@ -8,6 +8,7 @@
 #include "quillet/Collections.h"
 #include "quillet/Date_Time.h"
 #include "quillet/Duration.h"
+#include "quillet/Lazy.h"
 
 namespace quillet {
 
@@ -62,14 +63,6 @@ public:
     std::string ToString() const;
 
 private:
-    // What an alarm may lack is made when first asked for: a calendar holds thousands of alarms,
-    // most with a trigger and a description only.
-    template <typename T>
-    static const std::shared_ptr<T>& Lazy(std::shared_ptr<T>& p) {
-        if (!p) p = std::make_shared<T>();
-        return p;
-    }
-
     int action_ = eNONE;
     std::string actionParams_;  // parameters of the ACTION line, written back as read
     mutable std::shared_ptr<Text> description_;

@@ -13,6 +13,7 @@
 #include "quillet/Date_Time.h"
 #include "quillet/Duration.h"
 #include "quillet/GEO.h"
+#include "quillet/Lazy.h"
 #include "quillet/Period.h"
 
 namespace quillet {
@@ -135,14 +136,6 @@ protected:
     // Setting either end point keeps the stored duration in step with the other.
     void SetStartValue(DateValue v, const Date_TimePtr& end);
     void SetEndValue(DateValue v, Date_TimePtr& end);
-
-    // Properties most components lack are made when first asked for, not for every component read:
-    // a calendar holds thousands. The writers skip the ones never made.
-    template <typename T>
-    static const std::shared_ptr<T>& Lazy(std::shared_ptr<T>& p) {
-        if (!p) p = std::make_shared<T>();
-        return p;
-    }
 
     std::string class_;
     mutable Date_TimePtr created_, lastModified_;

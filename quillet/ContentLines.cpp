@@ -397,22 +397,21 @@ size_t ReadInto(const ContentLineRange& lines, std::vector<PropertyEntry>& items
     open.clear();
     ContentLineRange::Iterator collectedFrom = lines.end();  // the first inner line of the block collected
     auto emit = [&](const char* to) {
-        if (out.order) {
+        auto r = std::find(ranged.begin(), ranged.end(), std::string_view(open.front().name));
+        const bool isRanged = r != ranged.end();
+        if (isRanged && out.order) {
             // A block read further by its own reader needs no entry of its own: its name, line and
             // range are all it is, thousands of times over in a large calendar.
-            auto r = std::find(ranged.begin(), ranged.end(), std::string_view(open.front().name));
-            if (r != ranged.end()) {
-                out.order->push_back({*r, open.front().line, -1, lines.Sub(collectedFrom, to)});
-                open.clear();
-                return;
-            }
+            out.order->push_back({*r, open.front().line, -1, lines.Sub(collectedFrom, to)});
+            open.clear();
+            return;
         }
         PropertyEntry& e = out.Add();
         e.Name = std::move(open.front().name);
         e.IsComponent = true;
         e.Line = open.front().line;
         e.Inner = lines.Sub(collectedFrom, to);
-        if (std::find(ranged.begin(), ranged.end(), std::string_view(e.Name)) == ranged.end()) MaterializeBlock(e);
+        if (!isRanged) MaterializeBlock(e);
         open.clear();
     };
     auto begin = [&](std::string_view name, int lineNo, ContentLineRange::Iterator at) {

@@ -91,6 +91,8 @@ std::shared_ptr<Date_Time> Date_Time::Add(const Duration& d, bool vPositive) con
     r->zoneKnown_ = zoneKnown_;
     r->wall_ = wall_;
     r->link_ = link_;
+    // Shifted from a value of a list line, it still belongs on that line.
+    r->listed_ = listed_;
     return r;
 }
 

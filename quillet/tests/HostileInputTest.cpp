@@ -308,6 +308,20 @@ TEST(HostileInput, DatesOfOneValueLinesNeverJoinAListLine) {
     auto again = iCalendar::Create();
     again->TryParse(text);
     EXPECT_EQ(again->Events().Item(1)->ExDate().Count(), 4);
+
+    // A value shifted from one of a list line's values still belongs on that line.
+    auto listed = iCalendar::Create();
+    listed->TryParse("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:y\r\nDTSTART:20200101T100000Z\r\n"
+                     "RRULE:FREQ=DAILY;COUNT=5\r\nEXDATE:20200102T100000Z,20200103T100000Z\r\n"
+                     "END:VEVENT\r\nEND:VCALENDAR\r\n");
+    auto series = listed->Events().Item(1);
+    Duration day;
+    day.SetPositive(true);
+    day.SetDays(1);
+    series->ExDate().Add(series->ExDate().Item(2)->Add(day));
+    EXPECT_NE(listed->ToString().find("EXDATE:20200102T100000Z,20200103T100000Z,20200104T100000Z\r\n"),
+              std::string::npos)
+        << listed->ToString();
 }
 
 // ---- recurrence ------------------------------------------------------------------------------
