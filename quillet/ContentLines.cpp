@@ -30,18 +30,14 @@ size_t FindValueColon(std::string_view line, size_t& semi) {
     constexpr size_t npos = std::string_view::npos;
     const char* const d = line.data();
     const size_t n = line.size();
-    const void* c = std::memchr(d, ':', n);
-    const size_t colon = c ? static_cast<size_t>(static_cast<const char*>(c) - d) : npos;
-    const void* sc = std::memchr(d, ';', c ? colon : n);
-    if (!sc) {
-        semi = npos;
-        return colon;
-    }
-    semi = static_cast<size_t>(static_cast<const char*>(sc) - d);
-    // Most lines have no quote among their parameters, and then the first colon is the one.
-    if (c && !std::memchr(d + semi, '"', colon - semi)) return colon;
+    // A name is a few letters: a plain loop finds its end sooner than two library searches.
+    size_t i = 0;
+    while (i < n && d[i] != ':' && d[i] != ';') ++i;
+    semi = npos;
+    if (i == n || d[i] == ':') return i == n ? npos : i;
+    semi = i;
     bool quoted = false;
-    for (size_t i = semi + 1; i < n; ++i) {
+    for (++i; i < n; ++i) {
         if (d[i] == '"') quoted = !quoted;
         else if (!quoted && d[i] == ':') return i;
     }
@@ -229,41 +225,49 @@ std::string PropertyEntry::ToString() const {
     return Name + ":" + Value;
 }
 
-ContentLineRange::Iterator::Iterator(const char* at, const char* end, int index, const LineRuns* runs, size_t run)
-    : at_(at), end_(end), index_(index), runs_(runs), run_(run) {
+ContentLineRange::Iterator::Iterator(const char* at, const char* end, int index, const LineIndex* lines, size_t run)
+    : at_(at), end_(end), index_(index), lines_(lines), run_(run) {
     Find();
 }
 
-ContentLineRange::Iterator::Iterator(const char* at, const char* end, int index, const LineRuns* runs)
-    : at_(at), end_(end), index_(index), runs_(runs) {
+ContentLineRange::Iterator::Iterator(const char* at, const char* end, int index, const LineIndex* lines)
+    : at_(at), end_(end), index_(index), lines_(lines) {
     if (at_ == end_) return;
     // The run the first line lies in; the following ones are met in order.
-    auto it = std::upper_bound(runs_->begin(), runs_->end(), index,
+    const LineRuns& runs = lines_->runs;
+    auto it = std::upper_bound(runs.begin(), runs.end(), index,
                                [](int i, const std::pair<int, int>& r) { return i < r.first; });
-    run_ = static_cast<size_t>(it - runs_->begin()) - 1;
+    run_ = static_cast<size_t>(it - runs.begin()) - 1;
     Find();
 }
 
 void ContentLineRange::Iterator::Find() {
-    const void* lf = std::memchr(at_, '\n', static_cast<size_t>(end_ - at_));
-    eol_ = lf ? static_cast<const char*>(lf) : end_;
-    line_ = (*runs_)[run_].second + (index_ - (*runs_)[run_].first);
+    const std::uint16_t length = lines_->lengths[static_cast<size_t>(index_)];
+    if (length != LineIndex::kLongLine) {
+        eol_ = at_ + length;
+    } else {
+        const void* lf = std::memchr(at_, '\n', static_cast<size_t>(end_ - at_));
+        eol_ = lf ? static_cast<const char*>(lf) : end_;
+    }
+    const auto& run = lines_->runs[run_];
+    line_ = run.second + (index_ - run.first);
 }
 
 ContentLineRange::Iterator& ContentLineRange::Iterator::operator++() {
     at_ = eol_ < end_ ? eol_ + 1 : end_;
     ++index_;
     if (at_ == end_) return *this;
-    if (run_ + 1 < runs_->size() && (*runs_)[run_ + 1].first == index_) ++run_;
+    const LineRuns& runs = lines_->runs;
+    if (run_ + 1 < runs.size() && runs[run_ + 1].first == index_) ++run_;
     Find();
     return *this;
 }
 
 ContentLineRange::Iterator ContentLineRange::begin() const {
-    return Iterator(text_.data(), End(), first_, runs_);
+    return Iterator(text_.data(), End(), first_, lines_);
 }
 
-ContentLineRange::Iterator ContentLineRange::end() const { return Iterator(End(), End(), 0, runs_); }
+ContentLineRange::Iterator ContentLineRange::end() const { return Iterator(End(), End(), 0, lines_); }
 
 ContentLineList::ContentLineList(std::string text, bool* sawCalendar) : text_(std::move(text)) {
     // The logical lines are written over the text they are read from: a line never grows when
@@ -274,6 +278,12 @@ ContentLineList::ContentLineList(std::string text, bool* sawCalendar) : text_(st
     if (addedLf) text_.push_back('\n');
     char* const base = text_.data();
     const size_t size = text_.size();
+    // Room for what calendars usually hold, given at once: memory reserved but never written costs
+    // nothing, while growing by copies would touch these records twice over. A text of unusually
+    // short lines still grows them as it needs.
+    index_.lengths.reserve(size / 16);
+    index_.runs.reserve(size / 64);
+    blockLines_.reserve(size / 64);
     size_t r = 0, w = 0;
     // A line ends at LF, with or without CR before it, in every file alike.
     auto nextPart = [&](size_t& from, size_t& length) {
@@ -317,8 +327,10 @@ ContentLineList::ContentLineList(std::string text, bool* sawCalendar) : text_(st
         if (line.data() != base + start) std::memmove(base + start, line.data(), line.size());
         w = start + line.size();
         base[w++] = '\n';
-        if (lineNo != expected) runs_.emplace_back(index, lineNo);
-        if (kind != LineKind::Other) blockLines_.push_back({start, index, static_cast<unsigned>(runs_.size() - 1)});
+        if (lineNo != expected) index_.runs.emplace_back(index, lineNo);
+        index_.lengths.push_back(static_cast<std::uint16_t>(std::min<size_t>(line.size(), LineIndex::kLongLine)));
+        if (kind != LineKind::Other)
+            blockLines_.push_back({start, index, static_cast<unsigned>(index_.runs.size() - 1)});
         expected = static_cast<int>(i) + 2;
         ++index;
     }
@@ -327,7 +339,7 @@ ContentLineList::ContentLineList(std::string text, bool* sawCalendar) : text_(st
 
 ContentLineRange::Iterator ContentLineList::BlockLineAt(size_t k) const {
     const BlockLine& b = blockLines_[k];
-    return ContentLineRange::Iterator(text_.data() + b.offset, text_.data() + text_.size(), b.index, &runs_, b.run);
+    return ContentLineRange::Iterator(text_.data() + b.offset, text_.data() + text_.size(), b.index, &index_, b.run);
 }
 
 void ContentLineList::ReleaseBefore(const char* p) {
@@ -354,9 +366,10 @@ size_t ReadInto(const ContentLineRange& lines, std::vector<PropertyEntry>& items
 void ReadCalendarLines(const ContentLineList& list, CalendarLines& out, std::initializer_list<std::string_view> ranged) {
     out.Entries.clear();
     out.Items.clear();
+    // An item for each block at most (its BEGIN and END are two block lines) and a few properties:
+    // reserved once, the part a calendar of many alarms leaves unused is never touched.
+    out.Items.reserve(list.BlockLineCount() / 2 + 16);
     ReadInto(list.Lines(), out.Entries, ranged, &out.Items, &list);
-    // Whatever the growth left unused goes back before the components take their memory.
-    out.Items.shrink_to_fit();
 }
 
 PooledEntries::PooledEntries(const ContentLineRange& lines, std::initializer_list<std::string_view> ranged) {

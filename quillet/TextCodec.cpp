@@ -113,8 +113,16 @@ std::string DecodeUtf8(std::string bytes) {
     // Fast path: plain valid UTF-8 without surrogates is returned as it is.
     bool clean = true;
     for (size_t i = start; i < bytes.size();) {
-        // Calendars are mostly ASCII: eight such bytes are passed at a time.
+        // Calendars are mostly ASCII: 32 such bytes are passed at a time, then eight.
         std::uint64_t word;
+        if (i + 4 * sizeof word <= bytes.size()) {
+            std::uint64_t w[4];
+            std::memcpy(w, bytes.data() + i, sizeof w);
+            if (((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ULL) == 0) {
+                i += sizeof w;
+                continue;
+            }
+        }
         if (i + sizeof word <= bytes.size()) {
             std::memcpy(&word, bytes.data() + i, sizeof word);
             const std::uint64_t high = word & 0x8080808080808080ULL;

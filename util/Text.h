@@ -9,13 +9,23 @@
 namespace util {
 
 // The text without the characters of `blanks` at its start, at its end, or at both.
+// Whether `c` is one of the few characters of `set`; looked at directly, without a library search
+// per character (trimming runs on every line read).
+constexpr bool IsOneOf(char c, std::string_view set) {
+    for (char b : set)
+        if (b == c) return true;
+    return false;
+}
+
 constexpr std::string_view TrimLeft(std::string_view s, std::string_view blanks = " \t\r\n") {
-    const size_t b = s.find_first_not_of(blanks);
-    return b == std::string_view::npos ? std::string_view() : s.substr(b);
+    size_t b = 0;
+    while (b < s.size() && IsOneOf(s[b], blanks)) ++b;
+    return s.substr(b);
 }
 constexpr std::string_view TrimRight(std::string_view s, std::string_view blanks = " \t\r\n") {
-    const size_t e = s.find_last_not_of(blanks);
-    return e == std::string_view::npos ? std::string_view() : s.substr(0, e + 1);
+    size_t e = s.size();
+    while (e > 0 && IsOneOf(s[e - 1], blanks)) --e;
+    return s.substr(0, e);
 }
 constexpr std::string_view Trim(std::string_view s, std::string_view blanks = " \t\r\n") {
     return TrimRight(TrimLeft(s, blanks), blanks);

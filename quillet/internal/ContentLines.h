@@ -23,7 +23,7 @@ public:
     ContentLineList(const ContentLineList&) = delete;
     ContentLineList& operator=(const ContentLineList&) = delete;
 
-    ContentLineRange Lines() const { return ContentLineRange(text_, 0, &runs_); }
+    ContentLineRange Lines() const { return ContentLineRange(text_, 0, &index_); }
     // The BEGIN and END lines, in order: their number, the index among the lines of the k-th, and
     // an iterator of Lines() at it.
     size_t BlockLineCount() const { return blockLines_.size(); }
@@ -37,11 +37,11 @@ public:
 
 private:
     std::string text_;  // the logical lines, each ended by LF
-    LineRuns runs_;
+    LineIndex index_;
     struct BlockLine {
         size_t offset;  // in text_
         int index;
-        unsigned run;  // in runs_
+        unsigned run;  // in index_.runs
     };
     std::vector<BlockLine> blockLines_;
     const char* released_ = nullptr;
