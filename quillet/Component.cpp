@@ -49,11 +49,22 @@ P PropOf(std::string_view name) {
 }  // namespace
 
 Component::Component() {
-    dtstamp_ = std::make_shared<Date_Time>();
-    dtstart_ = std::make_shared<Date_Time>();
+    MakeCore();
     summary_ = std::make_shared<Text>();
     uid_ = std::make_shared<Text>();
-    duration_ = std::make_shared<quillet::Duration>();
+}
+
+void Component::MakeCore() {
+    struct Core {
+        Date_Time dtstamp, dtstart, end;
+        quillet::Duration duration;
+    };
+    // Each part is handed out on its own; the block lives while any of them is held.
+    auto core = std::make_shared<Core>();
+    dtstamp_ = Date_TimePtr(core, &core->dtstamp);
+    dtstart_ = Date_TimePtr(core, &core->dtstart);
+    end_ = Date_TimePtr(core, &core->end);
+    duration_ = std::shared_ptr<quillet::Duration>(core, &core->duration);
 }
 
 void Component::ResetCommon() {
@@ -68,14 +79,13 @@ void Component::ResetCommon() {
     location_.reset();
     summary_ = std::make_shared<Text>();
     uid_ = std::make_shared<Text>();
-    dtstamp_ = std::make_shared<Date_Time>();
     recurId_.reset();
     priority_ = 0;
     sequence_ = 0;
     attendee_.Clear();
-    dtstart_ = std::make_shared<Date_Time>();
+    MakeCore();
     dtstart_->SetQuillet(link_);
-    duration_ = std::make_shared<quillet::Duration>();
+    end_->SetQuillet(link_);
     duration_->Reset();
     if (rare_) {
         // Emptied in place: a client may hold one of these lists.
@@ -101,6 +111,7 @@ void Component::SetQuillet(const CalendarLink& link) {
     if (!link) return;
     link_ = link;
     dtstart_->SetQuillet(link);
+    end_->SetQuillet(link);
 }
 
 AlarmPtr Component::CreateAlarm() {

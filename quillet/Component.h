@@ -111,6 +111,9 @@ protected:
 
     Component();
     void ResetCommon();
+    // Fresh dtstamp_, dtstart_, end_ and duration_, all four in one allocation: a calendar holds
+    // thousands of components, and each part on its own would cost an allocation and its upkeep.
+    void MakeCore();
     // Reads the component's inner lines; failures become 777 with `errorText`.
     void ParseComponent(const ContentLineRange& lines, const char* errorText);
     // Properties only one kind of component has; false sends the entry to XProp.
@@ -144,6 +147,8 @@ protected:
     mutable Date_TimePtr recurId_;
     mutable std::shared_ptr<Text> description_, location_;
     Date_TimePtr dtstamp_, dtstart_;
+    // DTEND for an event, DUE for a to-do.
+    Date_TimePtr end_;
     std::shared_ptr<Text> summary_, uid_;
     mutable std::shared_ptr<quillet::GEO> geo_;
     mutable std::shared_ptr<Cal_Address> organizer_;

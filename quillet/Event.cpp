@@ -18,7 +18,6 @@ namespace quillet {
 Event::Event() {
     // The common fields are fresh from the base already: only what a reset adds to them is done
     // here, so that reading a large calendar does not make every object twice.
-    dtend_ = std::make_shared<Date_Time>();
     duration_->Reset();
     status_ = TENTATIVE;
     class_ = "Public";
@@ -28,20 +27,13 @@ void Event::Reset() {
     ResetCommon();
     status_ = TENTATIVE;
     transp_.reset();
-    dtend_ = std::make_shared<Date_Time>();
-    dtend_->SetQuillet(link_);
 }
 
-void Event::SetQuillet(const CalendarLink& link) {
-    Component::SetQuillet(link);
-    if (link) dtend_->SetQuillet(link);
-}
-
-const Date_TimePtr& Event::DTEnd() { return DerivedEnd(dtend_); }
+const Date_TimePtr& Event::DTEnd() { return DerivedEnd(end_); }
 
 const std::shared_ptr<quillet::Duration>& Event::Duration() {
-    if (duration_->AllSeconds() == 0 && dtend_->IsSet())
-        duration_->SetFromSeconds(dtend_->ValueSeconds() - dtstart_->ValueSeconds());
+    if (duration_->AllSeconds() == 0 && end_->IsSet())
+        duration_->SetFromSeconds(end_->ValueSeconds() - dtstart_->ValueSeconds());
     return duration_;
 }
 
@@ -51,9 +43,9 @@ bool Event::IsAllDay() {
     return dtstart_->IsDate() && !HasTimeOfDay(DTEnd()->Value());
 }
 
-void Event::SetDTStartValue(DateValue vDTStart) { SetStartValue(vDTStart, dtend_); }
+void Event::SetDTStartValue(DateValue vDTStart) { SetStartValue(vDTStart, end_); }
 
-void Event::SetDTEndValue(DateValue vDTEnd) { SetEndValue(vDTEnd, dtend_); }
+void Event::SetDTEndValue(DateValue vDTEnd) { SetEndValue(vDTEnd, end_); }
 
 EventPtr Event::Parse(std::string_view vData) {
     ContentLineList lines{std::string(vData)};
@@ -77,7 +69,7 @@ void Event::TryParse(const ContentLineRange& lines) {
 
 bool Event::ReadOwn(Prop prop, const PropertyEntry& e, std::string_view raw) {
     switch (prop) {
-        case Prop::DTEnd: ReadDate(*dtend_, e); return true;
+        case Prop::DTEnd: ReadDate(*end_, e); return true;
         case Prop::Transp: ReadText(transp_, e); return true;
         case Prop::TimeZone: return true;  // a zone belongs to the calendar, not to one event
         case Prop::RRule: {

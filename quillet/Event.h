@@ -31,7 +31,6 @@ public:
     bool IsActive() const { return status_ != CANCELLED; }
     bool IsAllDay();
 
-    void SetQuillet(const CalendarLink& link) override;
 
     void SetDTStartValue(DateValue vDTStart);
     void SetDTEndValue(DateValue vDTEnd);
@@ -79,7 +78,6 @@ private:
     bool hidden_ = false;  // an older revision, or an instance its master no longer has
     bool orphan_ = false;  // an instance whose calendar holds no master: its own rules count
 
-    Date_TimePtr dtend_;
     mutable std::shared_ptr<Text> transp_;  // made when first asked for
 };
 

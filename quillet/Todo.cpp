@@ -8,7 +8,6 @@ namespace quillet {
 
 Todo::Todo() {
     // A new to-do is not reset: its fields are the empty ones of their types.
-    due_ = std::make_shared<Date_Time>();
     completed_ = std::make_shared<Date_Time>();
     GEO()->SetLatitude(0);
     geo_->SetLongitude(0);
@@ -17,23 +16,16 @@ Todo::Todo() {
 
 void Todo::Reset() {
     ResetCommon();
-    due_ = std::make_shared<Date_Time>();
-    due_->SetQuillet(link_);
     completed_ = std::make_shared<Date_Time>();
     status_ = -1;
     percent_ = -1;
 }
 
-void Todo::SetQuillet(const CalendarLink& link) {
-    Component::SetQuillet(link);
-    if (link) due_->SetQuillet(link);
-}
+const Date_TimePtr& Todo::Due() { return DerivedEnd(end_); }
 
-const Date_TimePtr& Todo::Due() { return DerivedEnd(due_); }
+void Todo::SetDTStartValue(DateValue vDTStart) { SetStartValue(vDTStart, end_); }
 
-void Todo::SetDTStartValue(DateValue vDTStart) { SetStartValue(vDTStart, due_); }
-
-void Todo::SetDueValue(DateValue vDue) { SetEndValue(vDue, due_); }
+void Todo::SetDueValue(DateValue vDue) { SetEndValue(vDue, end_); }
 
 void Todo::TryParse(std::string_view vData) { ParseLinesOf(*this, vData); }
 
@@ -44,7 +36,7 @@ void Todo::TryParse(const ContentLineRange& lines) {
 
 bool Todo::ReadOwn(Prop prop, const PropertyEntry& e, std::string_view raw) {
     switch (prop) {
-        case Prop::Due: ReadDate(*due_, e); return true;
+        case Prop::Due: ReadDate(*end_, e); return true;
         case Prop::Completed: ReadDate(*completed_, e); return true;
         case Prop::Percent: percent_ = ParseInteger(raw); return true;
         case Prop::RRule: {

@@ -30,7 +30,6 @@ public:
     bool IsAllDay() const { return false; }
     bool IsActive() const { return status_ != TODO_CANCELLED; }
 
-    void SetQuillet(const CalendarLink& link) override;
 
     void SetDTStartValue(DateValue vDTStart);
     void SetDueValue(DateValue vDue);
@@ -50,7 +49,7 @@ protected:
     const char* LogName() const override { return "Todo"; }
 
 private:
-    Date_TimePtr due_, completed_;
+    Date_TimePtr completed_;
     int percent_ = 0;
 };
 
