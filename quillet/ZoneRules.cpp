@@ -204,19 +204,29 @@ ZoneRulesPtr ZoneByName(const std::string& tzid) {
 namespace {
 
 // A definition that starts late (at its first onset, as some writers cut them) over the IANA zone
-// of the same name: before the definition's first change the IANA zone says what held.
+// of the same name: before the definition's first change the IANA zone says what held. That zone
+// is looked up when a time before the start is first asked for: most calendars never ask, and
+// opening the zone database costs more than reading a calendar of a thousand events. Without an
+// IANA zone of that name the definition holds throughout.
 class LateStartRules final : public ZoneRules {
 public:
-    LateStartRules(ZoneRulesPtr definition, ZoneRulesPtr before, Secs start)
-        : definition_(std::move(definition)), before_(std::move(before)), start_(start) {}
+    LateStartRules(ZoneRulesPtr definition, std::string tzid, Secs start)
+        : definition_(std::move(definition)), tzid_(std::move(tzid)), start_(start) {}
     int OffsetAt(Secs utc) const override { return Pick(utc).OffsetAt(utc); }
     bool IsDaylightAt(Secs utc) const override { return Pick(utc).IsDaylightAt(utc); }
     std::string AbbrevAt(Secs utc) const override { return Pick(utc).AbbrevAt(utc); }
 
 private:
-    const ZoneRules& Pick(Secs utc) const { return utc < start_ ? *before_ : *definition_; }
-    ZoneRulesPtr definition_, before_;
+    const ZoneRules& Pick(Secs utc) const {
+        if (utc >= start_) return *definition_;
+        std::call_once(looked_, [this] { before_ = IanaZone(tzid_); });
+        return before_ ? *before_ : *definition_;
+    }
+    ZoneRulesPtr definition_;
+    std::string tzid_;
     Secs start_;
+    mutable std::once_flag looked_;
+    mutable ZoneRulesPtr before_;
 };
 
 }  // namespace
@@ -268,8 +278,7 @@ ZoneRulesPtr ZoneFromDefinition(const TimeZone& zone) {
                      [](const DefinitionRules::Change& a, const DefinitionRules::Change& b) { return a.utc < b.utc; });
     const Secs start = changes.front().utc;
     ZoneRulesPtr definition = std::make_shared<DefinitionRules>(std::move(changes), initial);
-    if (ZoneRulesPtr iana = IanaZone(zone.TZID())) return std::make_shared<LateStartRules>(std::move(definition), std::move(iana), start);
-    return definition;
+    return std::make_shared<LateStartRules>(std::move(definition), zone.TZID(), start);
 }
 
 namespace {

@@ -39,6 +39,8 @@ RangeOptions ParseRangeOptions(const std::vector<std::string>& args, bool withRa
         }
     }
     if (o.files.empty()) throw UsageError{"no calendar file given"};
+    // Only the commands that take a range need today's date (and with it the host's zone).
+    if (!withRange) return o;
     if (!haveFrom) o.from = DateOnly(NowLocal());
     if (!haveTo) o.to = o.from + 7;
     if (o.to < o.from) throw UsageError{"--to lies before --from"};

@@ -24,7 +24,8 @@ struct RangeOptions {
     std::vector<std::string> files;
 };
 
-// Reads --from/--to/--tsv and the file names; the range defaults to today and seven days on.
+// Reads --from/--to/--tsv and the file names; the range (only with `withRange`) defaults to today
+// and seven days on.
 RangeOptions ParseRangeOptions(const std::vector<std::string>& args, bool withRange = true);
 
 // Loads one file. Each warning is printed as "quillet: FILE:LINE: warning: …"; a failure as
