@@ -28,6 +28,24 @@ TEST(ContentLines, LineEndsAndUnfolding) {
     EXPECT_EQ(Pairs("no colon here\r\nA:1\r\n"), (P{{"A", "1"}}));
 }
 
+TEST(ContentLines, LinesOfAnyLengthAreWalkedWhole) {
+    // Line lengths are noted in 16 bits; a longer line is found by its end instead. Lines on either
+    // side of that limit, unfolded and folded, with a line after them that must still be found.
+    for (size_t n : {size_t{65533}, size_t{65534}, size_t{65535}, size_t{65536}, size_t{200000}}) {
+        const std::string value(n - 2, 'x');  // "A:" makes the line n long
+        std::string folded;
+        for (size_t i = 0; i < value.size(); i += 74) folded += (i ? "\r\n " : "") + value.substr(i, 74);
+        for (const std::string& written : {value, folded}) {
+            const std::string lines = "A:" + written + "\r\nB:2\r\n";
+            EXPECT_EQ(Pairs(lines), (P{{"A", value}, {"B", "2"}})) << n;
+            auto block = ParseContentLines("BEGIN:VEVENT\r\n" + lines + "END:VEVENT\r\nC:3\r\n");
+            ASSERT_EQ(block.size(), 2u) << n;
+            EXPECT_EQ(block[0].Value, "A:" + value + "\r\nB:2") << n;
+            EXPECT_EQ(block[1].Value, "3") << n;
+        }
+    }
+}
+
 TEST(ContentLines, Components) {
     auto entries = ParseContentLines(
         "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:1\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nEND:VALARM\r\n"
