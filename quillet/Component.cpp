@@ -282,7 +282,7 @@ bool Component::ReadCommon(Prop prop, PropertyEntry& e, std::string_view raw) {
         }
         case Prop::Alarm: {
             auto a = std::make_shared<Alarm>();
-            a->TryParse(e.Inner);
+            a->TryParse(e.Inner());
             a->SetOwner(weak_from_this().lock());
             alarms_.Add(a);
             return true;

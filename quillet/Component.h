@@ -155,6 +155,7 @@ protected:
     mutable std::shared_ptr<quillet::URI> url_;
     std::shared_ptr<quillet::Duration> duration_;
     int priority_ = 0, sequence_ = 0, status_ = 0;
+    int nativeIndex_ = 0;  // beside the other numbers: no padding after either
     Cal_AddressCollection attendee_;
     RecurCollection rrule_;
     XPropList xprop_;
@@ -180,7 +181,6 @@ protected:
         return rare_ ? *rare_ : none;
     }
     std::unique_ptr<Rare> rare_;
-    int nativeIndex_ = 0;
     CalendarLink link_;
 
 private:

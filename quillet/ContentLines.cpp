@@ -170,8 +170,7 @@ struct EntrySink {
         e.RawValue.clear();
         e.IsComponent = false;
         e.Line = 0;
-        e.InnerLines = LineMap();
-        e.Inner = {};
+        e.ClearBlock();
         return e;
     }
 };
@@ -209,6 +208,25 @@ void EmitProperty(EntrySink& out, std::string_view line, int lineNo) {
 }
 
 }  // namespace
+
+PropertyEntry::PropertyEntry(const PropertyEntry& o)
+    : Name(o.Name), Value(o.Value), Params(o.Params), RawValue(o.RawValue), IsComponent(o.IsComponent), Line(o.Line),
+      block_(o.block_ ? std::make_unique<BlockSource>(*o.block_) : nullptr) {}
+
+PropertyEntry& PropertyEntry::operator=(const PropertyEntry& o) {
+    if (this != &o) *this = PropertyEntry(o);
+    return *this;
+}
+
+const LineMap& PropertyEntry::InnerLines() const {
+    static const LineMap none;
+    return block_ ? block_->lines : none;
+}
+
+const ContentLineRange& PropertyEntry::Inner() const {
+    static const ContentLineRange none;
+    return block_ ? block_->inner : none;
+}
 
 std::string PropertyEntry::ToString() const {
     if (IsComponent) {
@@ -423,7 +441,7 @@ size_t ReadInto(const ContentLineRange& lines, std::vector<PropertyEntry>& items
         e.Name = std::move(open.front().name);
         e.IsComponent = true;
         e.Line = open.front().line;
-        e.Inner = lines.Sub(collectedFrom, to);
+        e.SetInner(lines.Sub(collectedFrom, to));
         if (!isRanged) MaterializeBlock(e);
         open.clear();
     };
@@ -510,18 +528,18 @@ std::vector<PropertyEntry> ParseContentLines(std::string_view text, bool* sawCal
 
 void MaterializeBlock(PropertyEntry& e) {
     // A line, or a block whose text is in Value already, has nothing to give.
-    if (e.Inner.empty()) return;
+    if (e.Inner().empty()) return;
     std::string text;
     LineMap map;
     size_t k = 0;
-    for (const ContentLine l : e.Inner) {
+    for (const ContentLine l : e.Inner()) {
         if (k) text += kCRLF;
         text += l.text;
         map.Add(k++, l.line);
     }
     e.Value = std::move(text);
-    e.InnerLines = std::move(map);
-    e.Inner = {};
+    e.SetInnerLines(std::move(map));
+    e.SetInner({});
 }
 
 std::string BalancedBlockText(std::string_view name, std::string_view inner) {

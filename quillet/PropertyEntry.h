@@ -1,5 +1,6 @@
 #pragma once
 #include "quillet/quillet_export.h"
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,14 +38,26 @@ struct QUILLET_EXPORT PropertyEntry {
     std::string RawValue;  // the value text exactly as after the colon
     bool IsComponent = false;  // Value holds the inner lines of BEGIN:Name … END:Name
     int Line = 0;              // line of the file it was read from (its BEGIN for a block), 0 when made
-    LineMap InnerLines;  // for a block read from a file: the file line of each line of Value
-    // While the text it was read from is held, a block the reader reads further keeps its inner
-    // lines here instead of in Value (see ReadContentLines); empty otherwise.
-    ContentLineRange Inner;
 
     PropertyEntry() = default;
     PropertyEntry(std::string name, std::string value)
         : Name(std::move(name)), Value(std::move(value)) {}
+    PropertyEntry(const PropertyEntry& o);
+    PropertyEntry& operator=(const PropertyEntry& o);
+    PropertyEntry(PropertyEntry&&) noexcept = default;
+    PropertyEntry& operator=(PropertyEntry&&) noexcept = default;
+
+    // For a block read from a file: the file line of each line of Value.
+    const LineMap& InnerLines() const;
+    void SetInnerLines(LineMap lines) { Block().lines = std::move(lines); }
+    // While the text it was read from is held, a block the reader reads further keeps its inner
+    // lines here instead of in Value (see ReadContentLines); empty otherwise.
+    const ContentLineRange& Inner() const;
+    void SetInner(const ContentLineRange& inner) { Block().inner = inner; }
+    // Empties both, keeping their memory for the next block read into this entry.
+    void ClearBlock() {
+        if (block_) *block_ = BlockSource();
+    }
 
     // item("Name") / item("Value"), the keyed access clients use.
     const std::string& operator()(std::string_view key) const {
@@ -59,6 +72,19 @@ struct QUILLET_EXPORT PropertyEntry {
     // The entry as text: "NAME;PARAMS:VALUE", or a whole BEGIN … END block, whose inner blocks
     // are closed where their reading closed them.
     std::string ToString() const;
+
+private:
+    // What only a block has lives apart: most entries are lines, and a calendar keeps thousands
+    // of them (its X-properties), each of which would carry the room for it.
+    struct BlockSource {
+        LineMap lines;
+        ContentLineRange inner;
+    };
+    BlockSource& Block() {
+        if (!block_) block_ = std::make_unique<BlockSource>();
+        return *block_;
+    }
+    std::unique_ptr<BlockSource> block_;
 };
 
 }  // namespace quillet

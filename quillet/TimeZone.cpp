@@ -193,7 +193,7 @@ void TimeZone::TryParse(const ContentLineRange& lines) {
                 tzurl_->SetParams(e.Params);
             } else if (e.IsComponent && (e.Name == "STANDARD" || e.Name == "DAYLIGHT")) {
                 auto info = std::make_shared<TimeZoneInfo>();
-                info->TryParse(e.Inner);
+                info->TryParse(e.Inner());
                 observances_.push_back({e.Name == "DAYLIGHT", info});
             } else {
                 xprop_.Add(std::make_shared<PropertyEntry>(std::move(e)));

@@ -127,7 +127,7 @@ void iCalendar::ReadEntries(CalendarLines& read, ContentLineList* lines) {
         e.Name = std::string(item.Name);
         e.IsComponent = true;
         e.Line = item.Line;
-        e.Inner = item.Inner;
+        e.SetInner(item.Inner);
         keep(e, err);
     };
     // Zones first: a date-time anywhere in the file is read with the zone its TZID names.

@@ -55,13 +55,13 @@ TEST(ContentLines, Components) {
     EXPECT_EQ(entries[0].Name, "VEVENT");
     EXPECT_EQ(entries[0].Value, "UID:1\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nEND:VALARM");
     EXPECT_EQ(entries[0].Line, 2);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(entries[0].InnerLines.LineOf(i), 3 + i);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(entries[0].InnerLines().LineOf(i), 3 + i);
     // Folded and skipped lines are counted: the line after them is where the file has it.
     auto folded = ParseContentLines("BEGIN:VEVENT\r\nA:1\r\n 2\r\n\r\nB:3\r\nC:4\r\nEND:VEVENT\r\n");
     ASSERT_EQ(folded.size(), 1u);
-    EXPECT_EQ(folded[0].InnerLines.LineOf(0), 2);
-    EXPECT_EQ(folded[0].InnerLines.LineOf(1), 5);
-    EXPECT_EQ(folded[0].InnerLines.LineOf(2), 6);
+    EXPECT_EQ(folded[0].InnerLines().LineOf(0), 2);
+    EXPECT_EQ(folded[0].InnerLines().LineOf(1), 5);
+    EXPECT_EQ(folded[0].InnerLines().LineOf(2), 6);
     EXPECT_EQ(entries[1].Name, "VTODO");
     EXPECT_EQ(entries[1].Value, "UID:2");
 }
