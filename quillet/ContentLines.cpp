@@ -287,7 +287,7 @@ ContentLineRange::Iterator ContentLineRange::begin() const {
 
 ContentLineRange::Iterator ContentLineRange::end() const { return Iterator(End(), End(), 0, lines_); }
 
-ContentLineList::ContentLineList(std::string text, bool* sawCalendar) : text_(std::move(text)) {
+ContentLineList::ContentLineList(TextBuffer text, bool* sawCalendar) : text_(std::move(text)) {
     // The logical lines are written over the text they are read from: a line never grows when
     // it is unfolded, trimmed or given its LF, so the writing never overtakes the reading. A last
     // line without a line end is given one first, which is not a line end read (a CR before it

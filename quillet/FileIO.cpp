@@ -1,7 +1,6 @@
 #include "quillet/internal/FileIO.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,47 +17,30 @@ namespace {
     throw LibraryError(number, "Quillet",
                        std::string(what) + ": " + path + " (" + std::strerror(err) + ")");
 }
-// A text of many megabytes is taken in large pages where the system offers them: it is written
-// once from end to end, and one fault for each two megabytes costs far less than one for each
-// four kilobytes. The pages are still given back piece by piece once read (ContentLineList).
-void AdviseLargePages(char* p, size_t size) {
-#ifdef MADV_HUGEPAGE
-    constexpr uintptr_t kLarge = uintptr_t{1} << 21;
-    const uintptr_t from = (reinterpret_cast<uintptr_t>(p) + kLarge - 1) & ~(kLarge - 1);
-    const uintptr_t to = (reinterpret_cast<uintptr_t>(p) + size) & ~(kLarge - 1);
-    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-#else
-    (void)p;
-    (void)size;
-#endif
-}
 }  // namespace
 
-std::string ReadWholeFile(const std::string& path) {
+TextBuffer ReadWholeFile(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         int err = errno;
         FileError(err == ENOENT ? kErrFileNotFound : kErrPathAccess,
                   err == ENOENT ? "File not found" : "Path/File access error", path, err);
     }
-    std::string data;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
         FileError(kErrPathAccess, "Path/File access error", path, EISDIR);
     }
-    // Read straight into the text at the file's size: no buffer in between, no copy. A file that
-    // grows meanwhile is read to its end all the same.
-    size_t used = 0;
+    // Read straight into memory of the file's size and a byte more: no buffer in between, no copy,
+    // and a read that finds that byte still free has met the end. A file that grows meanwhile is
+    // read to its end all the same.
     const size_t expected = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
-    data.reserve(expected);
-    AdviseLargePages(data.data(), data.capacity());
-    data.resize(expected);
-    char probe[4096];
+    TextBuffer data = TextBuffer::WithCapacity(expected + 1);
+    size_t used = 0;
     while (true) {
-        const bool full = used == data.size();
-        char* into = full ? probe : data.data() + used;
-        ssize_t n = ::read(fd, into, full ? sizeof probe : data.size() - used);
+        if (used == data.capacity()) data.reserve(used + used / 2 + 4096);
+        data.resize(data.capacity());
+        ssize_t n = ::read(fd, data.data() + used, data.size() - used);
         if (n < 0) {
             if (errno == EINTR) continue;
             int err = errno;
@@ -66,7 +48,6 @@ std::string ReadWholeFile(const std::string& path) {
             FileError(kErrDeviceIO, "Device I/O error", path, err);
         }
         if (n == 0) break;
-        if (full) data.append(probe, static_cast<size_t>(n));
         used += static_cast<size_t>(n);
     }
     data.resize(used);

@@ -108,11 +108,8 @@ size_t DecodeOne(const std::string& s, size_t i, unsigned& cp) {
 
 }  // namespace
 
-std::string DecodeUtf8(std::string bytes) {
-    size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-    // Fast path: plain valid UTF-8 without surrogates is returned as it is.
-    bool clean = true;
-    for (size_t i = start; i < bytes.size();) {
+bool IsPlainUtf8(std::string_view bytes) {
+    for (size_t i = 0; i < bytes.size();) {
         // Calendars are mostly ASCII: 32 such bytes are passed at a time, then eight.
         std::uint64_t word;
         if (i + 4 * sizeof word <= bytes.size()) {
@@ -172,12 +169,16 @@ std::string DecodeUtf8(std::string bytes) {
             cp = (cp << 6) | (b & 0x3F);
         }
         if (!ok || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            clean = false;
-            break;
+            return false;
         }
         i += len;
     }
-    if (clean) {
+    return true;
+}
+
+std::string DecodeUtf8(std::string bytes) {
+    const size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    if (IsPlainUtf8(std::string_view(bytes).substr(start))) {
         // The text itself is handed on: a copy would double the memory a large file needs.
         if (start) bytes.erase(0, start);
         return bytes;

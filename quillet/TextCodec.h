@@ -12,5 +12,8 @@ QUILLET_EXPORT std::string UnescapeText(std::string_view s);
 // Turns file bytes into valid UTF-8: drops a leading byte-order mark, joins surrogate pairs that
 // older writers encoded as two three-byte sequences, and replaces malformed bytes with U+FFFD.
 QUILLET_EXPORT std::string DecodeUtf8(std::string bytes);
+// Whether the bytes are valid UTF-8 that DecodeUtf8 would leave as they are (no surrogates; a
+// leading byte-order mark is not looked at).
+QUILLET_EXPORT bool IsPlainUtf8(std::string_view bytes);
 
 }  // namespace quillet

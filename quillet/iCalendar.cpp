@@ -54,7 +54,8 @@ void iCalendar::LoadFromFile(const std::string& vFileName) {
     // A reload must not pile up the free/busy components of the earlier reading.
     freeBusies_.Clear();
     loadWarnings_.clear();
-    std::string text = DecodeUtf8(ReadWholeFile(vFileName));
+    TextBuffer text = ReadWholeFile(vFileName);
+    DecodeUtf8(text);
     ReadScope scope(&loadWarnings_, vFileName);
     bool isCalendar = false;
     // The text is split into lines once; each component reads its own range of them.

@@ -8,6 +8,7 @@
 
 #include "quillet/ContentLine.h"
 #include "quillet/PropertyEntry.h"
+#include "quillet/internal/TextBuffer.h"
 #include "util/Text.h"
 
 namespace quillet {
@@ -19,11 +20,13 @@ inline constexpr std::string_view kCRLF = "\r\n";
 // ReadScope. `sawCalendar`, when given, tells whether a BEGIN:VCALENDAR line was met.
 class QUILLET_EXPORT ContentLineList {
 public:
-    explicit ContentLineList(std::string text, bool* sawCalendar = nullptr);
+    explicit ContentLineList(TextBuffer text, bool* sawCalendar = nullptr);
+    explicit ContentLineList(std::string text, bool* sawCalendar = nullptr)
+        : ContentLineList(TextBuffer(std::move(text)), sawCalendar) {}
     ContentLineList(const ContentLineList&) = delete;
     ContentLineList& operator=(const ContentLineList&) = delete;
 
-    ContentLineRange Lines() const { return ContentLineRange(text_, 0, &index_); }
+    ContentLineRange Lines() const { return ContentLineRange(text_.view(), 0, &index_); }
     // The BEGIN and END lines, in order: their number, the index among the lines of the k-th, and
     // an iterator of Lines() at it.
     size_t BlockLineCount() const { return blockLines_.size(); }
@@ -36,7 +39,7 @@ public:
     void ReleaseBefore(const char* p);
 
 private:
-    std::string text_;  // the logical lines, each ended by LF
+    TextBuffer text_;  // the logical lines, each ended by LF
     LineIndex index_;
     struct BlockLine {
         size_t offset;  // in text_

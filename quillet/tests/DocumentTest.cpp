@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <map>
+#include <thread>
 #include <unistd.h>
 
 #include "TestSupport.h"
@@ -222,6 +224,54 @@ TEST(Document, MalformedUtf8IsReplacedAndOldSurrogatePairsAreJoined) {
     ASSERT_EQ(cal->Events().Count(), 1);
     EXPECT_EQ(cal->Events().Item(1)->Summary()->Value(), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
     EXPECT_EQ(cal->Events().Item(1)->Description()->Value(), "\xF0\x9F\x98\x80");
+}
+
+TEST(Document, LargeFilesLoadWhateverTheirEncodingOrSource) {
+    // A few megabytes, read into large pages: plain, after a byte-order mark, with a malformed
+    // byte to decode, and through a pipe that tells no size, so that the text grows as it comes.
+    std::string events;
+    const int n = 12000;
+    for (int i = 0; i < n; ++i)
+        events += "BEGIN:VEVENT\r\nUID:e" + std::to_string(i) + "\r\nDTSTART:20070101T100000Z\r\nSUMMARY:" +
+                  std::string(200, static_cast<char>('a' + i % 26)) + "\r\nEND:VEVENT\r\n";
+    const std::string head = "BEGIN:VCALENDAR\r\n", tail = "END:VCALENDAR\r\n";
+    const std::string plain = head + events + tail;
+    ASSERT_GT(plain.size(), size_t{3} << 20);
+    struct Case {
+        const char* name;
+        std::string text;
+        bool pipe;
+        std::string firstSummary;
+    } cases[] = {
+        {"plain", plain, false, std::string(200, 'a')},
+        {"byte-order mark", "\xEF\xBB\xBF" + plain, false, std::string(200, 'a')},
+        {"malformed byte", head + "BEGIN:VEVENT\r\nUID:bad\r\nDTSTART:20070101T100000Z\r\nSUMMARY:x\x80y\r\nEND:VEVENT\r\n" +
+                               events + tail,
+         false, "x\xEF\xBF\xBDy"},
+        {"pipe", plain, true, std::string(200, 'a')},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = dir.File("big.ics");
+        std::thread writer;
+        if (c.pipe) {
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+            writer = std::thread([&] { WriteFile(path, c.text); });
+        } else {
+            WriteFile(path, c.text);
+        }
+        auto cal = iCalendar::Create();
+        cal->LoadFromFile(path);
+        if (writer.joinable()) writer.join();
+        std::map<std::string, std::string> summaries;
+        for (const auto& ev : cal->Events()) summaries[ev->UID()->Value()] = ev->Summary()->Value();
+        const bool bad = std::string(c.name) == "malformed byte";
+        ASSERT_EQ(summaries.size(), static_cast<size_t>(n + (bad ? 1 : 0))) << c.name;
+        EXPECT_EQ(summaries[bad ? "bad" : "e0"], c.firstSummary) << c.name;
+        EXPECT_EQ(summaries["e" + std::to_string(n - 1)], std::string(200, static_cast<char>('a' + (n - 1) % 26)))
+            << c.name;
+        EXPECT_TRUE(cal->LoadWarnings().empty()) << c.name;
+    }
 }
 
 TEST(Document, FailedSaveLeavesTheOldFileWhole) {
