@@ -59,7 +59,8 @@ void Component::MakeCore() {
         Date_Time dtstamp, dtstart, end;
         quillet::Duration duration;
     };
-    // Each part is handed out on its own; the block lives while any of them is held.
+    // Each part is handed out on its own; the block lives while any of them is held, so a client
+    // that keeps only the start keeps the other three as well (a few hundred bytes).
     auto core = std::make_shared<Core>();
     dtstamp_ = Date_TimePtr(core, &core->dtstamp);
     dtstart_ = Date_TimePtr(core, &core->dtstart);

@@ -66,7 +66,8 @@ public:
     bool empty() const { return text_.empty(); }
     Iterator begin() const;
     Iterator end() const;
-    // The lines from `from` (an iterator of this range) up to `to`, not including it.
+    // The lines from `from` (an iterator of this range) up to `to` (the start of a line, or End()),
+    // not including it.
     ContentLineRange Sub(const Iterator& from, const char* to) const {
         return ContentLineRange(std::string_view(from.Position(), to - from.Position()), from.Index(), lines_);
     }

@@ -209,40 +209,6 @@ void EmitProperty(EntrySink& out, std::string_view line, int lineNo) {
 
 }  // namespace
 
-PropertyEntry::PropertyEntry(const PropertyEntry& o)
-    : Name(o.Name), Value(o.Value), Params(o.Params), RawValue(o.RawValue), IsComponent(o.IsComponent), Line(o.Line),
-      block_(o.block_ ? std::make_unique<BlockSource>(*o.block_) : nullptr) {}
-
-PropertyEntry& PropertyEntry::operator=(const PropertyEntry& o) {
-    if (this != &o) *this = PropertyEntry(o);
-    return *this;
-}
-
-const LineMap& PropertyEntry::InnerLines() const {
-    static const LineMap none;
-    return block_ ? block_->lines : none;
-}
-
-const ContentLineRange& PropertyEntry::Inner() const {
-    static const ContentLineRange none;
-    return block_ ? block_->inner : none;
-}
-
-std::string PropertyEntry::ToString() const {
-    if (IsComponent) {
-        std::string s = "BEGIN:" + Name;
-        if (!Value.empty()) {
-            s += kCRLF;
-            s += BalancedBlockText(Name, Value);
-        }
-        s += kCRLF;
-        s += "END:" + Name;
-        return s;
-    }
-    if (!Params.empty()) return Name + Params + ":" + RawValue;
-    return Name + ":" + Value;
-}
-
 ContentLineRange::Iterator::Iterator(const char* at, const char* end, int index, const LineIndex* lines, size_t run)
     : at_(at), end_(end), index_(index), lines_(lines), run_(run) {
     Find();
@@ -262,7 +228,8 @@ ContentLineRange::Iterator::Iterator(const char* at, const char* end, int index,
 void ContentLineRange::Iterator::Find() {
     const std::uint16_t length = lines_->lengths[static_cast<size_t>(index_)];
     if (length != LineIndex::kLongLine) {
-        eol_ = at_ + length;
+        // A range ends at a line start; should one end inside a line, the line ends with it.
+        eol_ = std::min(at_ + length, end_);
     } else {
         const void* lf = std::memchr(at_, '\n', static_cast<size_t>(end_ - at_));
         eol_ = lf ? static_cast<const char*>(lf) : end_;

@@ -31,7 +31,6 @@ public:
     bool IsActive() const { return status_ != CANCELLED; }
     bool IsAllDay();
 
-
     void SetDTStartValue(DateValue vDTStart);
     void SetDTEndValue(DateValue vDTEnd);
 

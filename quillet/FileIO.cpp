@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "quillet/LibraryError.h"
 
@@ -20,20 +21,19 @@ namespace {
 }  // namespace
 
 TextBuffer ReadWholeFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         int err = errno;
         FileError(err == ENOENT ? kErrFileNotFound : kErrPathAccess,
                   err == ENOENT ? "File not found" : "Path/File access error", path, err);
     }
+    // Closed on every way out, a failed allocation for a large file included.
+    const std::unique_ptr<const int, void (*)(const int*)> closer(&fd, [](const int* f) { ::close(*f); });
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        FileError(kErrPathAccess, "Path/File access error", path, EISDIR);
-    }
-    // Read straight into memory of the file's size and a byte more: no buffer in between, no copy,
-    // and a read that finds that byte still free has met the end. A file that grows meanwhile is
-    // read to its end all the same.
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) FileError(kErrPathAccess, "Path/File access error", path, EISDIR);
+    // Read straight into memory of the file's size: no buffer in between, no copy. The byte more is
+    // room for the last read, the one that finds the end: without it that read would first grow the
+    // memory and copy the whole text. A file that grows meanwhile is read to its end all the same.
     const size_t expected = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
     TextBuffer data = TextBuffer::WithCapacity(expected + 1);
     size_t used = 0;
@@ -43,15 +43,12 @@ TextBuffer ReadWholeFile(const std::string& path) {
         ssize_t n = ::read(fd, data.data() + used, data.size() - used);
         if (n < 0) {
             if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            FileError(kErrDeviceIO, "Device I/O error", path, err);
+            FileError(kErrDeviceIO, "Device I/O error", path, errno);
         }
         if (n == 0) break;
         used += static_cast<size_t>(n);
     }
     data.resize(used);
-    ::close(fd);
     return data;
 }
 

@@ -54,7 +54,7 @@ struct QUILLET_EXPORT PropertyEntry {
     // lines here instead of in Value (see ReadContentLines); empty otherwise.
     const ContentLineRange& Inner() const;
     void SetInner(const ContentLineRange& inner) { Block().inner = inner; }
-    // Empties both, keeping their memory for the next block read into this entry.
+    // Empties both; the record itself is kept for the next block read into this (pooled) entry.
     void ClearBlock() {
         if (block_) *block_ = BlockSource();
     }

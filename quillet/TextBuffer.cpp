@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -35,7 +36,6 @@ char* MapAligned(size_t& length) {
     return reinterpret_cast<char*>(aligned);
 }
 
-bool HasByteOrderMark(std::string_view s) { return s.substr(0, 3) == "\xEF\xBB\xBF"; }
 }  // namespace
 
 TextBuffer TextBuffer::WithCapacity(size_t capacity) {
@@ -50,6 +50,7 @@ TextBuffer::~TextBuffer() {
 
 TextBuffer::TextBuffer(TextBuffer&& o) noexcept
     : string_(std::move(o.string_)), mapped_(o.mapped_), mappedLength_(o.mappedLength_), size_(o.size_) {
+    o.string_.clear();
     o.mapped_ = nullptr;
     o.mappedLength_ = 0;
     o.size_ = 0;
@@ -62,6 +63,7 @@ TextBuffer& TextBuffer::operator=(TextBuffer&& o) noexcept {
         mapped_ = o.mapped_;
         mappedLength_ = o.mappedLength_;
         size_ = o.size_;
+        o.string_.clear();
         o.mapped_ = nullptr;
         o.mappedLength_ = 0;
         o.size_ = 0;
@@ -71,7 +73,9 @@ TextBuffer& TextBuffer::operator=(TextBuffer&& o) noexcept {
 
 void TextBuffer::reserve(size_t capacity) {
     if (capacity <= this->capacity()) return;
-    if (!mapped_ && capacity < kLargePage) {
+    // A string grows by at least twice its size: a text that would pass a large page that way is
+    // mapped now, not copied into a string first.
+    if (!mapped_ && std::max(capacity, 2 * string_.capacity()) < kLargePage) {
         string_.reserve(capacity);
         return;
     }
@@ -92,9 +96,9 @@ void TextBuffer::resize(size_t size) {
 }
 
 void DecodeUtf8(TextBuffer& bytes) {
-    const size_t bom = HasByteOrderMark(bytes.view()) ? 3 : 0;
+    const size_t bom = Utf8BomLength(bytes.view());
     if (!IsPlainUtf8(bytes.view().substr(bom))) {
-        bytes = TextBuffer(DecodeUtf8(std::string(bytes.view())));
+        bytes = TextBuffer(DecodeUtf8Copy(bytes.view()));
         return;
     }
     if (bom) {

@@ -80,7 +80,7 @@ const char kReplacement[] = "\xEF\xBF\xBD";
 
 // Decodes one sequence at i; returns its length (0 when malformed) and the code point.
 // Surrogate code points are returned as such so that the caller can pair them.
-size_t DecodeOne(const std::string& s, size_t i, unsigned& cp) {
+size_t DecodeOne(std::string_view s, size_t i, unsigned& cp) {
     auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
     unsigned c = b(i);
     size_t len;
@@ -177,15 +177,22 @@ bool IsPlainUtf8(std::string_view bytes) {
 }
 
 std::string DecodeUtf8(std::string bytes) {
-    const size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-    if (IsPlainUtf8(std::string_view(bytes).substr(start))) {
+    if (IsPlainUtf8(std::string_view(bytes).substr(Utf8BomLength(bytes)))) {
         // The text itself is handed on: a copy would double the memory a large file needs.
-        if (start) bytes.erase(0, start);
+        bytes.erase(0, Utf8BomLength(bytes));
         return bytes;
     }
+    return DecodeUtf8Copy(bytes);
+}
 
+size_t Utf8BomLength(std::string_view bytes) { return bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0; }
+
+std::string DecodeUtf8Copy(std::string_view bytes) {
+    const size_t start = Utf8BomLength(bytes);
     std::string out;
-    out.reserve(bytes.size());
+    // Room for a few replacements, each three bytes for one: a calendar with a stray byte or two is
+    // decoded without its text being copied again as the result grows.
+    out.reserve(bytes.size() + bytes.size() / 16 + 16);
     for (size_t i = start; i < bytes.size();) {
         unsigned cp;
         size_t n = DecodeOne(bytes, i, cp);

@@ -30,7 +30,6 @@ public:
     bool IsAllDay() const { return false; }
     bool IsActive() const { return status_ != TODO_CANCELLED; }
 
-
     void SetDTStartValue(DateValue vDTStart);
     void SetDueValue(DateValue vDue);
     void ClearRRule() { rrule_ = RecurCollection(); }

@@ -219,7 +219,13 @@ public:
 private:
     const ZoneRules& Pick(Secs utc) const {
         if (utc >= start_) return *definition_;
-        std::call_once(looked_, [this] { before_ = IanaZone(tzid_); });
+        std::call_once(looked_, [this] {
+            // Whatever stops the lookup leaves the definition to answer, as it does without a zone.
+            try {
+                before_ = IanaZone(tzid_);
+            } catch (...) {
+            }
+        });
         return before_ ? *before_ : *definition_;
     }
     ZoneRulesPtr definition_;

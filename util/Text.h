@@ -8,7 +8,6 @@
 
 namespace util {
 
-// The text without the characters of `blanks` at its start, at its end, or at both.
 // Whether `c` is one of the few characters of `set`; looked at directly, without a library search
 // per character (trimming runs on every line read).
 constexpr bool IsOneOf(char c, std::string_view set) {
@@ -17,6 +16,7 @@ constexpr bool IsOneOf(char c, std::string_view set) {
     return false;
 }
 
+// The text without the characters of `blanks` at its start, at its end, or at both.
 constexpr std::string_view TrimLeft(std::string_view s, std::string_view blanks = " \t\r\n") {
     size_t b = 0;
     while (b < s.size() && IsOneOf(s[b], blanks)) ++b;

@@ -4,11 +4,14 @@
 
 #include <csignal>
 #include <map>
+#include <optional>
+#include <stdexcept>
 #include <thread>
 #include <unistd.h>
 
 #include "TestSupport.h"
 #include "quillet/internal/ContentLines.h"
+#include "quillet/internal/FileIO.h"
 #include "quillet/LibraryError.h"
 #include "quillet/iCalendar.h"
 #include "quillet/iCalendarCollection.h"
@@ -17,6 +20,37 @@ using namespace quillet;
 using namespace quillet::test;
 
 namespace {
+// Feeds a text through a pipe that the reader opens by name, learning no size. Whatever the
+// reader leaves is drained at the end, so that the writer always finishes.
+class PipeFeed {
+public:
+    explicit PipeFeed(std::string text) {
+        int fds[2];
+        if (::pipe(fds) != 0) throw std::runtime_error("pipe");
+        read_ = fds[0];
+        writer_ = std::thread([write = fds[1], text = std::move(text)] {
+            for (size_t at = 0; at < text.size();) {
+                const ssize_t n = ::write(write, text.data() + at, text.size() - at);
+                if (n <= 0) break;
+                at += static_cast<size_t>(n);
+            }
+            ::close(write);
+        });
+    }
+    ~PipeFeed() {
+        char buf[1 << 16];
+        while (::read(read_, buf, sizeof buf) > 0) {
+        }
+        writer_.join();
+        ::close(read_);
+    }
+    std::string Path() const { return "/proc/self/fd/" + std::to_string(read_); }
+
+private:
+    int read_ = -1;
+    std::thread writer_;
+};
+
 
 const char kTwoEvents[] =
     "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nX-LASTSYNC;VALUE=TEXT:5\r\n"
@@ -252,17 +286,16 @@ TEST(Document, LargeFilesLoadWhateverTheirEncodingOrSource) {
     };
     for (const Case& c : cases) {
         TempDir dir;
-        const std::string path = dir.File("big.ics");
-        std::thread writer;
+        std::optional<PipeFeed> feed;
+        std::string path = dir.File("big.ics");
         if (c.pipe) {
-            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-            writer = std::thread([&] { WriteFile(path, c.text); });
+            feed.emplace(c.text);
+            path = feed->Path();
         } else {
             WriteFile(path, c.text);
         }
         auto cal = iCalendar::Create();
         cal->LoadFromFile(path);
-        if (writer.joinable()) writer.join();
         std::map<std::string, std::string> summaries;
         for (const auto& ev : cal->Events()) summaries[ev->UID()->Value()] = ev->Summary()->Value();
         const bool bad = std::string(c.name) == "malformed byte";
@@ -271,6 +304,21 @@ TEST(Document, LargeFilesLoadWhateverTheirEncodingOrSource) {
         EXPECT_EQ(summaries["e" + std::to_string(n - 1)], std::string(200, static_cast<char>('a' + (n - 1) % 26)))
             << c.name;
         EXPECT_TRUE(cal->LoadWarnings().empty()) << c.name;
+    }
+}
+
+TEST(Document, FilesAreReadWholeWhateverTheirSizeOrSource) {
+    // Sizes on either side of the point where the text gets memory of its own, and one that grows
+    // that memory twice when read from a pipe; every byte must arrive, in order.
+    const size_t large = size_t{1} << 21;
+    for (size_t size : {size_t{0}, size_t{1}, large - 1, large, large + 1, 5 * large}) {
+        std::string text(size, '\0');
+        for (size_t i = 0; i < size; ++i) text[i] = static_cast<char>('a' + (i * 7 + i / 4093) % 26);
+        TempDir dir;
+        WriteFile(dir.File("f"), text);
+        EXPECT_TRUE(ReadWholeFile(dir.File("f")).view() == text) << "file of " << size;
+        PipeFeed feed(text);
+        EXPECT_TRUE(ReadWholeFile(feed.Path()).view() == text) << "pipe of " << size;
     }
 }
 
