@@ -34,7 +34,8 @@ size_t FindValueColon(std::string_view line, size_t& semi) {
     size_t i = 0;
     while (i < n && d[i] != ':' && d[i] != ';') ++i;
     semi = npos;
-    if (i == n || d[i] == ':') return i == n ? npos : i;
+    if (i == n) return npos;
+    if (d[i] == ':') return i;
     semi = i;
     bool quoted = false;
     for (++i; i < n; ++i) {

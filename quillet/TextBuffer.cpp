@@ -3,10 +3,11 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "quillet/TextCodec.h"
 
@@ -48,25 +49,16 @@ TextBuffer::~TextBuffer() {
     if (mapped_) ::munmap(mapped_, mappedLength_);
 }
 
-TextBuffer::TextBuffer(TextBuffer&& o) noexcept
-    : string_(std::move(o.string_)), mapped_(o.mapped_), mappedLength_(o.mappedLength_), size_(o.size_) {
-    o.string_.clear();
-    o.mapped_ = nullptr;
-    o.mappedLength_ = 0;
-    o.size_ = 0;
-}
+TextBuffer::TextBuffer(TextBuffer&& o) noexcept { *this = std::move(o); }
 
 TextBuffer& TextBuffer::operator=(TextBuffer&& o) noexcept {
     if (this != &o) {
         if (mapped_) ::munmap(mapped_, mappedLength_);
-        string_ = std::move(o.string_);
-        mapped_ = o.mapped_;
-        mappedLength_ = o.mappedLength_;
-        size_ = o.size_;
-        o.string_.clear();
-        o.mapped_ = nullptr;
-        o.mappedLength_ = 0;
-        o.size_ = 0;
+        // The source is left empty: a moved-from string need not be.
+        string_ = std::exchange(o.string_, std::string());
+        mapped_ = std::exchange(o.mapped_, nullptr);
+        mappedLength_ = std::exchange(o.mappedLength_, 0);
+        size_ = std::exchange(o.size_, 0);
     }
     return *this;
 }

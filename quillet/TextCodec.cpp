@@ -177,9 +177,10 @@ bool IsPlainUtf8(std::string_view bytes) {
 }
 
 std::string DecodeUtf8(std::string bytes) {
-    if (IsPlainUtf8(std::string_view(bytes).substr(Utf8BomLength(bytes)))) {
+    const size_t bom = Utf8BomLength(bytes);
+    if (IsPlainUtf8(std::string_view(bytes).substr(bom))) {
         // The text itself is handed on: a copy would double the memory a large file needs.
-        bytes.erase(0, Utf8BomLength(bytes));
+        bytes.erase(0, bom);
         return bytes;
     }
     return DecodeUtf8Copy(bytes);
