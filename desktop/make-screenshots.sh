@@ -31,5 +31,8 @@ for _ in $(seq 1 100); do
 done
 xdotool search --name '^Calendar- running$' >/dev/null || { cat "$work/orvelle.log" >&2; exit 1; }
 sleep 2  # the compositor draws the translucent windows a moment after they map
-import -window root -strip "$out/desktop.png"
+# The windows stand at the desktop's top right: the picture is that corner, 16:9 as the software
+# centres show it.
+import -window root "$work/root.png"
+convert "$work/root.png" -gravity NorthEast -crop 800x450+0+0 +repage -strip "$out/desktop.png"
 echo "$out/desktop.png"

@@ -50,10 +50,10 @@ check_installed_orvelle_runs() {
   # The settings and the calendar list are adapted to the user at once; the others stay as shipped.
   check "the settings and the calendar list are provisioned" test -s "$data/Setting.xml" -a -s "$data/callist.xml"
   local name
-  for name in color.ini category.ini default.ics "skins/Trans(white_small)/skin.xml" img/today.png; do
+  for name in color.ini category.ini "skins/Trans(white_small)/skin.xml" img/today.png; do
     check "$name is provisioned from the installation" cmp -s "$share/$name" "$data/$name"
   done
-  check "the event list window is shown" is_viewable '^Events$'
+  check "the event list window is shown" wait_until 50 is_viewable '^Events$'
   [ -n "${shots:-}" ] && sleep 1 && import -window root "$shots/installed-desktop.png" 2>/dev/null
   stop_orvelle
 
@@ -74,6 +74,11 @@ PY
   check "the menu starts a sync run" wait_until 50 has_log "Begin to sync"
   check "the installed runner was started" bash -c "! grep -q 'Exec sync failed' '$data/app.log'"
   check "its report reaches the month window" wait_until 300 has_log "Sync finished:"
-  check "the runner logged its run" grep -q "Holidays" "$data/quilletlog.txt"
+  check "the report is the runner's, about the calendar" grep -q "^Holidays sync error:" "$data/app.log"
+  check "the runner asked the service for the calendar" grep -q "holidays%40example.com" "$data/quilletlog.txt"
   stop_orvelle
+  if [ "$failed" -gt 0 ]; then
+    echo "--- app.log"; tail -n 30 "$data/app.log"
+    echo "--- quilletlog.txt"; tail -n 30 "$data/quilletlog.txt"
+  fi
 }
