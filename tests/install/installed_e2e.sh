@@ -36,7 +36,12 @@ resolved() {
   local f out ok=0
   for f in $elves; do
     out=$(env -u LD_LIBRARY_PATH ldd "$f" 2>&1)
-    if grep -q 'not found' <<<"$out" || grep -qF "$build_dir/" <<<"$out"; then echo "$f:"; echo "$out"; ok=1; fi
+    # The prefix may lie inside the build tree: a library of the build tree outside it is the fault.
+    if grep -q 'not found' <<<"$out" || grep -F "=> $build_dir/" <<<"$out" | grep -vqF "=> $prefix/"; then
+      echo "$f:"
+      echo "$out"
+      ok=1
+    fi
   done
   return $ok
 }

@@ -65,6 +65,7 @@ check "apt-get installs the package" installs
 check "the menu entry, the program and the runner are in place" \
   test -x /usr/bin/orvelle -a -x /usr/libexec/orvelle/pellmor -a -f /usr/share/applications/org.orvelle.Orvelle.desktop
 dpkg-query -L orvelle >"$work/files.txt" 2>/dev/null
+check "another project builds with the packaged Quillet" bash "$(dirname "$0")/downstream.sh" /usr "$source_dir"
 
 if command -v Xvfb >/dev/null && command -v openbox >/dev/null && command -v xcompmgr >/dev/null && command -v xdotool >/dev/null; then
   orvelle=/usr/bin/orvelle
