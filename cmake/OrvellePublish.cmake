@@ -12,8 +12,7 @@ function(orvelle_publish_library target)
   set_target_properties(${target} PROPERTIES INSTALL_RPATH "")
   set(cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/${arg_PACKAGE})
   install(TARGETS ${target} EXPORT ${arg_PACKAGE}Targets
-          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT dev
-          INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT dev)
   install(EXPORT ${arg_PACKAGE}Targets NAMESPACE ${arg_PACKAGE}:: DESTINATION ${cmake_dir} COMPONENT dev)
 
   # Each header at its path in the repository (quillet/Event.h), the generated ones at theirs.
