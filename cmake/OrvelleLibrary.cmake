@@ -8,7 +8,7 @@ include(GNUInstallDirs)
 # repository, is what the library's clients get as include path. The headers of the library's
 # internal/ folder are linked into a second folder that only the library itself (and its tests, see
 # orvelle_sees_internals) gets. NO_INSTALL: the headers are never installed, not even when the
-# library is published (see orvelle_publish_library in OrvelleInstall.cmake).
+# library is published (see orvelle_publish_library in OrvellePublish.cmake).
 function(orvelle_public_headers target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "NO_INSTALL" "FOLDER" "")
   set(headers ${arg_UNPARSED_ARGUMENTS})

@@ -151,15 +151,16 @@ std::string TGUITools::FileVersion() { return VersionValue(platform::ExecutableP
 int TGUITools::OsGeneration() { return platform::OsGeneration(); }
 
 void TGUITools::SetRunAtStartup(bool on) {
-    if (on) {
-        // The program file as installed: a package upgrade while it runs leaves the kernel's
-        // name of the replaced file with " (deleted)" after it, which no session could start.
-        std::string program = platform::ExecutablePath();
-        const std::string replaced = " (deleted)";
-        if (program.size() > replaced.size() && program.ends_with(replaced)) program.resize(program.size() - replaced.size());
-        platform::WriteAutostartEntry("orvelle", "Orvelle", program);
+    if (!on) {
+        platform::RemoveAutostartEntry("orvelle");
+        return;
     }
-    else platform::RemoveAutostartEntry("orvelle");
+    // The program file as installed: after a package upgrade while it runs, the kernel names the
+    // replaced file with " (deleted)" after it, which no session could start.
+    std::string program = platform::ExecutablePath();
+    const std::string replaced = " (deleted)";
+    if (program.ends_with(replaced)) program.resize(program.size() - replaced.size());
+    platform::WriteAutostartEntry("orvelle", "Orvelle", program);
 }
 
 std::string TGUITools::PickerTimeFormat() const {
