@@ -142,10 +142,28 @@ std::string Component::ParamsOf(std::string_view name) const {
     return it == params.end() ? std::string() : it->second;
 }
 
-void Component::StampCreated() {
-    if (Created()->IsSet() || KeepsUnread("CREATED")) return;
-    created_->SetValue(NowUTC());
-    created_->SetIsUTCTime(true);
+namespace {
+// A fresh stamp: a time stamp is a UTC date-time, whatever the one it replaces was.
+Date_TimePtr StampNow(Secs now) {
+    auto d = std::make_shared<Date_Time>();
+    d->SetValueSeconds(now);
+    d->SetIsUTCTime(true);
+    return d;
+}
+}  // namespace
+
+void Component::MarkCreated() {
+    const Secs now = ToSeconds(NowUTC());
+    // An unreadable CREATED kept as read would be written beside the new one.
+    RemoveXPropValue("CREATED");
+    created_ = StampNow(now);
+    RemoveXPropValue("LAST-MODIFIED");
+    lastModified_ = StampNow(now);
+}
+
+void Component::MarkModified() {
+    RemoveXPropValue("LAST-MODIFIED");
+    lastModified_ = StampNow(ToSeconds(NowUTC()));
 }
 
 const Date_TimePtr& Component::DerivedEnd(Date_TimePtr& end) {
@@ -247,11 +265,14 @@ bool Component::ReadCommon(Prop prop, PropertyEntry& e, std::string_view raw) {
             return true;
         case Prop::Priority: priority_ = ParseInteger(raw); return true;
         case Prop::Sequence: sequence_ = ParseInteger(raw); return true;
-        // Status keywords are case-insensitive. An unknown one reads as no status: the model
-        // cannot write it back, and what is written must read back as what was read.
-        case Prop::Status:
-            if (int s = IndexInList(StatusList(), ToUpper(raw)); s >= 0) status_ = s;
+        // Status keywords are case-insensitive. An unknown one reads as no status and its line
+        // is kept as read, so that a save writes back what the file said.
+        case Prop::Status: {
+            const int s = IndexInList(StatusList(), ToUpper(raw));
+            if (s < 0) return false;
+            status_ = s;
             return true;
+        }
         case Prop::Duration: {
             auto d = std::make_shared<quillet::Duration>();
             d->Reset();
@@ -278,6 +299,7 @@ bool Component::ReadCommon(Prop prop, PropertyEntry& e, std::string_view raw) {
             auto r = std::make_shared<Recur>();
             r->TryParse(raw);
             r->SetParams(e.Params);
+            WarnUnknownRuleParts(*r, e);
             Extra().exrule.Add(r);
             return true;
         }

@@ -46,8 +46,14 @@ public:
     void SetDTStamp(Date_TimePtr v) { dtstamp_ = std::move(v); }
     int Sequence() const { return sequence_; }
     void SetSequence(int v) { sequence_ = v; }
+    // The position of the STATUS keyword in the kind's list; -1 when the item has none (read
+    // without one, or new): such an item is written without a STATUS line.
     int Status() const { return status_; }
-    void SetStatus(int v) { status_ = v; }
+    void SetStatus(int v) {
+        status_ = v;
+        // A keyword the model did not know was kept as read; the status chosen now replaces it.
+        RemoveXPropValue("STATUS");
+    }
     const std::shared_ptr<Text>& Summary() const { return summary_; }
     void SetSummary(std::shared_ptr<Text> v) { summary_ = std::move(v); }
     const std::shared_ptr<Text>& UID() const { return uid_; }
@@ -96,6 +102,16 @@ public:
 
     AlarmPtr CreateAlarm();
 
+    // Writing an item stamps nothing: CREATED and LAST-MODIFIED are written as read, and an
+    // item read without them is written without them. A caller that makes or changes an item
+    // says so, and the item carries the stamp from then on:
+    // "I made this item" (a new event or to-do of the user's): CREATED and LAST-MODIFIED become
+    // now, in UTC. iCalendar::CreateEvent and CreateTodo call it; Event::Create and Todo::Create
+    // (what readers and converters build on) do not.
+    void MarkCreated();
+    // "I changed this item" (an edit, a move, "done"): LAST-MODIFIED becomes now, in UTC.
+    void MarkModified();
+
     std::string GetXPropValue(std::string_view vAttrName) const;
     void SetXPropValue(const std::string& vAttrName, const std::string& vAttrValue);
     // Removes every entry of that name.
@@ -133,7 +149,6 @@ protected:
     void WriteStart(std::vector<std::string>& lines);       // UID, URL, RECURRENCE-ID, DTSTART
     void WriteTail(std::vector<std::string>& lines);        // ATTACH … XProp, alarms
     std::string ParamsOf(std::string_view name) const;
-    void StampCreated();
     // The end (DTEND or DUE) as stored, or derived from the start and duration and then stored.
     const Date_TimePtr& DerivedEnd(Date_TimePtr& end);
     // Setting either end point keeps the stored duration in step with the other.

@@ -19,13 +19,13 @@ Event::Event() {
     // The common fields are fresh from the base already: only what a reset adds to them is done
     // here, so that reading a large calendar does not make every object twice.
     duration_->Reset();
-    status_ = TENTATIVE;
+    status_ = -1;  // none until read or chosen
     class_ = "Public";
 }
 
 void Event::Reset() {
     ResetCommon();
-    status_ = TENTATIVE;
+    status_ = -1;
     transp_.reset();
 }
 
@@ -78,6 +78,7 @@ bool Event::ReadOwn(Prop prop, const PropertyEntry& e, std::string_view raw) {
             auto r = std::make_shared<Recur>();
             if (!r->TryParse(raw) || r->Frequency() < SECONDLY || r->Frequency() > YEARLY) return false;
             r->SetParams(e.Params);
+            WarnUnknownRuleParts(*r, e);
             rrule_.Add(r);
             return true;
         }
@@ -86,7 +87,6 @@ bool Event::ReadOwn(Prop prop, const PropertyEntry& e, std::string_view raw) {
 }
 
 std::string Event::ToString() {
-    StampCreated();
     std::vector<std::string> lines;
     lines.reserve(16 + xprop_.Count());
     WriteHead(lines);
@@ -129,6 +129,23 @@ std::shared_ptr<const Recur> OnZoneClock(const RecurPtr& rule, const ZoneRules& 
     return copy;
 }
 
+// An all-day series runs on dates, so a date-time UNTIL is read as the wall time of its own
+// clock, never of the host's: a UTC one on the calendar's own zone (mail servers write the local
+// midnight of the last day there), else as the UTC date it names; one with a TZID on that zone's
+// clock; a floating one as written.
+std::shared_ptr<const Recur> OnDayClock(const RecurPtr& rule, const ZoneRulesPtr& calendarZone) {
+    const Date_TimePtr& until = rule->pUntil();
+    Secs wall = until->ZoneSeconds();
+    if (until->IsUTCTime() && until->TZID().empty())
+        wall = calendarZone ? calendarZone->ToWall(until->ValueSeconds()) : until->ValueSeconds();
+    auto copy = std::make_shared<Recur>(*rule);
+    auto onClock = std::make_shared<Date_Time>();
+    onClock->SetKeepsWallTime(true);
+    onClock->SetValueSeconds(wall);
+    copy->SetpUntil(onClock);
+    return copy;
+}
+
 }  // namespace
 
 void Event::ComputePeriods(DateValue from, DateValue to) {
@@ -166,6 +183,24 @@ void Event::ComputeOwnPeriods(DateValue from, DateValue to) {
         e = s + kSecondsPerDay;
     }
     const Secs span = length->Span();
+    // The rules as the expansion reads them: an all-day series' date-time UNTIL on its own clock.
+    ZoneRulesPtr calendarZone;
+    bool calendarZoneKnown = false;
+    auto onClock = [&](const RecurPtr& rule) -> std::shared_ptr<const Recur> {
+        const Date_TimePtr& until = rule->pUntil();
+        if (!allDay || !until->IsSet() || until->IsDate() || until->KeepsWallTime()) return rule;
+        if (!calendarZoneKnown && until->IsUTCTime()) {
+            std::shared_ptr<iCalendar> cal;
+            try {
+                if (link_) cal = Quillet();
+            } catch (const std::exception&) {
+                // The calendar is gone: the UNTIL is read by its UTC date.
+            }
+            if (cal) calendarZone = cal->OwnZone();
+            calendarZoneKnown = true;
+        }
+        return OnDayClock(rule, calendarZone);
+    };
     // An event that ends where it starts is an instant: it is in a range that holds its start.
     auto overlaps = [&](Secs start, Secs len) { return start < t && start + std::max<Secs>(len, 1) > f; };
 
@@ -178,7 +213,7 @@ void Event::ComputeOwnPeriods(DateValue from, DateValue to) {
         for (const auto& rule : Seen().exrule) {
             // A rule without a usable frequency generates nothing to exclude.
             if (rule->Frequency() < SECONDLY || rule->Frequency() > YEARLY) continue;
-            rule->ExpandSeconds(s, widest, f, t, false, excluded, allDay);
+            onClock(rule)->ExpandSeconds(s, widest, f, t, false, excluded, allDay);
         }
         std::sort(excluded.begin(), excluded.end());
     }
@@ -249,7 +284,7 @@ void Event::ComputeOwnPeriods(DateValue from, DateValue to) {
         std::vector<Secs> starts;
         for (const auto& rule : rrule_) {
             starts.clear();
-            rule->ExpandSeconds(s, std::max<Secs>(e - s, 1), f, t, true, starts, allDay);
+            onClock(rule)->ExpandSeconds(s, std::max<Secs>(e - s, 1), f, t, true, starts, allDay);
             for (Secs occ : starts)
                 if (overlaps(occ, e - s)) add(occ);
         }

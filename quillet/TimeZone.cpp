@@ -94,6 +94,7 @@ void TimeZoneInfo::TryParse(const ContentLineRange& lines) {
                 auto r = std::make_shared<Recur>();
                 r->TryParse(raw);
                 r->SetParams(e.Params);
+                WarnUnknownRuleParts(*r, e);
                 rrule_.Add(r);
             } else {
                 xprop_.Add(std::make_shared<PropertyEntry>(std::move(e)));

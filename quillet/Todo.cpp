@@ -12,6 +12,7 @@ Todo::Todo() {
     GEO()->SetLatitude(0);
     geo_->SetLongitude(0);
     class_ = "Public";
+    status_ = -1;  // none until read or chosen
 }
 
 void Todo::Reset() {
@@ -46,6 +47,7 @@ bool Todo::ReadOwn(Prop prop, const PropertyEntry& e, std::string_view raw) {
             r->TryParse(raw);
             if (r->Frequency() < NONE || r->Frequency() > YEARLY) return false;
             r->SetParams(e.Params);
+            WarnUnknownRuleParts(*r, e);
             rrule_.Add(r);
             return true;
         }
@@ -54,10 +56,6 @@ bool Todo::ReadOwn(Prop prop, const PropertyEntry& e, std::string_view raw) {
 }
 
 std::string Todo::ToString() {
-    StampCreated();
-    lastModified_ = std::make_shared<Date_Time>();
-    lastModified_->SetValue(NowUTC());
-    lastModified_->SetIsUTCTime(true);
     std::vector<std::string> lines;
     lines.reserve(16 + xprop_.Count());
     WriteHead(lines);

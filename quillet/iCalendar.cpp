@@ -99,6 +99,7 @@ void iCalendar::CheckIsCalendar(bool sawCalendar, const CalendarLines& entries, 
     }
     LibraryError err(kErrFormat, "iCalendar", "Invalid iCalendar Format");
     err.SetLocation(file, 0, "BEGIN:VCALENDAR");
+    err.SetDetail("no BEGIN:VCALENDAR and no component in the text");
     throw err;
 }
 
@@ -106,6 +107,7 @@ void iCalendar::ReadEntries(CalendarLines& read, ContentLineList* lines) {
     events_->Clear();
     timeZones_.Clear();
     zoneCache_.clear();
+    ownZoneKnown_ = false;
     bounds_.clear();
     xprop_ = XPropList();
     events_->Reserve(read.Items.size());
@@ -264,10 +266,39 @@ std::string iCalendar::GetXPropValue(std::string_view vAttrName) const {
 
 void iCalendar::SetXPropValue(const std::string& vAttrName, const std::string& vAttrValue) {
     quillet::SetXPropValue(xprop_, vAttrName, vAttrValue, "iCalendar");
+    ownZoneKnown_ = false;
+}
+
+ZoneRulesPtr iCalendar::OwnZone() const {
+    if (ownZoneKnown_) return ownZone_;
+    // Zone names in the order first met, with how often each is used.
+    std::vector<std::pair<std::string_view, int>> uses;
+    auto count = [&](const Date_Time& d) {
+        const std::string& tzid = d.TZID();
+        if (d.IsDate() || tzid.empty()) return;
+        for (auto& [name, n] : uses)
+            if (name == tzid) return void(++n);
+        uses.emplace_back(tzid, 1);
+    };
+    for (const auto& ev : *events_) {
+        count(*ev->DTStart());
+        if (ev->HasRecurID()) count(*ev->RecurID());
+    }
+    std::stable_sort(uses.begin(), uses.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    ownZone_ = nullptr;
+    for (const auto& [name, n] : uses)
+        if ((ownZone_ = ZoneFor(std::string(name)))) break;
+    if (!ownZone_) {
+        const std::string named = GetXPropValue("X-WR-TIMEZONE");
+        if (!named.empty()) ownZone_ = ZoneFor(named);
+    }
+    ownZoneKnown_ = true;
+    return ownZone_;
 }
 
 EventPtr iCalendar::CreateEvent() {
     auto ev = Event::Create();
+    ev->MarkCreated();
     Events().Add(ev);
     return ev;
 }
@@ -296,6 +327,7 @@ ZoneRulesPtr iCalendar::ZoneFor(const std::string& tzid) const {
 TodoPtr iCalendar::CreateTodo() {
     CheckAlive();
     auto t = Todo::Create();
+    t->MarkCreated();
     todos_.Add(t);
     return t;
 }
@@ -515,6 +547,7 @@ void iCalendar::Dispose() {
     todos_.Clear();
     timeZones_.Clear();
     zoneCache_.clear();
+    ownZoneKnown_ = false;
     bounds_.clear();
     xprop_.Clear();
     kept_.clear();
