@@ -15,6 +15,7 @@
 #include "quillet/GEO.h"
 #include "quillet/Lazy.h"
 #include "quillet/Period.h"
+#include "quillet/PropertyId.h"
 
 namespace quillet {
 
@@ -49,11 +50,7 @@ public:
     // The position of the STATUS keyword in the kind's list; -1 when the item has none (read
     // without one, or new): such an item is written without a STATUS line.
     int Status() const { return status_; }
-    void SetStatus(int v) {
-        status_ = v;
-        // A keyword the model did not know was kept as read; the status chosen now replaces it.
-        RemoveXPropValue("STATUS");
-    }
+    void SetStatus(int v);
     const std::shared_ptr<Text>& Summary() const { return summary_; }
     void SetSummary(std::shared_ptr<Text> v) { summary_ = std::move(v); }
     const std::shared_ptr<Text>& UID() const { return uid_; }
@@ -118,12 +115,7 @@ public:
     void RemoveXPropValue(std::string_view vAttrName);
 
 protected:
-    enum class Prop {
-        Class, Created, LastModified, DTStamp, RecurrenceId, DTStart, DTEnd, Due, Completed, Percent,
-        Description, Location, Summary, Transp, UID, Geo, Organizer, Url, Priority, Sequence, Status,
-        Duration, Attach, Attendee, Categories, Comment, Contact, RequestStatus, RelatedTo, Resources,
-        ExDate, RDate, ExRule, RRule, Alarm, TimeZone, Other
-    };
+    using Prop = PropertyId;
 
     Component();
     void ResetCommon();

@@ -7,6 +7,7 @@
 #include "quillet/HostZone.h"
 #include "quillet/internal/HostZoneScope.h"
 #include "quillet/LibraryError.h"
+#include "quillet/internal/PropertyTable.h"
 #include "quillet/internal/PropertyText.h"
 #include "quillet/internal/RecurExpansion.h"
 #include "quillet/internal/XProps.h"
@@ -71,7 +72,7 @@ bool Event::ReadOwn(Prop prop, const PropertyEntry& e, std::string_view raw) {
     switch (prop) {
         case Prop::DTEnd: ReadDate(*end_, e); return true;
         case Prop::Transp: ReadText(transp_, e); return true;
-        case Prop::TimeZone: return true;  // a zone belongs to the calendar, not to one event
+        case Prop::VTimeZone: return true;  // a zone belongs to the calendar, not to one event
         case Prop::RRule: {
             // A rule whose frequency is unknown cannot be expanded or written as a rule; it stays
             // with the other unmodelled lines so that a save keeps its text.
@@ -92,11 +93,11 @@ std::string Event::ToString() {
     WriteHead(lines);
     WriteStatus(lines);
     WriteSummary(lines);
-    if (transp_) WriteText(lines, "TRANSP", *transp_);
+    if (transp_) WriteText(lines, NameOf(Prop::Transp), *transp_);
     WriteStart(lines);
     // An end kept as read (its value unreadable) is written back as it was, and no other with it.
-    if (!KeepsUnread("DTEND") && !KeepsUnread("DURATION"))
-        WriteEnd(lines, "DTEND", *DTEnd(), ParamsOf("DURATION"), *duration_);
+    if (!KeepsUnread(NameOf(Prop::DTEnd)) && !KeepsUnread(NameOf(Prop::Duration)))
+        WriteEnd(lines, NameOf(Prop::DTEnd), *DTEnd(), ParamsOf(NameOf(Prop::Duration)), *duration_);
     WriteTail(lines);
     return JoinLines(lines);
 }

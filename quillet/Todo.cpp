@@ -2,6 +2,7 @@
 
 #include "quillet/internal/ContentLines.h"
 #include "quillet/HostZone.h"
+#include "quillet/internal/PropertyTable.h"
 #include "quillet/internal/PropertyText.h"
 
 namespace quillet {
@@ -63,11 +64,11 @@ std::string Todo::ToString() {
     WriteSummary(lines);
     WriteStart(lines);
     // A due time kept as read (its value unreadable) is written back as it was, and no other with it.
-    if (!KeepsUnread("DUE") && !KeepsUnread("DURATION"))
-        WriteEnd(lines, "DUE", *Due(), ParamsOf("DURATION"), *duration_);
-    WriteDate(lines, "COMPLETED", *completed_);
+    if (!KeepsUnread(NameOf(Prop::Due)) && !KeepsUnread(NameOf(Prop::Duration)))
+        WriteEnd(lines, NameOf(Prop::Due), *Due(), ParamsOf(NameOf(Prop::Duration)), *duration_);
+    WriteDate(lines, NameOf(Prop::Completed), *completed_);
     if (percent_ != -1)
-        WriteRaw(lines, "PERCENT-COMPLETE", ParamsOf("PERCENT-COMPLETE"), std::to_string(percent_));
+        WriteRaw(lines, NameOf(Prop::Percent), ParamsOf(NameOf(Prop::Percent)), std::to_string(percent_));
     WriteTail(lines);
     return JoinLines(lines);
 }
