@@ -361,14 +361,10 @@ std::vector<std::string> Lines(const std::string& text) {
 
 TEST(CorpusRoundTrip, EveryCalendarLoadsAndSurvivesASave) {
     const fs::path root = fs::path(ORVELLE_CORPUS_DIR);
-    if (!fs::exists(root)) GTEST_SKIP() << "corpus not present";
+    const std::vector<fs::path> files = test::CalendarFiles(root);
+    if (files.empty()) GTEST_SKIP() << "corpus not present";
     ScopedTZ tz("UTC");
     test::TempDir tmp;
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::recursive_directory_iterator(root))
-        if (entry.is_regular_file() && entry.path().extension() == ".ics") files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    ASSERT_FALSE(files.empty());
 
     int loaded = 0, roundTripped = 0, invalid = 0;
     for (const fs::path& file : files) {

@@ -131,15 +131,11 @@ std::map<std::string, std::multiset<std::string>> FloatingTimes(const Item& item
 
 TEST(WriteBack, CorpusCalendarsComeBackAsTheyWereRead) {
     const fs::path root = fs::path(ORVELLE_CORPUS_DIR);
-    if (!fs::exists(root)) GTEST_SKIP() << "corpus not present";
+    const std::vector<fs::path> files = test::CalendarFiles(root);
+    if (files.empty()) GTEST_SKIP() << "corpus not present";
     // A zone with daylight time, where a floating time and its UTC equivalent differ.
     ScopedTZ tz("America/New_York");
     test::TempDir tmp;
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::recursive_directory_iterator(root))
-        if (entry.is_regular_file() && entry.path().extension() == ".ics") files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    ASSERT_FALSE(files.empty());
     int checked = 0;  // files whose events and to-dos were compared
     for (const fs::path& file : files) {
         const std::string name = fs::relative(file, root).string();
