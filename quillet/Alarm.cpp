@@ -131,8 +131,10 @@ std::string Alarm::ToString() const {
     }
     if (description_) WriteText(lines, NameOf(P::Description), *description_);
     if (HasAbsoluteTrigger()) {
-        lines.push_back(trigger + ";VALUE=DATE-TIME" + triggerParams_ + ":" +
-                        FormatBasicDateTime(SecondsToFields(triggerTime_->ValueSeconds())) + "Z");
+        // An absolute trigger is a UTC time; one read floating is written back as read.
+        const std::string at = triggerTime_->IsFloating() ? triggerTime_->ValueText()
+                                                          : FormatBasicDateTime(SecondsToFields(triggerTime_->ValueSeconds())) + "Z";
+        lines.push_back(trigger + ";VALUE=DATE-TIME" + triggerParams_ + ":" + at);
     } else if (trigger_->AllSeconds() != 0 || triggerRead_ || (action_ != eNONE && action_ != -1)) {
         // An alarm at the very start is still an alarm: its zero trigger is written out.
         std::string d = trigger_->AllSeconds() == 0 ? "PT0S" : trigger_->ToString();

@@ -188,7 +188,8 @@ TEST(WriteBack, CorpusCalendarsComeBackAsTheyWereRead) {
 const char kFloatingSeries[] =
     "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:gym\r\nSUMMARY:Gym\r\n"
     "DTSTART:20260301T183000\r\nDTEND:20260301T193000\r\nRRULE:FREQ=WEEKLY;COUNT=8\r\n"
-    "EXDATE:20260315T183000\r\nRDATE:20260502T183000\r\nEND:VEVENT\r\n"
+    "EXDATE:20260315T183000\r\nRDATE:20260502T183000\r\n"
+    "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER;VALUE=DATE-TIME:20260301T180000\r\nEND:VALARM\r\nEND:VEVENT\r\n"
     "BEGIN:VEVENT\r\nUID:gym\r\nSUMMARY:Gym later\r\nRECURRENCE-ID:20260412T183000\r\n"
     "DTSTART:20260412T200000\r\nDTEND:20260412T210000\r\nEND:VEVENT\r\n"
     "BEGIN:VTODO\r\nUID:t\r\nDUE:20260329T023000\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
@@ -218,6 +219,7 @@ TEST(WriteBack, FloatingSeriesKeepsItsWallTimesThroughASaveInEveryZone) {
         const std::string saved = test::ReadFile(path);
         for (const char* line : {"DTSTART:20260301T183000\r\n", "DTEND:20260301T193000\r\n", "EXDATE:20260315T183000\r\n",
                                  "RDATE:20260502T183000\r\n", "RECURRENCE-ID:20260412T183000\r\n",
+                                 "TRIGGER;VALUE=DATE-TIME:20260301T180000\r\n",
                                  // 02:30 on 29 March does not exist in Berlin; it is still what was written
                                  "DUE:20260329T023000\r\n"})
             EXPECT_NE(saved.find(line), std::string::npos) << line << " in\n" << saved;
