@@ -232,6 +232,23 @@ TEST_F(WeatherFormTest, ChangingThePlaceSavesSettingXmlAndRefreshes) {
     EXPECT_EQ(form->Layout().Days(), 7);
 }
 
+// The settings dialog changes the file and the month window reloads it: a new unit only redraws,
+// another place or proxy fetches a new forecast at once.
+TEST_F(WeatherFormTest, AppliedSettingsRedrawOrFetchAsTheyNeed) {
+    auto form = Make("api.open-meteo.com");
+    EXPECT_TRUE(form->CurrentSettings().Celsius);
+    Settings().Weather().SetFahrenheit("True");
+    form->RefreshWindow();
+    EXPECT_FALSE(form->CurrentSettings().Celsius);
+    EXPECT_FALSE(form->Downloading());
+
+    Settings().Weather().SetLatitude("48.85");
+    Settings().Weather().SetLongitude("2.35");
+    form->RefreshWindow();
+    EXPECT_TRUE(form->Downloading());
+    EXPECT_EQ(form->CurrentSettings().Place.Latitude, "48.85");
+}
+
 TEST_F(WeatherFormTest, CloseHidesAndClearsDisplayWeather) {
     auto form = Make("api.open-meteo.com");
     Settings().GeneralSetting().SetDisplayWeather(true);
