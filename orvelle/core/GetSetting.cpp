@@ -4,6 +4,24 @@
 
 namespace orvelle {
 
+namespace {
+
+// An unchanged value is left as it is written; an empty one leaves the element empty ("<x />").
+bool SetText(pugi::xml_node node, const std::string& value) {
+    if (node.text().get() == value) return true;
+    if (value.empty()) {
+        for (pugi::xml_node c = node.first_child(); c;) {
+            pugi::xml_node next = c.next_sibling();
+            if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) node.remove_child(c);
+            c = next;
+        }
+        return true;
+    }
+    return node.text().set(value.c_str());
+}
+
+}  // namespace
+
 void TGetSetting::OpenDocument(const std::string& path, bool skin) {
     LoadXmlFile(FDocument, path, skin ? "Skin" : "setting");
     FPath = path;
@@ -26,7 +44,7 @@ void TGetSetting::SetValue(const std::string& section, const std::string& key, c
     if (!group) group = root.append_child(section.c_str());
     pugi::xml_node element = group.child(key.c_str());
     if (!element) element = group.append_child(key.c_str());
-    element.text().set(value.c_str());
+    SetText(element, value);
 }
 
 pugi::xml_node TGetSetting::Find(const std::vector<std::string>& path) const {
@@ -50,7 +68,7 @@ std::optional<std::string> TGetSetting::ReadAt(const std::vector<std::string>& p
 bool TGetSetting::WriteAt(const std::vector<std::string>& path, const std::string& attribute, const std::string& value) {
     pugi::xml_node node = Find(path);
     if (!node) return false;
-    if (attribute.empty()) return node.text().set(value.c_str());
+    if (attribute.empty()) return SetText(node, value);
     pugi::xml_attribute a = node.attribute(attribute.c_str());
     if (!a) a = node.append_attribute(attribute.c_str());
     return a.set_value(value.c_str());
