@@ -21,7 +21,7 @@ constexpr const char* kLibraries =
     "  nlohmann/json: MIT licence\n"
     "  libxcb: MIT licence\n"
     "\n"
-    "Forecasts without a key come from Open-Meteo (open-meteo.com), whose data is licensed under\n"
+    "Forecasts without a key come from Open-Meteo (open-meteo.com), whose data is licensed under "
     "Creative Commons Attribution 4.0.\n";
 
 }  // namespace
@@ -54,7 +54,6 @@ TAboutForm::TAboutForm(const std::string& version, const std::string& installedF
     memLicences = new QTextBrowser;
     memLicences->setObjectName(QStringLiteral("memLicences"));
     memLicences->setPlainText(ToQString(LicenceText(installedFolder)));
-    memLicences->setLineWrapMode(QTextEdit::NoWrap);
     btnOK = new QPushButton(QStringLiteral("&OK"));
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);
@@ -66,7 +65,7 @@ TAboutForm::TAboutForm(const std::string& version, const std::string& installedF
     buttons->addStretch(1);
     buttons->addWidget(btnOK);
     root->addLayout(buttons);
-    resize(620, 420);
+    resize(660, 460);
 }
 
 }  // namespace orvelle

@@ -39,8 +39,8 @@ open_settings() {
   eval "$(xdotool getwindowgeometry --shell "$win")"
   xdotool mousemove $((X + 40)) $((Y + 30)) click 3
   sleep 0.7
-  # Goto today, Goto, New event..., Sync, Lock all, Refresh, Calendars, Setting...
-  xdotool key --delay 60 Down Down Down Down Down Down Down Down Return
+  # Up from the end: Exit, About..., Help, Arrange windows, Windows, Edit skin..., Setting...
+  xdotool key --delay 60 Up Up Up Up Up Up Up Return
   wait_window '^Setting$' 50 || return 1
   xdotool windowactivate --sync "$(window_of '^Setting$')" 2>/dev/null
   sleep 0.5

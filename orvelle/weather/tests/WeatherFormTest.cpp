@@ -119,11 +119,11 @@ TEST_F(WeatherFormTest, FiveDaysInFourColumnsForThePageSources) {
 
 TEST_F(WeatherFormTest, SummariesByDateInTheChosenUnit) {
     auto form = Make("www.wunderground.com");
-    Settings().Weather().SetCentigrade("False");
+    Settings().Weather().SetFahrenheit("True");
     form->ReadWeatherSettings();
     form->DownloadDone(Reply("station.html"));
     EXPECT_EQ(form->SummaryFor(QDate(2026, 3, 3)), "Chance of Rain, 49/41\u00B0F");
-    Settings().Weather().SetCentigrade("True");
+    Settings().Weather().SetFahrenheit("False");
     form->ReadWeatherSettings();
     EXPECT_EQ(form->SummaryFor(QDate(2026, 3, 3)), "Chance of Rain, 9/5\u00B0C");
 
