@@ -65,7 +65,7 @@ check "after Escape Setting.xml is byte for byte unchanged" test "$(md5sum <"$se
 check "Setting... opens the dialog again" open_settings
 xdotool key shift+Tab Down   # to the page list, then "Appearence"
 sleep 0.3
-xdotool key Tab Up           # into the window modes: from "Stay on the desktop" up to "Always at the top"
+xdotool key Tab Down space   # into the window modes at "Normal", down to "Always at the top", chosen
 sleep 0.2
 xdotool key Tab Up           # the skin list: from Trans(white_small) up to Paper(light)
 sleep 0.2
