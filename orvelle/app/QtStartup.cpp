@@ -138,7 +138,12 @@ void TQtStartup::OpenPreferences() {
 }
 
 void TQtStartup::OpenHelp() {
-    orvelle::OpenHelp(TGUITools::InstalledDataFolder(), [](const std::string& message) { ShowInfoMessage(message); });
+    orvelle::OpenHelp(TGUITools::InstalledDataFolder(), [](const std::string& message) {
+        // The path is there to be copied into a browser.
+        QMessageBox box(QMessageBox::Information, QApplication::applicationName(), ToQString(message), QMessageBox::Ok);
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+        box.exec();
+    });
 }
 
 void TQtStartup::OpenAbout() {

@@ -53,12 +53,23 @@ QSpinBox* Spin(const char* name, int minimum, int maximum, const char* group) {
 
 QLineEdit* Edit(const char* name, const char* group) { return Named(new QLineEdit, name, group); }
 
+// Radio buttons, one choice of several, in a titled box.
+QGroupBox* Choices(const char* title, std::initializer_list<QRadioButton*> buttons, bool across = false) {
+    auto* box = new QGroupBox(QString::fromUtf8(title));
+    QBoxLayout* layout = across ? static_cast<QBoxLayout*>(new QHBoxLayout(box)) : new QVBoxLayout(box);
+    for (QRadioButton* b : buttons) layout->addWidget(b);
+    if (across) layout->addStretch(1);
+    return box;
+}
+
 // "caption [spin] unit" on one line.
 QHBoxLayout* SpinLine(const char* caption, QSpinBox* spin, const char* unit) {
     auto* line = new QHBoxLayout;
-    auto* label = new QLabel(QString::fromUtf8(caption));
-    label->setBuddy(spin);
-    line->addWidget(label);
+    if (*caption) {
+        auto* label = new QLabel(QString::fromUtf8(caption));
+        label->setBuddy(spin);
+        line->addWidget(label);
+    }
     line->addWidget(spin);
     if (unit) line->addWidget(new QLabel(QString::fromUtf8(unit)));
     line->addStretch(1);
@@ -167,15 +178,10 @@ QWidget* TPreferenceForm::BuildGeneralPage() {
 QWidget* TPreferenceForm::BuildAppearencePage() {
     const char* a = "AppearenceSetting";
     auto* layout = new QVBoxLayout;
-    auto* mode = new QGroupBox(QStringLiteral("Window mode"));
-    auto* modeLayout = new QVBoxLayout(mode);
     rbNormal = Radio("rbNormal", "Normal", a);
     rbTop = Radio("rbTop", "Always at the top", a);
     rbDesk = Radio("rbDesk", "Stay on the desktop ", a);
-    modeLayout->addWidget(rbNormal);
-    modeLayout->addWidget(rbTop);
-    modeLayout->addWidget(rbDesk);
-    layout->addWidget(mode);
+    layout->addWidget(Choices("Window mode", {rbNormal, rbTop, rbDesk}));
 
     auto* skinLabel = new QLabel(QStringLiteral("Choose skin"));
     cbbSkin = Named(new QComboBox, "cbbSkin", a);
@@ -226,26 +232,18 @@ QWidget* TPreferenceForm::BuildWeatherPage() {
     seHours = Spin("seHours", 1, 12, w);
     auto* refreshLine = new QHBoxLayout;
     refreshLine->addWidget(chkRefreshinterval);
-    refreshLine->addLayout(SpinLine("", seHours, "Hour"), 1);
+    refreshLine->addLayout(SpinLine("", seHours, "Hour"), 1);  // the box is the caption
     layout->addLayout(refreshLine);
 
-    auto* unit = new QGroupBox(QStringLiteral("Temprature format"));
-    auto* unitLayout = new QHBoxLayout(unit);
     rbFahrenheit = Radio("rbFahrenheit", "Fahrenheit", w);
     rbCentigrade = Radio("rbCentigrade", "Centigrade", w);
-    unitLayout->addWidget(rbFahrenheit);
-    unitLayout->addWidget(rbCentigrade);
-    unitLayout->addStretch(1);
-    layout->addWidget(unit);
+    layout->addWidget(Choices("Temprature format", {rbFahrenheit, rbCentigrade}, true));
 
-    auto* proxy = new QGroupBox(QStringLiteral("Proxy"));
-    auto* proxyLayout = new QVBoxLayout(proxy);
     rbNotuseproxy = Radio("rbNotuseproxy", "Do not use proxy", w);
     rbHttpproxy = Radio("rbHttpproxy", "Use the system's proxy settings", w);
     rbUseproxy = Radio("rbUseproxy", "Manual setting", w);
-    proxyLayout->addWidget(rbNotuseproxy);
-    proxyLayout->addWidget(rbHttpproxy);
-    proxyLayout->addWidget(rbUseproxy);
+    QGroupBox* proxy = Choices("Proxy", {rbNotuseproxy, rbHttpproxy, rbUseproxy});
+    auto* proxyLayout = static_cast<QVBoxLayout*>(proxy->layout());
     edtServer = Edit("edtServer", w);
     edtPort = Edit("edtPort", w);
     edtUser = Edit("edtUser", w);

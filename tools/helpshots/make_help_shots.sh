@@ -15,23 +15,17 @@ source "$root/scripts/lib/virtual-desktop.sh"
 source "$root/orvelle/app/tests/e2e-lib.sh"
 orvelle=$bin/orvelle
 
-work=$(mktemp -d /tmp/orvelle-helpshots-XXXXXX)
-mkdir -p "$work/home" "$work/data" "$work/run"
-chmod 700 "$work/run"
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run ORVELLE_DATA_DIR=$work/data LC_ALL=C.UTF-8
-unset XDG_DATA_HOME XDG_CONFIG_HOME WAYLAND_DISPLAY QT_QPA_PLATFORM
+scratch_user orvelle-helpshots
+export LC_ALL=C.UTF-8
 weather_pid=
 cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
   [ -n "$weather_pid" ] && kill "$weather_pid" 2>/dev/null
-  stop_virtual_desktop
-  rm -rf "$work"
+  end_scratch_user
 }
 trap cleanup EXIT
 
 start_virtual_desktop 1024x768
-convert -size 1024x768 gradient:'#6d8aa6'-'#27394b' "$work/wall.png"
-hsetroot -fill "$work/wall.png" >/dev/null 2>&1
+set_wallpaper
 
 # The forecast comes from the local stand-in, so the weather window has something to show.
 if [ -x "$bin/weatherstand" ]; then

@@ -11,22 +11,11 @@ for tool in Xvfb openbox xcompmgr xdotool xprop import convert; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup installs it)"; exit 77; }
 done
 
-work=$(mktemp -d /tmp/orvelle-prefs-e2e-XXXXXX)
-mkdir -p "$work/home" "$work/data" "$work/run"
-chmod 700 "$work/run"
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run ORVELLE_DATA_DIR=$work/data
-unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_DOCUMENTS_DIR WAYLAND_DISPLAY QT_QPA_PLATFORM
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-  stop_virtual_desktop
-  rm -rf "$work"
-}
-trap cleanup EXIT
+scratch_user orvelle-prefs-e2e
+trap end_scratch_user EXIT
 
 start_virtual_desktop 1024x768 || { echo "SKIP: the virtual display did not start"; exit 77; }
-if command -v hsetroot >/dev/null; then
-  convert -size 1024x768 gradient:'#6d8aa6'-'#27394b' "$work/wall.png" && hsetroot -fill "$work/wall.png" >/dev/null 2>&1
-fi
+set_wallpaper
 
 settings=$work/data/Setting.xml
 month='^Calendar- running$'
