@@ -90,10 +90,10 @@ std::vector<TSettingBinding::TFailure> TSettingBinding::Load(
     std::vector<TFailure> failures;
     for (QWidget* c : controls) {
         if (!Bindable(c) || FControls.contains(c)) continue;
-        FControls.append(c);
         const std::string name = FromQString(c->objectName());
         const std::string element = config.ElementOf(name);
-        if (element.empty()) continue;
+        if (element.empty()) continue;  // not a setting's control (or an inner part of one)
+        FControls.append(c);
         const std::string group = GroupOf(c);
         const std::string place = group + "/" + element;
         std::optional<std::string> value = document.FindValue(group, element);
