@@ -456,8 +456,9 @@ void TPreferenceForm::ApplyClick() {
 
 void TPreferenceForm::EditSkinClick() {
     const std::string skin = FromQString(cbbSkin->currentText());
-    if (FServices.EditSkin) FServices.EditSkin(skin);
-    else ShowNotAvailableYet("The skin editor", this);
+    if (!FServices.EditSkin) ShowNotAvailableYet("The skin editor", this);
+    else if (skin.empty()) FServices.ShowMessage("Choose the skin to edit in the list first.", false);
+    else FServices.EditSkin(skin);
 }
 
 void TPreferenceForm::ChooseReminderWav() {

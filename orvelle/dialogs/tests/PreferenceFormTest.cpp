@@ -240,6 +240,17 @@ TEST_F(PreferenceFormTest, EachControlLoadsOnItsOwnAndOkKeepsWhatCouldNotBeRead)
     ASSERT_EQ(Messages.size(), 1u);
     EXPECT_EQ(Messages[0], message);
 
+    // The skin editor opens on a chosen skin only.
+    std::vector<std::string> edited;
+    Services.EditSkin = [&](const std::string& skin) { edited.push_back(skin); };
+    auto other = Open();
+    other->btnEditSkin->click();
+    EXPECT_TRUE(edited.empty());
+    EXPECT_EQ(Messages.size(), 2u);
+    other->cbbSkin->setCurrentText("Blue");
+    other->btnEditSkin->click();
+    EXPECT_EQ(edited, std::vector<std::string>{"Blue"});
+
     form->seDays->setValue(5);
     form->btnOK->click();
     EXPECT_EQ(Stored("GeneralSetting", "DisplayTask"), "maybe");
