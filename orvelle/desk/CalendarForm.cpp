@@ -209,10 +209,13 @@ void TCalendarForm::BuildMenu() {
     }
     add(m, "Arrange windows", [this] { ArrangeWindows(); });
     m->addSeparator();
-    add(m, "&Help", [this] { ShowNotAvailableYet("The help", this); });
+    add(m, "&Help", [this] {
+        if (Context().OpenHelp) Context().OpenHelp();
+        else ShowNotAvailableYet("The help", this);
+    });
     add(m, "&About...", [this] {
-        QMessageBox::about(this, QStringLiteral("About Orvelle"),
-                           QStringLiteral("Orvelle %1\nA desktop calendar.").arg(ToQString(TGUITools::FileVersion())));
+        if (Context().OpenAbout) Context().OpenAbout();
+        else ShowNotAvailableYet("The about box", this);
     });
     m->addSeparator();
     add(m, "Exit", [this] { close(); });
@@ -324,11 +327,19 @@ void TCalendarForm::ApplySettings() {
     FMonthGrid.SetStartFromSunday(Settings().GeneralSetting().IsStartFromSunday());
     FSync->ApplyInterval();
     RefreshAll();
-    if (TCustomDeskForm* weather = FCompanions[2]) {
-        weather->Tool->SetConstantAlpha(Settings().AppearenceSetting().ConstantAlpha());
-        const bool show = Settings().GeneralSetting().DisplayWeather();
-        weather->setVisible(show);
-        if (show) weather->RefreshWindow();
+    if (TCustomDeskForm* weather = FCompanions[2]) weather->Tool->SetConstantAlpha(Settings().AppearenceSetting().ConstantAlpha());
+    // The companion windows come and go as the settings now say; RefreshAll has drawn the two lists.
+    TXMLGeneralSettingType g = Settings().GeneralSetting();
+    const bool wanted[] = {g.DisplayAppointment(), g.DisplayTask(), g.DisplayWeather()};
+    for (int i = 0; i < 3; ++i) {
+        TCustomDeskForm* w = FCompanions[i];
+        if (!w) continue;
+        if (!wanted[i]) {
+            w->hide();
+            continue;
+        }
+        if (!w->isVisible()) w->ShowWindow();
+        if (i == 2) w->RefreshWindow();
     }
 }
 

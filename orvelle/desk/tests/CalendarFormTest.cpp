@@ -279,3 +279,30 @@ TEST_F(CalendarFormTest, WindowsPlacedUnderEachOtherStayUnderEachOther) {
     EXPECT_EQ(tasks.pos(), QPoint(100, 400));
     form.SetCompanions(nullptr, nullptr, nullptr);
 }
+
+// What the settings dialog saved takes effect at once: the file is read again (not what memory
+// held), the opacity, the week start and which companion windows show follow it.
+TEST_F(CalendarFormTest, AppliedSettingsTakeEffectAtOnce) {
+    TCalendarForm& form = Open();
+    TCustomDeskForm list("AppointmentForm", Context), tasks("TaskForm", Context), weather("WeatherForm", Context);
+    form.SetCompanions(&list, &tasks, &weather);
+    list.show();
+    weather.show();
+    TXMLGeneralSettingType g = Settings().GeneralSetting();
+    g.SetDisplayAppointment(false);
+    g.SetDisplayTask(true);
+    g.SetDisplayWeather(false);
+    g.SetIsStartFromSunday(false);
+    Settings().AppearenceSetting().SetTransparent(3);
+    SaveSettings();
+    Settings().AppearenceSetting().SetTransparent(10);
+
+    form.ApplySettings();
+    EXPECT_FALSE(list.isVisible());
+    EXPECT_TRUE(tasks.isVisible());
+    EXPECT_FALSE(weather.isVisible());
+    EXPECT_EQ(form.Tool->ConstantAlpha(), 3 * 255 / 10);
+    EXPECT_EQ(weather.Tool->ConstantAlpha(), 3 * 255 / 10);
+    EXPECT_FALSE(form.MonthGrid().StartFromSunday());
+    form.SetCompanions(nullptr, nullptr, nullptr);
+}
