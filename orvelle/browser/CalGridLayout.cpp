@@ -108,22 +108,78 @@ TRectLTRB TCalGridLayout::TimedRect(int column, Secs start, Secs end) const {
     return r;
 }
 
-void SpreadOverlaps(std::vector<TCalItem>& items) {
-    for (std::size_t i = 0; i < items.size(); ++i)
-        for (std::size_t j = i + 1; j < items.size(); ++j)
-            if (Intersects(items[i].Rect, items[j].Rect)) {
-                items[j].Rect.Left += 20;
-                items[i].Rect.Left += 10;
-                items[i].Rect.Right -= 10;
+std::vector<TMoreMark> SpreadOverlaps(std::vector<TCalItem>& items, int priority) {
+    // Per day column, by start: a run of boxes that overlap one another shares the column in
+    // lanes, each box in the first lane that is free over its span. Lanes narrower than
+    // kMinLaneWidth are not made: what does not fit is counted instead.
+    std::vector<TMoreMark> marks;
+    std::vector<int> order;
+    for (int i = 0; i < static_cast<int>(items.size()); ++i)
+        if (items[i].Rect.Width() > 0) order.push_back(i);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const TRectLTRB &ra = items[a].Rect, &rb = items[b].Rect;
+        return ra.Left != rb.Left ? ra.Left < rb.Left : ra.Top < rb.Top;
+    });
+    std::size_t first = 0;
+    while (first < order.size()) {
+        const int left = items[order[first]].Rect.Left, right = items[order[first]].Rect.Right;
+        const int top = items[order[first]].Rect.Top;
+        int bottom = items[order[first]].Rect.Bottom;
+        std::size_t last = first + 1;
+        while (last < order.size() && items[order[last]].Rect.Left == left && items[order[last]].Rect.Top < bottom) {
+            bottom = std::max(bottom, items[order[last]].Rect.Bottom);
+            ++last;
+        }
+        std::vector<int> run(order.begin() + static_cast<std::ptrdiff_t>(first), order.begin() + static_cast<std::ptrdiff_t>(last));
+        // The item being dragged or selected takes its lane first, so it is never the one left out.
+        auto p = std::find(run.begin(), run.end(), priority);
+        if (p != run.end()) std::rotate(run.begin(), p, p + 1);
+        const int width = right - left;
+        const int maxLanes = std::max(1, width / kMinLaneWidth);
+        std::vector<std::vector<std::pair<int, int>>> lanes;
+        std::vector<int> laneOf(run.size(), -1);
+        int hidden = 0;
+        for (std::size_t k = 0; k < run.size(); ++k) {
+            const TRectLTRB& r = items[run[k]].Rect;
+            std::size_t lane = 0;
+            auto busy = [&](std::size_t l) {
+                return std::any_of(lanes[l].begin(), lanes[l].end(), [&](const std::pair<int, int>& span) {
+                    return span.first < r.Bottom && r.Top < span.second;
+                });
+            };
+            while (lane < lanes.size() && busy(lane)) ++lane;
+            if (lane == lanes.size()) {
+                if (static_cast<int>(lanes.size()) == maxLanes) {
+                    ++hidden;
+                    continue;
+                }
+                lanes.emplace_back();
             }
+            lanes[lane].emplace_back(r.Top, r.Bottom);
+            laneOf[k] = static_cast<int>(lane);
+        }
+        const int count = static_cast<int>(lanes.size());
+        for (std::size_t k = 0; k < run.size(); ++k) {
+            TRectLTRB& r = items[run[k]].Rect;
+            if (laneOf[k] < 0) {
+                r = {};
+            } else if (count > 1) {
+                r.Left = left + width * laneOf[k] / count;
+                r.Right = left + width * (laneOf[k] + 1) / count - 1;
+            }
+        }
+        if (hidden > 0) marks.push_back({right, top, hidden});
+        first = last;
+    }
+    return marks;
 }
 
-void TCalGridLayout::LayoutTimed(std::vector<TCalItem>& items) const {
+std::vector<TMoreMark> TCalGridLayout::LayoutTimed(std::vector<TCalItem>& items, int priority) const {
     for (TCalItem& item : items) {
         const int column = ColumnOf(item.Day);
         item.Rect = item.AllDay || column < 0 ? TRectLTRB{} : TimedRect(column, item.Start, item.End);
     }
-    SpreadOverlaps(items);
+    return SpreadOverlaps(items, priority);
 }
 
 int TCalGridLayout::ItemAt(const std::vector<TCalItem>& items, int x, int y, int preferred, TGridHit& hit) const {
@@ -153,7 +209,7 @@ int TCalGridLayout::CellOf(DateValue day) const {
 }
 
 std::vector<int> TCalGridLayout::LayoutMonth(std::vector<TCalItem>& items, const TMeasureText& measure) const {
-    std::vector<int> used(FCells.size(), 15);  // below the day number
+    std::vector<int> used(FCells.size(), kMonthItemsTop);
     std::vector<int> more;
     for (TCalItem& item : items) {
         item.Rect = {};

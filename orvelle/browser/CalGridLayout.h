@@ -18,6 +18,18 @@ using TMeasureText = std::function<int(const std::string& text, int width)>;
 
 enum class TGridHit { None, Move, ResizeStart, ResizeEnd };
 
+// Boxes side by side are at least this wide; more overlapping events than fit are counted.
+constexpr int kMinLaneWidth = 24;
+
+// "+3": events of a day column that did not fit beside the others, at the top right of their run.
+struct TMoreMark {
+    int Right = 0, Top = 0;
+    int Count = 0;
+};
+
+// Where a month cell's summaries begin: below its day number.
+constexpr int kMonthItemsTop = 22;
+
 class TCalGridLayout {
 public:
     // `days`: the seven dates of the week in the week view; in the day view only days[0] counts.
@@ -50,8 +62,9 @@ public:
     // The box of a time span in a column: the part of it that lies in the column's day, so an
     // event ending at midnight reaches the bottom and one that began yesterday starts at the top.
     TRectLTRB TimedRect(int column, quillet::Secs start, quillet::Secs end) const;
-    // Lays out the timed items (all-day items get an empty box) and moves overlapping boxes apart.
-    void LayoutTimed(std::vector<TCalItem>& items) const;
+    // Lays out the timed items (all-day items get an empty box) and sets overlapping boxes side
+    // by side; `priority` (an index, or -1) is always among those shown.
+    std::vector<TMoreMark> LayoutTimed(std::vector<TCalItem>& items, int priority = -1) const;
     // The item under the point, -1 for none; `preferred` wins when it holds the point (it is
     // painted on top). `hit` tells whether the press lies on the box's top or bottom edge.
     int ItemAt(const std::vector<TCalItem>& items, int x, int y, int preferred, TGridHit& hit) const;
@@ -78,8 +91,8 @@ private:
     std::vector<TCell> FCells;
 };
 
-// Whole boxes that overlap: the later one moves 20 pixels right, the earlier one narrows by 10 on
-// each side.
-void SpreadOverlaps(std::vector<TCalItem>& items);
+// Boxes of one day column that overlap share its width side by side, so each stays readable;
+// those that would be narrower than kMinLaneWidth get an empty box and are counted.
+std::vector<TMoreMark> SpreadOverlaps(std::vector<TCalItem>& items, int priority = -1);
 
 }  // namespace orvelle

@@ -91,7 +91,10 @@ void TCalPanel::Draw(QPainter& painter, TGdiTool& tool) {
             return tool.MeasureTextHeight(text, width);
         });
     } else {
-        FLayout->LayoutTimed(FShown);
+        const int dragged = FDrag.Started() && FDrag.Kind() == TGridDrag::TKind::Create ? static_cast<int>(FShown.size()) - 1
+                            : FDrag.Started()                                       ? FDrag.Item()
+                                                                                    : SelectedItem;
+        picture.MoreMarks = FLayout->LayoutTimed(FShown, dragged);
     }
     picture.Items = &FShown;
     picture.SelectedCalendar = SelectedCalendar;

@@ -28,6 +28,14 @@ void TGridPainter::Paint(QPainter& painter, TGdiTool& tool, const TGridPicture& 
         if (ofSelected(items[i]) && i != picture.SelectedItem) PaintTimedItem(painter, tool, picture, items[i], true);
     if (picture.SelectedItem >= 0 && picture.SelectedItem < static_cast<int>(items.size()))
         PaintTimedItem(painter, tool, picture, items[picture.SelectedItem], ofSelected(items[picture.SelectedItem]));
+    tool.SetFont("Tahoma", kSmallFontPx, 1);
+    for (const TMoreMark& mark : picture.MoreMarks) {
+        const std::string text = "+" + std::to_string(mark.Count);
+        const int w = tool.MeasureTextWidth(text, 200) + 6;
+        const TRectLTRB box{mark.Right - w - 1, mark.Top + 1, mark.Right - 1, mark.Top + 17};
+        tool.DrawRoundRect(box, 0xE0303030, 30, false, false);
+        tool.DrawTextCentred(text, box, Qt::AlignVCenter, 0xFFFFFFFF);
+    }
 }
 
 void TGridPainter::PaintBase(QPainter& painter, TGdiTool& tool, const TGridPicture& picture) {
@@ -107,7 +115,8 @@ void TGridPainter::PaintTimedItem(QPainter& painter, TGdiTool& tool, const TGrid
     painter.setClipRect(item.Rect.ToQRect());
     tool.SetFont("Tahoma", kSmallFontPx, 1);
     const std::string time = picture.TimeText ? picture.TimeText(item.Start) : std::string();
-    tool.DrawWrappedText(time, width, item.Rect.Left + 2, item.Rect.Top + 2, text);
+    // One line: a narrow box cuts the time off rather than stacking its digits over the summary.
+    tool.DrawText(time, item.Rect.Left + 2, item.Rect.Top + 2, text);
     if (item.Rect.Height() > 20) {
         tool.SetFont("Tahoma", kSmallFontPx, 0);
         tool.DrawWrappedText(item.Summary, width, item.Rect.Left + 2, item.Rect.Top + 18, text);

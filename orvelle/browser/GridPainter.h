@@ -12,6 +12,7 @@ struct TGridPicture {
     const TCalGridLayout* Layout = nullptr;
     const std::vector<TCalItem>* Items = nullptr;  // laid out
     std::vector<int> MoreCells;                      // month view
+    std::vector<TMoreMark> MoreMarks;                // day and week views
     int SelectedCalendar = -1;
     int SelectedItem = -1;
     int SelectedColumn = 0;  // week view

@@ -50,9 +50,10 @@ QImage LoadPicture(const std::string& folder, const char* name) {
     return QImage(ToQString(folder + "img/" + name));
 }
 
-std::string TimeOfDayText(Secs wall) {
+// Hours and minutes on the clock the user's locale reads.
+std::string TimeOfDayText(Secs wall, bool twelveHour) {
     const auto f = quillet::SecondsToFields(wall);
-    return FromQString(QLocale::system().toString(QTime(f.hour, f.minute), QLocale::ShortFormat));
+    return FromQString(QTime(f.hour, f.minute).toString(twelveHour ? QStringLiteral("h:mm AP") : QStringLiteral("HH:mm")));
 }
 
 DateValue AddMonths(DateValue date, int months) {
@@ -169,7 +170,7 @@ TMainCalForm::TMainCalForm(TBrowserContext context, QWidget* parent)
 
     QLocale locale = QLocale::system();
     FGrid->TwelveHour = IsTwelveHourFormat(FromQString(locale.timeFormat(QLocale::ShortFormat)));
-    FGrid->TimeText = TimeOfDayText;
+    FGrid->TimeText = [twelve = FGrid->TwelveHour](Secs wall) { return TimeOfDayText(wall, twelve); };
     FGrid->Loader = [this](DateValue first, DateValue last) { return LoadCalItems(FManager, FShownCalendars, first, last); };
     FGrid->Refusal = [this](int calendar) { return Refusal(calendar); };
     FGrid->OnRefused = [this](const std::string& reason) { FStatus->showMessage(ToQString(reason), 10000); };
@@ -191,7 +192,9 @@ TMainCalForm::TMainCalForm(TBrowserContext context, QWidget* parent)
     };
 
     QRect available = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 1280, 800);
-    resize(std::min(1040, available.width() - 40), std::min(740, available.height() - 40));
+    resize(std::min(1040, available.width() - 40), std::min(740, available.height() - 60));
+    // Centred, so the window manager's frame and title are on the screen as well.
+    move(available.center() - rect().center());
     ApplyView();
     UpdateEditActions();
     FGrid->setFocus();

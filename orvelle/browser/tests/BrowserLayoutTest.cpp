@@ -88,16 +88,39 @@ TEST(BrowserLayout, BoxesCoverTheirTimeAndAnEventEndingAtMidnightReachesTheBotto
     EXPECT_EQ(items[1].Rect.Top, 9 * 64);
 }
 
-TEST(BrowserLayout, OverlappingBoxesMoveApart) {
+TEST(BrowserLayout, OverlappingBoxesShareTheirColumn) {
     const TCalGridLayout week = Week();
-    const DateValue tue = Day(2026, 3, 3);
-    std::vector<TCalItem> items{Timed(tue, At(2026, 3, 3, 9), At(2026, 3, 3, 11)), Timed(tue, At(2026, 3, 3, 10), At(2026, 3, 3, 12)),
-                                Timed(tue, At(2026, 3, 3, 13), At(2026, 3, 3, 14))};
+    const DateValue tue = Day(2026, 3, 3), wed = Day(2026, 3, 4);
+    // 9-11 and 10-12 overlap, 11:30-12:30 overlaps the second only, 13-14 stands alone; the
+    // Wednesday event at the same hours is in another column.
+    std::vector<TCalItem> items{Timed(tue, At(2026, 3, 3, 10), At(2026, 3, 3, 12)), Timed(tue, At(2026, 3, 3, 9), At(2026, 3, 3, 11)),
+                                Timed(tue, At(2026, 3, 3, 11, 30), At(2026, 3, 3, 12, 30)), Timed(tue, At(2026, 3, 3, 13), At(2026, 3, 3, 14)),
+                                Timed(wed, At(2026, 3, 4, 9), At(2026, 3, 4, 11))};
     week.LayoutTimed(items);
-    EXPECT_EQ(items[0].Rect.Left, 160);
-    EXPECT_EQ(items[0].Rect.Right, 240);
-    EXPECT_EQ(items[1].Rect.Left, 170);
-    EXPECT_EQ(items[2].Rect.Left, 150);  // apart from the others: untouched
+    EXPECT_EQ(items[1].Rect.Left, 150);  // the earliest: the first lane
+    EXPECT_EQ(items[1].Rect.Right, 199);
+    EXPECT_EQ(items[0].Rect.Left, 200);
+    EXPECT_EQ(items[0].Rect.Right, 249);
+    EXPECT_EQ(items[2].Rect.Left, 150);  // the first lane is free again by 11:30
+    EXPECT_EQ(items[3].Rect.Left, 150);
+    EXPECT_EQ(items[3].Rect.Right, 250);
+    EXPECT_EQ(items[4].Rect.Left, 250);
+    EXPECT_EQ(items[4].Rect.Right, 350);
+}
+
+TEST(BrowserLayout, EventsBeyondTheLanesOfAColumnAreCountedButTheDraggedOneIsShown) {
+    const TCalGridLayout week = Week();  // 100 wide: four lanes
+    const DateValue fri = Day(2026, 3, 6);
+    std::vector<TCalItem> items(6, Timed(fri, At(2026, 3, 6, 9), At(2026, 3, 6, 10)));
+    const auto marks = week.LayoutTimed(items, 5);
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0].Count, 2);
+    EXPECT_EQ(marks[0].Right, 550);
+    EXPECT_EQ(marks[0].Top, 9 * 64);
+    EXPECT_EQ(items[5].Rect.Left, 450);  // the priority: the first lane
+    int shown = 0;
+    for (const auto& item : items) shown += item.Rect.Width() > 0;
+    EXPECT_EQ(shown, 4);
 }
 
 TEST(BrowserLayout, PressesOnTheEdgesResizeAndInsideMoves) {
@@ -130,9 +153,9 @@ TEST(BrowserLayout, MonthCellsFillWhileTextFitsAndCountTheRest) {
     std::vector<TCalItem> items(5);
     for (auto& item : items) item.Day = Day(2026, 3, 10);
     const auto more = month.LayoutMonth(items, [](const std::string&, int) { return 30; });
-    // 15 + 30 + 30 + 30 = 105 does not fit under 100: two items shown.
-    EXPECT_EQ(items[0].Rect.Top, 115);
-    EXPECT_EQ(items[1].Rect.Top, 145);
+    // Below the day number: 22 + 30 + 30 + 30 = 112 does not fit under 100, so two items show.
+    EXPECT_EQ(items[0].Rect.Top, 100 + kMonthItemsTop);
+    EXPECT_EQ(items[1].Rect.Top, 100 + kMonthItemsTop + 30);
     EXPECT_EQ(items[2].Rect.Width(), 0);
     EXPECT_EQ(more, std::vector<int>{9});
     // A six-row month divides the height by six.

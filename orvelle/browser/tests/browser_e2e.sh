@@ -66,12 +66,12 @@ sleep 1
 eval "$(xdotool getwindowgeometry --shell "$browser")"
 bx=$X by=$Y
 import -window root "$work/shot.png"
-box=$(convert "$work/shot.png" -crop "$((WIDTH - 260))x${HEIGHT}+$((bx + 260))+$by" +repage \
-        -fuzz 20% -fill white +opaque '#FF00FF' -trim -format '%@' info: 2>/dev/null)
+box=$(convert "$work/shot.png" -crop "$((WIDTH - 200))x${HEIGHT}+$((bx + 200))+$by" +repage \
+        -fuzz 20% -fill white +opaque '#FF00FF' -format '%@' info: 2>/dev/null)
 echo "event box: $box"
 check "the event is shown in the week view" test -n "$box" -a "${box%%x*}" -gt 10
 w=${box%%x*}; rest=${box#*x}; h=${rest%%+*}; rest=${rest#*+}; ox=${rest%%+*}; oy=${rest#*+}
-cx=$((bx + 260 + ox + w / 2)) cy=$((by + oy + h / 2))
+cx=$((bx + 200 + ox + w / 2)) cy=$((by + oy + h / 2))
 xdotool mousemove "$cx" "$cy" mousedown 1
 for step in 8 16 24 32 40 48 56 64; do xdotool mousemove "$cx" $((cy + step)); sleep 0.05; done
 check "nothing is written while the mouse is held" grep -q "DTSTART:${today}T090000" "$ics"
