@@ -4,6 +4,7 @@
 #include "DeskDataFolder.h"
 #include "ManagerFixture.h"
 #include "WindowBenchMain.h"
+#include "orvelle/browser/CalHeader.h"
 #include "orvelle/browser/CalPanel.h"
 #include "orvelle/browser/MainCalForm.h"
 #include "orvelle/core/GUITool.h"
@@ -72,7 +73,7 @@ void BM_Browser_DragFrame(benchmark::State& state) {
     b.Form->GoToDate(quillet::FieldsToValue({2026, 3, 10, 0, 0, 0}));
     orvelle::TCalPanel& grid = b.Form->Grid();
     const orvelle::TCalItem* target = nullptr;
-    for (const auto& item : grid.Shown())
+    for (const auto& item : grid.Items())
         if (!item.AllDay && item.Rect.Height() > 20) target = &item;
     if (!target) {
         state.SkipWithError("no timed event in the week");

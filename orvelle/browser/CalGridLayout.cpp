@@ -202,25 +202,34 @@ int TCalGridLayout::CellAt(int x, int y) const {
 }
 
 int TCalGridLayout::CellOf(DateValue day) const {
+    // The month's days stand in consecutive cells from the first that holds a date.
     const Secs want = quillet::ToSeconds(quillet::DateOnly(day));
-    for (std::size_t i = 0; i < FCells.size(); ++i)
-        if (FCells[i].Date != 0 && quillet::ToSeconds(FCells[i].Date) == want) return static_cast<int>(i);
+    for (std::size_t i = 0; i < FCells.size(); ++i) {
+        if (FCells[i].Date == 0) continue;
+        const Secs offset = (want - quillet::ToSeconds(FCells[i].Date)) / kSecondsPerDay;
+        const std::size_t at = i + static_cast<std::size_t>(std::max<Secs>(offset, 0));
+        if (want < quillet::ToSeconds(FCells[i].Date) || at >= FCells.size() || FCells[at].Date == 0) return -1;
+        return static_cast<int>(at);
+    }
     return -1;
 }
 
 std::vector<int> TCalGridLayout::LayoutMonth(std::vector<TCalItem>& items, const TMeasureText& measure) const {
     std::vector<int> used(FCells.size(), kMonthItemsTop);
+    std::vector<bool> full(FCells.size(), false);
     std::vector<int> more;
     for (TCalItem& item : items) {
         item.Rect = {};
         const int cell = CellOf(item.Day);
-        if (cell < 0) continue;
+        // A full cell measures nothing more: a busy day holds hundreds of events.
+        if (cell < 0 || full[cell]) continue;
         const TRectLTRB& c = FCells[cell].Rect;
         const int h = measure(item.Summary, FCellWidth);
         if (used[cell] + h < FCellHeight) {
             item.Rect = {c.Left, c.Top + used[cell], c.Right, c.Top + used[cell] + h};
             used[cell] += h;
-        } else if (std::find(more.begin(), more.end(), cell) == more.end()) {
+        } else {
+            full[cell] = true;
             more.push_back(cell);
         }
     }

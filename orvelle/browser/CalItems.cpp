@@ -4,6 +4,7 @@
 #include "quillet/EventDays.h"
 
 #include <unordered_map>
+#include <utility>
 
 namespace orvelle {
 
@@ -52,7 +53,8 @@ std::vector<TCalItem> LoadCalItems(const TQuilletManager& manager, const std::ve
             }
             item.AllDay = ev->IsAllDay();
             item.Summary = ev->Summary()->Value();
-            item.Recurring = ev->RRule().Count() > 0 || ev->RDate().Count() > 0;
+            // Read through const: asking the mutable event for its dates would make them.
+            item.Recurring = ev->RRule().Count() > 0 || std::as_const(*ev).RDate().Count() > 0;
             if (OccurrenceOn(*ev, dayStart, item.Start, item.End)) {
                 item.HasOccurrence = item.Recurring;
                 item.OccurrenceStart = item.Start;

@@ -49,7 +49,6 @@ void TCalPanel::LoadItems() {
     FMonthGrid.SetMonth(CurrentDate);
     FItems = Loader ? Loader(FirstDay(), LastDay()) : std::vector<TCalItem>{};
     SelectedItem = -1;
-    FShown = FItems;
 }
 
 QSize TCalPanel::Constrain(QSize viewport) const {
@@ -59,53 +58,74 @@ QSize TCalPanel::Constrain(QSize viewport) const {
 void TCalPanel::UpdateLayout() {
     FLayout = std::make_unique<TCalGridLayout>(Mode, width(), height(), Days());
     if (Mode == TViewMode::MonthView) FLayout->SetMonth(FMonthGrid);
-    FShown = FItems;
-    for (std::size_t i = 0; i < FShown.size(); ++i) FShown[i].Unselected = static_cast<int>(i) != SelectedItem;
-    if (FDrag.Started() && FRefusal.empty()) {
-        if (FDrag.Kind() == TGridDrag::TKind::Create) {
-            TCalItem item;
-            item.Calendar = SelectedCalendar;
-            item.Summary = "New event";
-            item.Colour = 0xFF808080;
-            for (const TCalItem& other : FItems)
-                if (other.Calendar == SelectedCalendar) item.Colour = other.Colour;
-            item.Unselected = false;
-            FShown.push_back(item);
-        }
-        const int i = FDrag.Kind() == TGridDrag::TKind::Create ? static_cast<int>(FShown.size()) - 1 : FDrag.Item();
-        if (i >= 0 && i < static_cast<int>(FShown.size())) {
-            FShown[i].Start = FDrag.Start();
-            FShown[i].End = FDrag.End();
-            FShown[i].Day = FLayout->Days()[FDrag.Column()];
-        }
-    }
+    for (std::size_t i = 0; i < FItems.size(); ++i) FItems[i].Unselected = static_cast<int>(i) != SelectedItem;
 }
 
-void TCalPanel::Draw(QPainter& painter, TGdiTool& tool) {
-    UpdateLayout();
+TCalItem TCalPanel::DragProposal() const {
+    TCalItem item;
+    if (FDrag.Kind() == TGridDrag::TKind::Create) {
+        item.Calendar = SelectedCalendar;
+        item.Summary = "New event";
+        item.Colour = 0xFF808080;
+        for (const TCalItem& other : FItems)
+            if (other.Calendar == SelectedCalendar) item.Colour = other.Colour;
+    } else {
+        item = FItems[FDrag.Item()];
+    }
+    item.Unselected = false;
+    item.Start = FDrag.Start();
+    item.End = FDrag.End();
+    item.Day = FLayout->Days()[FDrag.Column()];
+    item.Rect = FLayout->TimedRect(FDrag.Column(), item.Start, item.End);
+    return item;
+}
+
+TGridPicture TCalPanel::LaidOut(TGdiTool& tool) {
     TGridPicture picture;
     picture.Layout = FLayout.get();
     if (Mode == TViewMode::MonthView) {
-        picture.MoreCells = FLayout->LayoutMonth(FShown, [&tool](const std::string& text, int width) {
+        picture.MoreCells = FLayout->LayoutMonth(FItems, [&tool](const std::string& text, int width) {
             tool.SetFont("Tahoma", kSmallFontPx, 0);
             return tool.MeasureTextHeight(text, width);
         });
     } else {
-        const int dragged = FDrag.Started() && FDrag.Kind() == TGridDrag::TKind::Create ? static_cast<int>(FShown.size()) - 1
-                            : FDrag.Started()                                       ? FDrag.Item()
-                                                                                    : SelectedItem;
-        picture.MoreMarks = FLayout->LayoutTimed(FShown, dragged);
+        picture.MoreMarks = FLayout->LayoutTimed(FItems, SelectedItem);
     }
-    picture.Items = &FShown;
+    picture.Items = &FItems;
     picture.SelectedCalendar = SelectedCalendar;
-    picture.SelectedItem = FDrag.Started() && FDrag.Kind() == TGridDrag::TKind::Create ? static_cast<int>(FShown.size()) - 1
-                                                                                       : SelectedItem;
+    picture.SelectedItem = SelectedItem;
     picture.SelectedColumn = Mode == TViewMode::WeekView ? SelectedColumn : -1;
     picture.SelectedCell = SelectedCell;
     picture.Today = FToday();
     picture.TwelveHour = TwelveHour;
     picture.TimeText = TimeText;
-    TGridPainter::Paint(painter, tool, picture);
+    return picture;
+}
+
+void TCalPanel::Draw(QPainter& painter, TGdiTool& tool) {
+    UpdateLayout();
+    if (FDrag.Started() && FRefusal.empty()) {
+        // The grid under a drag does not change: it is painted once, without the dragged event,
+        // and each step of the drag only puts the moving box over it.
+        if (FDragBackground.size() != size()) {
+            FDragBackground = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+            FDragBackground.fill(Qt::white);
+            QPainter p(&FDragBackground);
+            auto background = TGdiTool::CreateForDC(p);
+            TGridPicture picture = LaidOut(*background);
+            if (FDrag.Kind() != TGridDrag::TKind::Create) FItems[FDrag.Item()].Rect = {};
+            picture.SelectedItem = -1;
+            TGridPainter::Paint(p, *background, picture);
+        }
+        painter.drawImage(0, 0, FDragBackground);
+        TGridPicture picture;
+        picture.Layout = FLayout.get();
+        picture.TimeText = TimeText;
+        TGridPainter::PaintTimedItem(painter, tool, picture, DragProposal(), true);
+        return;
+    }
+    FDragBackground = QImage();
+    TGridPainter::Paint(painter, tool, LaidOut(tool));
 }
 
 void TCalPanel::PressAt(QPoint p, Qt::MouseButton button) {
@@ -117,8 +137,7 @@ void TCalPanel::PressAt(QPoint p, Qt::MouseButton button) {
         SelectedColumn = FLayout->ColumnAt(p.x());
     }
     TGridHit hit = TGridHit::None;
-    SelectedItem = FLayout->ItemAt(FShown, p.x(), p.y(), SelectedItem, hit);
-    if (SelectedItem >= static_cast<int>(FItems.size())) SelectedItem = -1;
+    SelectedItem = FLayout->ItemAt(FItems, p.x(), p.y(), SelectedItem, hit);
     if (SelectedItem >= 0 && FItems[SelectedItem].Calendar >= 0) {
         SelectedCalendar = FItems[SelectedItem].Calendar;
         if (OnCalendarClicked) OnCalendarClicked(SelectedCalendar);
@@ -181,7 +200,7 @@ void TCalPanel::mouseDoubleClickEvent(QMouseEvent* event) {
         const QPoint p = event->position().toPoint();
         FDrag.Cancel();
         TGridHit hit;
-        const int item = FLayout->ItemAt(FShown, p.x(), p.y(), SelectedItem, hit);
+        const int item = FLayout->ItemAt(FItems, p.x(), p.y(), SelectedItem, hit);
         DateValue day = CurrentDate;
         if (Mode == TViewMode::MonthView) {
             const int cell = FLayout->CellAt(p.x(), p.y());
@@ -189,7 +208,7 @@ void TCalPanel::mouseDoubleClickEvent(QMouseEvent* event) {
         } else {
             day = FLayout->Days()[FLayout->ColumnAt(p.x())];
         }
-        if (OnOpen) OnOpen(item < static_cast<int>(FItems.size()) ? item : -1, day);
+        if (OnOpen) OnOpen(item, day);
     });
 }
 

@@ -4,6 +4,7 @@
 #include "orvelle/browser/CalGridLayout.h"
 #include "orvelle/browser/CustomCalPanel.h"
 #include "orvelle/browser/GridDrag.h"
+#include "orvelle/browser/GridPainter.h"
 #include "orvelle/core/CalendarHelper.h"
 
 #include <functional>
@@ -42,9 +43,8 @@ public:
     std::array<quillet::DateValue, 7> Days() const;
     quillet::DateValue FirstDay() const;
     quillet::DateValue LastDay() const;
+    // The items, with their boxes as last laid out.
     const std::vector<TCalItem>& Items() const { return FItems; }
-    // The items as last laid out (a drag's proposal included).
-    const std::vector<TCalItem>& Shown() const { return FShown; }
     const TCalGridLayout& Layout() const { return *FLayout; }
     const TGridDrag& Drag() const { return FDrag; }
     TCalendarHelper& MonthGrid() { return FMonthGrid; }
@@ -67,14 +67,19 @@ protected:
 
 private:
     void UpdateLayout();
+    // Lays the items out and says what to paint.
+    TGridPicture LaidOut(TGdiTool& tool);
+    // The box a drag proposes, in the column it stands in now.
+    TCalItem DragProposal() const;
 
     TCalendarHelper FMonthGrid;
     std::function<quillet::DateValue()> FToday;
-    std::vector<TCalItem> FItems, FShown;
+    std::vector<TCalItem> FItems;
     std::vector<int> FMoreCells;
     std::unique_ptr<TCalGridLayout> FLayout;
     TGridDrag FDrag;
     std::string FRefusal;  // why the pressed drag may not go on
+    QImage FDragBackground;  // the grid without the dragged event, while a drag goes on
 };
 
 }  // namespace orvelle

@@ -29,11 +29,12 @@ class TGridPainter {
 public:
     // `painter` is active on the panel's image; `tool` draws through it.
     static void Paint(QPainter& painter, TGdiTool& tool, const TGridPicture& picture);
+    // One event box with its start and summary; `selected`: in the chosen calendar's style.
+    static void PaintTimedItem(QPainter& painter, TGdiTool& tool, const TGridPicture& picture, const TCalItem& item, bool selected);
 
 private:
     static void PaintBase(QPainter& painter, TGdiTool& tool, const TGridPicture& picture);
     static void PaintMonthItems(TGdiTool& tool, const TGridPicture& picture);
-    static void PaintTimedItem(QPainter& painter, TGdiTool& tool, const TGridPicture& picture, const TCalItem& item, bool selected);
 };
 
 // A one-pixel line in an ARGB colour.

@@ -47,7 +47,7 @@ protected:
         ListWindowTest::TearDown();
     }
     const TCalItem* Shown(const std::string& summary) {
-        for (const TCalItem& item : Form->Grid().Shown())
+        for (const TCalItem& item : Form->Grid().Items())
             if (item.Summary == summary && item.Rect.Width() > 0) return &item;
         return nullptr;
     }
