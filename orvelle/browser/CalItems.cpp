@@ -10,25 +10,6 @@ namespace orvelle {
 
 using quillet::Secs;
 
-namespace {
-
-// The occurrence that touches the day, from the periods the query has just computed.
-bool OccurrenceOn(const quillet::Event& ev, Secs dayStart, Secs& start, Secs& end) {
-    const Secs dayEnd = dayStart + quillet::kSecondsPerDay;
-    for (const auto& p : ev.Periods()) {
-        const Secs ps = p->StartTime()->ValueSeconds();
-        const Secs pe = ps + p->GetDuration()->Span();
-        if (ps < dayEnd && (pe > dayStart || ps == dayStart)) {
-            start = ps;
-            end = pe;
-            return true;
-        }
-    }
-    return false;
-}
-
-}  // namespace
-
 std::vector<TCalItem> LoadCalItems(const TQuilletManager& manager, const std::vector<bool>& shown, quillet::DateValue first,
                                    quillet::DateValue last) {
     std::vector<quillet::iCalendarPtr> calendars;
@@ -40,7 +21,6 @@ std::vector<TCalItem> LoadCalItems(const TQuilletManager& manager, const std::ve
     }
     std::vector<TCalItem> items;
     for (const TEventDay& day : quillet::QueryEventDays(calendars, first, last)) {
-        const Secs dayStart = quillet::ToSeconds(day.Day);
         for (const auto& ev : day.Events) {
             TCalItem item;
             item.Event = ev;
@@ -55,7 +35,9 @@ std::vector<TCalItem> LoadCalItems(const TQuilletManager& manager, const std::ve
             item.Summary = ev->Summary()->Value();
             // Read through const: asking the mutable event for its dates would make them.
             item.Recurring = ev->RRule().Count() > 0 || std::as_const(*ev).RDate().Count() > 0;
-            if (OccurrenceOn(*ev, dayStart, item.Start, item.End)) {
+            if (const quillet::Period* p = OccurrencePeriodOn(*ev, day.Day)) {
+                item.Start = p->StartTime()->ValueSeconds();
+                item.End = item.Start + p->GetDuration()->Span();
                 item.HasOccurrence = item.Recurring;
                 item.OccurrenceStart = item.Start;
             } else {

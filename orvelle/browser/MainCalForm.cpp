@@ -220,24 +220,22 @@ void TMainCalForm::BuildMenu() {
     file->addSeparator();
     add(file, QStringLiteral("E&xit"), "actExit", {}, [this] { close(); });
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
-    FUndo = add(edit, QStringLiteral("&Undo"), "actUndo", QKeySequence(Qt::CTRL | Qt::Key_Z), [this] {
-        try {
-            FHistory.Undo();
-        } catch (const std::exception& e) {
-            ShowError(std::string("The change could not be undone: ") + e.what());
-        }
-        ReloadItems();
-        UpdateEditActions();
-    });
-    FRedo = add(edit, QStringLiteral("&Repeat"), "actRepeat", QKeySequence(Qt::CTRL | Qt::Key_Y), [this] {
-        try {
-            FHistory.Redo();
-        } catch (const std::exception& e) {
-            ShowError(std::string("The change could not be repeated: ") + e.what());
-        }
-        ReloadItems();
-        UpdateEditActions();
-    });
+    // Undo and repeat: a failure is said, and the view shows the calendars as they are either way.
+    auto step = [this](void (TEditHistory::*op)(), const char* failure) {
+        return [this, op, failure] {
+            try {
+                (FHistory.*op)();
+            } catch (const std::exception& e) {
+                ShowError(std::string(failure) + e.what());
+            }
+            ReloadItems();
+            UpdateEditActions();
+        };
+    };
+    FUndo = add(edit, QStringLiteral("&Undo"), "actUndo", QKeySequence(Qt::CTRL | Qt::Key_Z),
+                step(&TEditHistory::Undo, "The change could not be undone: "));
+    FRedo = add(edit, QStringLiteral("&Repeat"), "actRepeat", QKeySequence(Qt::CTRL | Qt::Key_Y),
+                step(&TEditHistory::Redo, "The change could not be repeated: "));
     edit->addSeparator();
     add(edit, QStringLiteral("&Find..."), "actFind", QKeySequence::Find, [this] { ShowFind(); });
     add(edit, QStringLiteral("&Go To..."), "actGoTo", QKeySequence(Qt::CTRL | Qt::Key_G), [this] { ShowGoTo(); });

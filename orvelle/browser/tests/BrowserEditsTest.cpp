@@ -1,5 +1,6 @@
 // The browser's edits through the calendar manager: what reaches the file when a drag ends, how a
 // repeating event changes, undo and repeat of each kind of edit, and the edits that are refused.
+#include "BrowserTestSupport.h"
 #include "ListWindowFixture.h"
 #include "orvelle/browser/CalItems.h"
 #include "orvelle/browser/EditHistory.h"
@@ -7,13 +8,12 @@
 #include <gtest/gtest.h>
 
 using namespace orvelle;
+using browsertest::At;
 using desktest::Cal;
 using desktest::Ev;
 using quillet::Secs;
 
 namespace {
-
-Secs At(int m, int d, int h, int mi = 0) { return quillet::FieldsToSeconds({2026, m, d, h, mi, 0}); }
 
 class BrowserEditsTest : public desktest::ListWindowTest {
 protected:

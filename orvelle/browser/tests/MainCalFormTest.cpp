@@ -1,5 +1,6 @@
 // The browser window offscreen: its menu, drags with the mouse that reach the file, undo, the
 // refusals, the questions about repeating events, navigation, find and print.
+#include "BrowserTestSupport.h"
 #include "ListWindowFixture.h"
 #include "orvelle/browser/CalPanel.h"
 #include "orvelle/browser/FindForm.h"
@@ -13,13 +14,12 @@
 #include <gtest/gtest.h>
 
 using namespace orvelle;
+using browsertest::At;
 using desktest::Cal;
 using desktest::Ev;
 using quillet::Secs;
 
 namespace {
-
-Secs At(int m, int d, int h, int mi = 0) { return quillet::FieldsToSeconds({2026, m, d, h, mi, 0}); }
 
 class MainCalFormTest : public desktest::ListWindowTest {
 protected:
