@@ -5,6 +5,7 @@
 #include "ManagerFixture.h"
 #include "WindowBenchMain.h"
 #include "orvelle/browser/CalHeader.h"
+#include "orvelle/browser/CalItems.h"
 #include "orvelle/browser/CalPanel.h"
 #include "orvelle/browser/MainCalForm.h"
 #include "orvelle/core/GUITool.h"
@@ -66,6 +67,23 @@ BENCHMARK(BM_Browser_NextWeek)->Unit(benchmark::kMillisecond);
 
 void BM_Browser_NextMonth(benchmark::State& state) { Page(state, orvelle::TViewMode::MonthView, 12); }
 BENCHMARK(BM_Browser_NextMonth)->Unit(benchmark::kMillisecond);
+
+// The part of a week's paging that is the calendars' query: the items of the next week alone.
+void BM_Browser_WeekItemsOnly(benchmark::State& state) {
+    Browser& b = Shared();
+    const std::vector<bool> shown(static_cast<std::size_t>(b.Manager->CalendarCount()), true);
+    quillet::DateValue monday = quillet::FieldsToValue({2026, 1, 5, 0, 0, 0});
+    std::size_t items = 0;
+    int paged = 0;
+    for (auto _ : state) {
+        if (++paged % 40 == 0) monday = quillet::FieldsToValue({2026, 1, 5, 0, 0, 0});
+        else monday += 7;
+        items = orvelle::LoadCalItems(*b.Manager, shown, monday, monday + 6).size();
+        benchmark::DoNotOptimize(items);
+    }
+    state.counters["items"] = static_cast<double>(items);
+}
+BENCHMARK(BM_Browser_WeekItemsOnly)->Unit(benchmark::kMillisecond);
 
 void BM_Browser_DragFrame(benchmark::State& state) {
     Browser& b = Shared();

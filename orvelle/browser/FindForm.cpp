@@ -54,8 +54,9 @@ void TFindForm::Search() {
     for (const TFoundEvent& f : FResults)
         FList->addItem(ToQString(FormatBrowserDate(f.Date, "ddd, MMM d yyyy") + "   " + f.Summary + "   (" +
                                  FManager.Calendar(f.Calendar)->Name() + ")"));
-    FCount->setText(FResults.empty() ? QStringLiteral("No event holds this text.")
-                                     : QStringLiteral("%1 events found; double-click one to go to it.").arg(FResults.size()));
+    if (FResults.empty()) FCount->setText(QStringLiteral("No event holds this text."));
+    else if (FResults.size() == 1) FCount->setText(QStringLiteral("1 event found; double-click it to go to it."));
+    else FCount->setText(QStringLiteral("%1 events found; double-click one to go to it.").arg(FResults.size()));
     if (!FResults.empty()) FList->setCurrentRow(0);
 }
 

@@ -40,8 +40,8 @@ void TGridPainter::Paint(QPainter& painter, TGdiTool& tool, const TGridPicture& 
 
 void TGridPainter::PaintBase(QPainter& painter, TGdiTool& tool, const TGridPicture& picture) {
     const TCalGridLayout& layout = *picture.Layout;
+    // The picture is white already (the panel clears it before every paint).
     const int w = layout.Width(), h = layout.Height();
-    tool.FillRect(0xFFFFFFFF, {0, 0, w, h});
     if (layout.Mode() == TViewMode::MonthView) {
         const int rows = layout.RowCount(), cw = layout.CellWidth(), ch = layout.CellHeight();
         for (int k = 0; k <= rows; ++k) DrawLine(painter, kGridLineColour, 0, k * ch, w, k * ch);
@@ -109,6 +109,8 @@ void TGridPainter::PaintTimedItem(QPainter& painter, TGdiTool& tool, const TGrid
         tool.DrawRoundRect(item.Rect, Lighten(item.Colour, 125), 10, false, false);
         text = WithAlpha(item.Colour, 255);
     }
+    // A box too narrow for a word shows its colour only: letters stacked one per line read as noise.
+    if (item.Rect.Width() < kMinTextWidth) return;
     const int width = std::max(item.Rect.Width() - 4, 1);
     // Short events show what fits in their box; their text never runs over the next hour.
     painter.save();

@@ -24,6 +24,8 @@ struct TGridPicture {
 
 // Fonts: the sizes are those of the grid in pixels.
 constexpr int kSmallFontPx = 13, kMediumFontPx = 16, kLargeFontPx = 27;
+// Event boxes narrower than this show no text.
+constexpr int kMinTextWidth = 40;
 
 class TGridPainter {
 public:

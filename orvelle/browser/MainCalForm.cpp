@@ -18,6 +18,7 @@
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -329,8 +330,7 @@ void TMainCalForm::LayoutPanels() {
     else FGrid->Redraw();
     FHeader->setFixedSize(std::min(size.width(), viewport.width()), FHeader->HeightFor(size.width()));
     FHeader->Redraw();
-    FList->Redraw();
-    FSmall->Redraw();
+    // The list and the small calendar paint themselves when their size or content changes.
 }
 
 void TMainCalForm::resizeEvent(QResizeEvent* event) {
@@ -341,6 +341,15 @@ void TMainCalForm::resizeEvent(QResizeEvent* event) {
 void TMainCalForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     RunGuarded([this] { LayoutPanels(); });
+}
+
+void TMainCalForm::keyPressEvent(QKeyEvent* event) {
+    // Escape takes back a drag under way; it does not close the whole window as a dialog's would.
+    if (event->key() == Qt::Key_Escape) {
+        FGrid->CancelDrag();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 std::string TMainCalForm::Refusal(int calendar) const {
