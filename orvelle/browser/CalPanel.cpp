@@ -3,9 +3,11 @@
 #include "orvelle/browser/GridPainter.h"
 #include "orvelle/browser/WeekDates.h"
 #include "orvelle/qt/Guarded.h"
+#include "orvelle/qt/QtText.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 
 namespace orvelle {
 
@@ -210,6 +212,25 @@ void TCalPanel::mouseDoubleClickEvent(QMouseEvent* event) {
         }
         if (OnOpen) OnOpen(item, day);
     });
+}
+
+bool TCalPanel::event(QEvent* event) {
+    // A box too narrow for its text tells it on hover; so does every other box.
+    if (event->type() != QEvent::ToolTip) return TCustomCalPanel::event(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    TGridHit hit;
+    const int item = FLayout->ItemAt(FItems, help->pos().x(), help->pos().y(), SelectedItem, hit);
+    if (item < 0) {
+        QToolTip::hideText();
+        return true;
+    }
+    const TCalItem& it = FItems[item];
+    std::string text = it.Summary;
+    if (!it.AllDay && TimeText) text = TimeText(it.Start) + " - " + TimeText(it.End) + "  " + text;
+    // Summaries are shown as written, never read as markup.
+    QToolTip::showText(help->globalPos(), QStringLiteral("<p style='white-space:pre-wrap'>%1</p>").arg(ToQString(text).toHtmlEscaped()), this,
+                       it.Rect.ToQRect());
+    return true;
 }
 
 void TCalPanel::keyPressEvent(QKeyEvent* event) {
