@@ -1,6 +1,8 @@
 #include "orvelle/app/QtStartup.h"
 
+#include "orvelle/browser/MainCalForm.h"
 #include "orvelle/core/GUITool.h"
+#include "orvelle/core/SyncFlags.h"
 #include "orvelle/core/Setting.h"
 #include "orvelle/desk/AppointmentForm.h"
 #include "orvelle/desk/CalendarForm.h"
@@ -66,6 +68,16 @@ TDeskWindow* TQtStartup::CreateCalendarForm() {
     FContext->OpenPreferences = [this] { OpenPreferences(); };
     FContext->OpenHelp = [this] { OpenHelp(); };
     FContext->OpenAbout = [this] { OpenAbout(); };
+    FContext->OpenBrowser = [this] {
+        TBrowserContext browser;
+        browser.Manager = &FCalendarForm->Manager();
+        browser.StartFromSunday = FCalendarForm->MonthGrid().StartFromSunday();
+        browser.DataFolder = FDataFolder;
+        browser.OpenEventEditor = FContext->OpenEventEditor;
+        browser.Syncing = [] { return Syncing(); };
+        TMainCalForm form(browser);
+        form.exec();
+    };
     FSound = std::make_unique<TQtSoundPlayer>();
     FCalendarForm = new TCalendarForm(*FContext, FSound.get());
     CreateWeatherForm();

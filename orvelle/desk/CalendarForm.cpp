@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolTip>
 #include <QWindow>
 #include <algorithm>
@@ -33,6 +34,17 @@ namespace orvelle {
 using quillet::DateValue;
 
 namespace {
+
+// Shown once the click that asked for it has been handled, so the month window is not held in
+// the middle of a mouse press while the browser is open.
+void OpenBrowserSoon(TDeskContext& context, QWidget* window) {
+    QTimer::singleShot(0, window, [&context, window] {
+        RunGuarded([&] {
+            if (context.OpenBrowser) context.OpenBrowser();
+            else ShowNotAvailableYet("The calendar browser", window);
+        });
+    });
+}
 
 class TSilentPlayer : public ISoundPlayer {
 public:
@@ -187,6 +199,7 @@ void TCalendarForm::BuildMenu() {
         if (Context().OpenEventEditor) Context().OpenEventEditor(request);
         else ShowNotAvailableYet("The event editor", this);
     });
+    add(m, "Calendar browser...", [this] { OpenBrowserSoon(Context(), this); });
     add(m, "Sync with Google Calendar", [this] { FSync->SyncRequested(); });
     m->addSeparator();
     FLockEntry = add(m, "Lock all", [this] { ToggleLock(FLockEntry); });
@@ -461,7 +474,7 @@ void TCalendarForm::mousePressEvent(QMouseEvent* event) {
     RunGuarded([&] {
         const QPoint p = event->position().toPoint();
         if (event->button() == Qt::LeftButton) {
-            if (event->modifiers() & Qt::ShiftModifier) ShowNotAvailableYet("The calendar browser", this);
+            if (event->modifiers() & Qt::ShiftModifier) OpenBrowserSoon(Context(), this);
             if (FPrevRect.contains(p)) {
                 FMonthGrid.PrevMonth();
                 RefreshWindow();

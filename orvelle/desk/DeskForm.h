@@ -51,6 +51,8 @@ struct TDeskContext {
     std::function<bool(const TEditRequest&)> OpenTodoEditor;
     // "Sync with Google Calendar" of every window: the month window's run.
     std::function<void()> SyncWithGoogle;
+    // The calendar browser, shown modally.
+    std::function<void()> OpenBrowser;
 };
 
 // Records whether a compositing manager runs and says so in app.log when that changes (and at the

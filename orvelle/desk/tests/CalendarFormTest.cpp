@@ -173,7 +173,7 @@ TEST_F(CalendarFormTest, TheMenuBuiltTwiceHasEachEntryOnceAndOneEntryPerCalendar
     QStringList captions;
     for (QAction* a : menu->actions())
         if (!a->isSeparator()) captions << a->text();
-    EXPECT_EQ(captions, (QStringList{"Goto today", "Goto", "New event...", "Sync with Google Calendar", "Lock all",
+    EXPECT_EQ(captions, (QStringList{"Goto today", "Goto", "New event...", "Calendar browser...", "Sync with Google Calendar", "Lock all",
                                      "Refresh", "Manage calendars...", "Add calendar...", "Calendars", "Setting...",
                                      "Edit skin...", "Windows", "Arrange windows", "&Help", "&About...", "Exit"}));
 }
@@ -238,6 +238,25 @@ TEST_F(CalendarFormTest, ClickingTheNextMonthButtonShowsTheNextMonth) {
     EXPECT_EQ(form.SelectedDate, form.MonthGrid().CellDate(2, 3));
     press({2, 2});
     EXPECT_EQ(form.SelectedDate, FieldsToValue({2026, 3, 12, 0, 0, 0}));
+}
+
+TEST_F(CalendarFormTest, ShiftClickAndTheMenuEntryOpenTheCalendarBrowser) {
+    int opened = 0;
+    Context.OpenBrowser = [&] { ++opened; };
+    TCalendarForm& form = Open();
+    const QPoint p = form.Layout().CellRect(2, 3).ToQRect().center();
+    QMouseEvent down(QEvent::MouseButtonPress, p, form.mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(&form, &down);
+    QMouseEvent plain(QEvent::MouseButtonPress, p, form.mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &plain);
+    // Opened once the press has been handled, and only by the Shift + click.
+    EXPECT_EQ(opened, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(opened, 1);
+    for (QAction* a : form.PopupMenu()->actions())
+        if (a->text() == "Calendar browser...") a->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(opened, 2);
 }
 
 // The window's (and the tray's) icon carries today's day number in black.
