@@ -37,7 +37,7 @@ menu_sync() {
   eval "$(xdotool getwindowgeometry --shell "$win")"
   xdotool mousemove $((X + 40)) $((Y + 30)) click 3
   sleep 0.6
-  xdotool key Down Down Down Down Return  # Goto today, Goto, New event..., Sync with Google Calendar
+  xdotool key Down Down Down Down Down Return  # Goto today, Goto, New event..., Calendar browser..., Sync with Google Calendar
 }
 
 # check_installed_orvelle_runs: the first start provisions the data folder from share/orvelle/ of
