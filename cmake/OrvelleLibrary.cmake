@@ -7,8 +7,8 @@ include(GNUInstallDirs)
 # linked into a folder of the build tree at its path in the repository, and that folder, not the
 # repository, is what the library's clients get as include path. The headers of the library's
 # internal/ folder are linked into a second folder that only the library itself (and its tests, see
-# orvelle_sees_internals) gets. NO_INSTALL: the headers go to no installation (a library that is
-# itself not installed).
+# orvelle_sees_internals) gets. NO_INSTALL: the headers are never installed, not even when the
+# library is published (see orvelle_publish_library in OrvellePublish.cmake).
 function(orvelle_public_headers target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "NO_INSTALL" "FOLDER" "")
   set(headers ${arg_UNPARSED_ARGUMENTS})
@@ -32,12 +32,9 @@ function(orvelle_public_headers target)
       target_include_directories(${target} PRIVATE ${internal_dir})
     endif()
   endif()
+  # Kept for an installation; only a library published with orvelle_publish_library installs them.
   if(NOT arg_NO_INSTALL)
-    foreach(header ${headers})
-      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${header})
-      get_filename_component(sub ${rel} DIRECTORY)
-      install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${sub} COMPONENT dev)
-    endforeach()
+    set_property(TARGET ${target} APPEND PROPERTY ORVELLE_PUBLIC_HEADERS ${headers})
   endif()
   target_include_directories(${target} ${scope} $<BUILD_INTERFACE:${dir}>
                              $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
@@ -67,11 +64,11 @@ function(orvelle_sees_internals target library)
   target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:${library},INCLUDE_DIRECTORIES>)
 endfunction()
 
-# A shared library's versioned file name and its install rule.
+# A shared library's versioned file name. It is installed by OrvelleInstall.cmake once every folder
+# is read: privately beside the programs, unless it was published for other projects.
 function(orvelle_install_library target)
   set_target_properties(${target} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
-  install(TARGETS ${target}
-          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT dev)
+  set_property(GLOBAL APPEND PROPERTY ORVELLE_SHARED_LIBRARIES ${target})
 endfunction()
 
 # A shared library with hidden symbols except those marked with its export macro (<TARGET>_EXPORT
@@ -81,6 +78,7 @@ function(orvelle_shared_library target folder)
   generate_export_header(${target} BASE_NAME ${target} EXPORT_FILE_NAME ${header})
   target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${CMAKE_BINARY_DIR}/include/${target}>)
   set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-  install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${folder} COMPONENT dev)
+  set_property(TARGET ${target} APPEND PROPERTY ORVELLE_PUBLIC_HEADERS ${header})
+  set_property(TARGET ${target} PROPERTY ORVELLE_HEADER_ROOT ${CMAKE_BINARY_DIR}/include/${target})
   orvelle_install_library(${target})
 endfunction()

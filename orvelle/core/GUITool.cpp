@@ -153,8 +153,16 @@ std::string TGUITools::FileVersion() { return VersionValue(platform::ExecutableP
 int TGUITools::OsGeneration() { return platform::OsGeneration(); }
 
 void TGUITools::SetRunAtStartup(bool on) {
-    if (on) platform::WriteAutostartEntry("orvelle", "Orvelle", platform::ExecutablePath());
-    else platform::RemoveAutostartEntry("orvelle");
+    if (!on) {
+        platform::RemoveAutostartEntry("orvelle");
+        return;
+    }
+    // The program file as installed: after a package upgrade while it runs, the kernel names the
+    // replaced file with " (deleted)" after it, which no session could start.
+    std::string program = platform::ExecutablePath();
+    const std::string replaced = " (deleted)";
+    if (program.ends_with(replaced)) program.resize(program.size() - replaced.size());
+    platform::WriteAutostartEntry("orvelle", "Orvelle", program);
 }
 
 std::string TGUITools::PickerTimeFormat() const {

@@ -8,6 +8,8 @@
 #include <cctype>
 #include <climits>
 
+#include <unistd.h>
+
 namespace orvelle {
 
 namespace {
@@ -43,7 +45,11 @@ TSyncControl::TSyncControl(ISyncHost& host, TQuilletManager& manager, std::funct
     : FHost(host), FManager(manager), FNowText(std::move(nowText)) {}
 
 std::string TSyncControl::RunnerPath() const {
-    return FRunnerPath.empty() ? TGUITools::ExeFolder() + "pellmor" : FRunnerPath;
+    if (!FRunnerPath.empty()) return FRunnerPath;
+    // Installed, the runner lives in libexec/; in the build tree it lies beside orvelle.
+    const std::string installed = TGUITools::ExeFolder() + ORVELLE_RUNNER_FROM_BIN + "pellmor";
+    if (access(installed.c_str(), X_OK) == 0) return installed;
+    return TGUITools::ExeFolder() + "pellmor";
 }
 
 int TSyncControl::TimerIntervalMs(int minutes) {

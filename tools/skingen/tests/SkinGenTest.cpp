@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "AppIcon.h"
 #include "ShippedSkins.h"
 #include "SkinGenerator.h"
 #include "orvelle/core/XmlNode.h"
@@ -123,6 +124,22 @@ public:
     fs::path Path;
 };
 
+// Pixels, not bytes: another version of the image encoder may pack the same picture differently.
+// A channel may differ by one or two where a renderer rounds otherwise.
+void ExpectSamePicture(const fs::path& committed, const fs::path& fresh) {
+    const QImage a = LoadImage(committed), b = LoadImage(fresh);
+    ASSERT_FALSE(a.isNull());
+    ASSERT_EQ(a.size(), b.size());
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qAlpha(p) - qAlpha(q)), std::abs(qRed(p) - qRed(q)),
+                              std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    EXPECT_LE(worst, 2);
+}
+
 }  // namespace
 
 TEST(ShippedLook, CommittedFilesAreWhatTheGeneratorMakes) {
@@ -144,19 +161,7 @@ TEST(ShippedLook, CommittedFilesAreWhatTheGeneratorMakes) {
                               << "\", the generator writes \"" << (w != want.end() ? *w : "") << "\"";
             continue;
         }
-        // Pixels, not bytes: another version of the image encoder may pack the same picture
-        // differently. A channel may differ by one or two where a renderer rounds otherwise.
-        const QImage a = LoadImage(committed), b = LoadImage(fresh.Path / relative);
-        ASSERT_FALSE(a.isNull());
-        ASSERT_EQ(a.size(), b.size());
-        int worst = 0;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x) {
-                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-                worst = std::max({worst, std::abs(qAlpha(p) - qAlpha(q)), std::abs(qRed(p) - qRed(q)),
-                                  std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
-            }
-        EXPECT_LE(worst, 2);
+        ExpectSamePicture(committed, fresh.Path / relative);
     }
 
     // Nothing stale: every file in a shipped skin folder is one the generator makes.
@@ -303,5 +308,16 @@ TEST(ShippedLook, EverySkinFitsItsWindows) {
             EXPECT_LE(box.bottom(), weekdayY + 2) << "over the weekday names";
         }
         EXPECT_FALSE(monthBox.intersects(yearBox));
+    }
+}
+
+TEST(ShippedLook, CommittedAppIconsAreWhatTheGeneratorMakes) {
+    TempFolder fresh;
+    for (const std::string& relative : skingen::GenerateAppIcons(fresh.Path.string())) {
+        SCOPED_TRACE(relative);
+        const fs::path committed = fs::path(ORVELLE_ICON_SOURCE) / relative;
+        ASSERT_TRUE(fs::exists(committed)) << "run skingen --icons on desktop/icons and commit the result";
+        if (committed.extension() == ".svg") EXPECT_EQ(ReadBytes(committed), ReadBytes(fresh.Path / relative));
+        else ExpectSamePicture(committed, fresh.Path / relative);
     }
 }
