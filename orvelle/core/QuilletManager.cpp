@@ -65,8 +65,8 @@ void TFileMonitor::StopAll() {
 }
 
 void TFileMonitor::FileChanged(const std::string& path) {
-    if (SkipNext) {
-        SkipNext = false;
+    if (FSkipNext) {
+        FSkipNext = false;
         return;
     }
     if (OnFileChanged) OnFileChanged(path);
@@ -253,8 +253,13 @@ void TQuilletManager::SaveCalendar(const iCalendarPtr& cal) {
     // The runner may be rewriting this very file: nothing of ours is written over it meanwhile.
     if (Syncing() && (cal->IsGoogleCalendar() || cal->CalendarType().find("Google") != std::string::npos))
         throw std::runtime_error(kSyncingMessage);
-    IgnoreNextChange();
-    cal->SaveToFile(cal->filename());
+    FFileMonitor.IgnoreNextChange();
+    try {
+        cal->SaveToFile(cal->filename());
+    } catch (...) {
+        FFileMonitor.ExpectNoChange();
+        throw;
+    }
 }
 
 void TQuilletManager::ReloadCalendars(const std::vector<int>& indices) {

@@ -5,7 +5,6 @@
 #include "orvelle/core/Setting.h"
 #include "orvelle/core/SyncFlags.h"
 #include "orvelle/desk/ListDot.h"
-#include "orvelle/desk/ListEdits.h"
 #include "orvelle/qt/Guarded.h"
 #include "orvelle/qt/QtMessageBox.h"
 #include "orvelle/qt/QtText.h"
@@ -252,30 +251,17 @@ void TAppointmentForm::DeleteEvent() {
             return;
         case TEditRefusal::None: break;
     }
-    TQuilletManager& m = *Context().Manager;
-    std::vector<quillet::EventPtr> doomed{ev};
+    TDeleteScope scope = TDeleteScope::Series;
     if (IsRecurring(*ev) && FMenuTarget.HasOccurrence) {
         const std::string summary = ev->Summary() ? ev->Summary()->Value() : std::string();
-        const TDeleteScope scope =
-            AskDeleteScope ? AskDeleteScope(summary, FMenuTarget.Day) : TDeleteScope::Cancel;
+        scope = AskDeleteScope ? AskDeleteScope(summary, FMenuTarget.Day) : TDeleteScope::Cancel;
         if (scope == TDeleteScope::Cancel) return;
-        if (scope == TDeleteScope::Occurrence) {
-            doomed = DeleteOccurrence(*cal, ev, FMenuTarget.OccurrenceStart);
-            if (TGUITools* tools = GUITools()) tools->LogFmt("event occurrence excluded, item native index is %d", ev->NativeIndex());
-        } else {
-            // The whole series: its moved occurrences go with it.
-            doomed = SeriesMembers(*cal, *ev);
-        }
     }
-    for (const quillet::EventPtr& gone : doomed) {
-        if (TGUITools* tools = GUITools())
-            tools->LogFmt("event count is %d, item native index is %d", cal->Events().Count(), gone->NativeIndex());
-        m.DeleteEvent(cal, gone);
-        if (TGUITools* tools = GUITools()) tools->LogFmt("event count is %d(deleted)", cal->Events().Count());
-    }
+    const quillet::Secs occurrenceStart = FMenuTarget.OccurrenceStart;
     FMenuTarget = {};
-    m.IgnoreNextChange();
-    cal->SaveToFile(cal->filename());
+    TCalendarEdit(*Context().Manager).DeleteEvent(ev, scope, occurrenceStart);
+    if (TGUITools* tools = GUITools())
+        tools->LogFmt("event count is %d(deleted), item native index is %d", cal->Events().Count(), ev->NativeIndex());
     RefreshEverything();
 }
 

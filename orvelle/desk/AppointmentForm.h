@@ -1,6 +1,7 @@
 #pragma once
 // The event list on the desktop: the coming days' events, day by day, each with a dot in its
 // calendar's colour, from a start day the month window sets.
+#include "orvelle/core/CalendarEdit.h"
 #include "orvelle/desk/AppointmentRows.h"
 #include "orvelle/desk/DeskForm.h"
 
@@ -8,9 +9,6 @@
 #include <functional>
 
 namespace orvelle {
-
-// What to delete of a recurring event.
-enum class TDeleteScope { Occurrence, Series, Cancel };
 
 class TAppointmentForm : public TCustomDeskForm {
     Q_OBJECT

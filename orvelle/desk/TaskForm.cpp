@@ -5,7 +5,7 @@
 #include "orvelle/core/Setting.h"
 #include "orvelle/core/SyncFlags.h"
 #include "orvelle/desk/ListDot.h"
-#include "orvelle/desk/ListEdits.h"
+#include "orvelle/core/CalendarEdit.h"
 #include "orvelle/desk/SortForm.h"
 #include "orvelle/qt/Guarded.h"
 #include "orvelle/qt/QtMessageBox.h"
@@ -176,8 +176,7 @@ void TTaskForm::SetAsDone() {
         case TEditRefusal::ReadOnly: return Refused("The item is read-only and cannot be changed.");
         case TEditRefusal::None: break;
     }
-    MarkTodoDone(*FMenuTarget);
-    Context().Manager->SaveCalendar(cal);
+    TCalendarEdit(*Context().Manager).SetTodoDone(FMenuTarget);
     RefreshWindow();
 }
 
@@ -189,9 +188,8 @@ void TTaskForm::DeleteItem() {
         case TEditRefusal::ReadOnly: return Refused("The item is read-only and cannot be deleted.");
         case TEditRefusal::None: break;
     }
-    cal->Todos().RemoveTodo(FMenuTarget);
-    FMenuTarget = nullptr;
-    Context().Manager->SaveCalendar(cal);
+    const quillet::TodoPtr doomed = std::exchange(FMenuTarget, nullptr);
+    TCalendarEdit(*Context().Manager).DeleteTodo(doomed);
     RefreshWindow();
 }
 

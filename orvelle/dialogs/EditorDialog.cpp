@@ -48,7 +48,7 @@ TEditorDialog::TEditorDialog(const char* name, const char* caption, QWidget* par
     };
 }
 
-void TEditorDialog::Saved(TQuilletManager& manager, const std::string& calendarChoice) {
+void TEditorDialog::Saved(const std::string& calendarChoice) {
     if (!calendarChoice.empty()) {
         Settings().Task().SetLastUsedCalendar(calendarChoice);
         try {
@@ -57,7 +57,6 @@ void TEditorDialog::Saved(TQuilletManager& manager, const std::string& calendarC
             // The event is saved; the remembered choice is a convenience only.
         }
     }
-    manager.Rebuild();
     accept();
 }
 

@@ -40,9 +40,9 @@ protected:
     virtual bool Validate() = 0;
     // OK (the default button, running `save`) and Cancel at the bottom of `root`.
     void AddButtons(QBoxLayout* root, std::function<void()> save);
-    // After a successful save: remembers the calendar chosen (when not empty) as the last used,
-    // rebuilds the manager's lists and closes with OK.
-    void Saved(TQuilletManager& manager, const std::string& calendarChoice);
+    // After a successful save: remembers the calendar chosen (when not empty) as the last used
+    // and closes with OK.
+    void Saved(const std::string& calendarChoice);
 };
 
 }  // namespace orvelle
