@@ -23,7 +23,7 @@ public:
     // The row under a window point and the event (and occurrence) it shows, taken when the menu
     // opens, so that a refresh while the menu is open cannot turn "Delete" onto another event.
     void MenuOpenedAt(QPoint point);
-    const TAppointmentItem& MenuTarget() const { return FMenuTarget; }
+    const TListRow& MenuTarget() const { return FMenuTarget; }
 
     void NewEvent();
     void OpenEvent();
@@ -32,7 +32,6 @@ public:
 
     QMenu* PopupMenu() const { return pm1; }
     QAction* MenuEntry(const QString& caption) const;
-    const std::vector<TAppointmentItem>& Items() const { return FItems; }
 
     quillet::DateValue StartDate = 0;
     // The tallest the window may grow; the screen's available height when 0. Days beyond it are
@@ -51,18 +50,18 @@ private:
     void BuildMenu();
     void MenuOpening();
     void RefreshEverything();
-    void FitToScreen();
+    // Places the rows, then leaves out those that would make the window taller than its limit.
+    void PlaceRows(std::vector<TListRow> rows);
+    TListRowStyle StyleOf(const TListRow& row) const;
     std::size_t MaxRowsOnScreen();
     int HeightLimit() const;
-    void PaintDot(TGdiTool& tool, int x, int y, const std::string& ref);
     quillet::DateValue Today();
 
     std::function<quillet::DateValue()> FNow;
-    std::vector<TAppointmentItem> FItems;
     QMenu* pm1 = nullptr;
     QAction* FLockEntry = nullptr;
     QAction* FCalendarEntry = nullptr;
-    TAppointmentItem FMenuTarget;
+    TListRow FMenuTarget;
 };
 
 }  // namespace orvelle

@@ -5,6 +5,7 @@
 #include "orvelle/core/QuilletManager.h"
 #include "orvelle/core/Startup.h"
 #include "orvelle/desk/GdiTool.h"
+#include "orvelle/desk/ListLayout.h"
 #include "orvelle/desk/Skin.h"
 #include "orvelle/desk/SkinLoader.h"
 
@@ -54,14 +55,6 @@ struct TDeskContext {
 // first call when none runs); true when it changed.
 bool NoteCompositing(TDeskContext& context, bool running);
 
-// One list row: the text, the reference to the item it shows, the marker, the painted height.
-struct TDeskRow {
-    std::string Text;
-    std::string Ref;
-    std::string Marker;
-    int Height = 0;
-};
-
 class TCustomDeskForm : public QWidget, public TDeskWindow, public IPresentTarget {
     Q_OBJECT
 public:
@@ -78,7 +71,9 @@ public:
 
     virtual void PaintHeader();
     virtual void PaintBackground();
-    virtual void PaintRows();
+    // The list rows as placed.
+    void PaintRows();
+    // The list's height with the skin's room above and below it.
     virtual int ContentHeight();
     void Present();
     void PresentImage(const QImage& canvas, int constantAlpha) override;
@@ -104,7 +99,7 @@ public:
     // The list row at a window y, -1 for none.
     int RowAt(int y) const;
 
-    std::vector<TDeskRow> Rows;  // the list rows of list windows
+    TListLayout List;  // the rows of the list windows, placed before they are painted
     int LastHoverRow = -1;
     std::string ModeName;
     bool IsLocked = false;
@@ -116,7 +111,6 @@ public:
     TXMLWindowSettingType WindowSkin;
     bool RowHoverEnabled = false;
     bool HighlightShown = false;
-    std::function<void(TCustomDeskForm&, TGdiTool&, int x, int y, const std::string& ref)> OnPaintRow;
     // Told the old height when the window's height changed (its content grew or shrank).
     std::function<void(TCustomDeskForm&, int oldHeight)> OnHeightChanged;
 
