@@ -49,6 +49,7 @@ void TQtStartup::SetApplicationTitle(const std::string& title) { QApplication::s
 TDeskWindow* TQtStartup::CreateCalendarForm() {
     FContext = std::make_unique<TDeskContext>();
     FContext->SkinLoader.OnMessage = [](const std::string& text) { ShowErrorSoon(text); };
+    FContext->ImageFolder = GUITools()->DataFolder() + "img/";
     NoteCompositing(*FContext, CompositorRunning());
     FContext->OpenEventEditor = [this](const TEditRequest& request) {
         return OpenEventEditor(*FContext, request, nullptr);

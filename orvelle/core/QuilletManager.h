@@ -73,10 +73,13 @@ public:
 
     void SetMessageBox(IMessageBox* box) { FMessageBox = box; }
     void SetFileWatcherFactory(IFileWatcherFactory* factory) { FFileMonitor.SetFactory(factory); }
-    // The list LoadAll reads and SetCalendarActive writes; the application's list when not set.
+    // The list LoadAll reads and SetCalendarActive writes, with what saves it: a fixed list, or
+    // one asked for at each use (a document that may be read again). Nothing is listed until set.
     void SetCalendarList(TXMLCalListType* list, std::function<void()> save);
-    // Where the to-do order lives; data folder + "calendar.ini" when empty.
+    void SetCalendarList(std::function<TXMLCalListType()> list, std::function<void()> save);
+    // Where the to-do order lives (calendar.ini); the default order when not set.
     void SetSortFile(std::string path) { FSortFile = std::move(path); }
+    const std::string& SortFile() const { return FSortFile; }
 
     void LoadAll();
     void Rebuild();
@@ -123,11 +126,10 @@ public:
 
 private:
     TXMLCalListType List() const;
-    std::string SortFile() const;
 
     TClock FNow;
     IMessageBox* FMessageBox = nullptr;
-    TXMLCalListType* FList = nullptr;
+    std::function<TXMLCalListType()> FList;
     std::function<void()> FSaveList;
     std::string FSortFile;
     std::vector<quillet::iCalendarPtr> FCalendars;

@@ -267,14 +267,7 @@ void TAppointmentForm::DeleteEvent() {
     TCalendarEdit(*Context().Manager).DeleteEvent(ev, scope, occurrenceStart);
     if (TGUITools* tools = GUITools())
         tools->LogFmt("event count is %d(deleted), item native index is %d", cal->Events().Count(), ev->NativeIndex());
-    RefreshEverything();
-}
-
-void TAppointmentForm::RefreshEverything() {
-    RefreshAll();
-    // A window the application does not list (a test's) still shows the change.
-    const auto& windows = DeskWindows();
-    if (std::find(windows.begin(), windows.end(), static_cast<TDeskWindow*>(this)) == windows.end()) RefreshWindow();
+    RefreshWindow();
 }
 
 void TAppointmentForm::CloseWindow() {

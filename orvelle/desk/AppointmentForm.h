@@ -49,7 +49,6 @@ protected:
 private:
     void BuildMenu();
     void MenuOpening();
-    void RefreshEverything();
     // Places the rows, then leaves out those that would make the window taller than its limit.
     void PlaceRows(std::vector<TListRow> rows);
     TListRowStyle StyleOf(const TListRow& row) const;

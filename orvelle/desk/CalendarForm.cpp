@@ -72,6 +72,8 @@ TCalendarForm::TCalendarForm(TDeskContext& context, ISoundPlayer* sound, TQuille
     Context().Manager = FManager.get();
     FManager->SetMessageBox(context.Messages ? context.Messages : &ManagerMessages());
     FManager->SetFileWatcherFactory(&Watchers());
+    FManager->SetCalendarList([] { return CalendarList(); }, [] { SaveCalendarList(); });
+    FManager->SetSortFile(GUITools()->DataFolder() + "calendar.ini");
 
     FFirstRun = LoadOrPrepareCalendarList();
     FManager->LoadAll();

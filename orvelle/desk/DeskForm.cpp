@@ -85,6 +85,7 @@ TCustomDeskForm::TCustomDeskForm(std::string componentName, TDeskContext& contex
     FRequestedSkin = SkinName;
     LoadSkin();
     Tool = TGdiTool::CreateCanvas(width() + 100, height() + 100);
+    Tool->SetImageFolder(FContext.ImageFolder);
     Tool->SetConstantAlpha(Settings().AppearenceSetting().ConstantAlpha());
 
     FSettingAction = new QAction(QStringLiteral("Setting..."), this);
@@ -210,6 +211,7 @@ void TCustomDeskForm::PaintBackground() {
     const int h = std::max(1, ContentHeight());
     const int w = WindowSkin.Assigned() ? std::max(1, WindowSkin.Background().Width()) : 1;
     Tool = TGdiTool::CreateCanvas(w, h);
+    Tool->SetImageFolder(FContext.ImageFolder);
     Tool->SetConstantAlpha(Settings().AppearenceSetting().ConstantAlpha());
     setFixedSize(w, h);
     if (!WindowSkin.Assigned()) return;

@@ -39,6 +39,7 @@ struct TDeskContext {
     TSkinLoader SkinLoader;  // one message per missing skin for the whole run
     TQuilletManager* Manager = nullptr;
     IMessageBox* Messages = nullptr;  // the calendar manager's error boxes; Qt's when not set
+    std::string ImageFolder;  // the images every skin shares (img/ of the data folder)
     bool Compositing = true;  // false: paint over an opaque colour, per-pixel alpha would show black
     bool CompositingNoted = false;
     // Entries whose windows arrive later call these when set, and say so when not.

@@ -207,7 +207,7 @@ void TTaskForm::GotoPreviousPage() {
 }
 
 void TTaskForm::SortItems() {
-    TSortForm dialog(CurrentDataFolder() + "calendar.ini", this);
+    TSortForm dialog(Context().Manager ? Context().Manager->SortFile() : std::string(), this);
     if (!RunSortDialog || !RunSortDialog(dialog)) return;
     if (TQuilletManager* m = Context().Manager) m->ReloadSortConditions();
     RefreshWindow();

@@ -16,6 +16,8 @@
 namespace orvelle {
 
 namespace {
+int OpenEditors = 0;
+
 std::string PlacementFile() {
     const TGUITools* tools = GUITools();
     return tools ? tools->DataFolder() + "formpos.ini" : std::string();
@@ -38,7 +40,7 @@ TEditorDialog::TEditorDialog(const char* name, const char* caption, QWidget* par
     setObjectName(name);
     setWindowTitle(caption);
     setModal(true);
-    SetEditorOpen(true);
+    if (OpenEditors++ == 0) SetEditorOpen(true);
     if (GUITools())
         if (auto r = TFormPlacement(PlacementFile(), name).Restore()) move(KeepOnScreen(*r).topLeft());
     ShowMessage = [this](const std::string& text, bool error) {
@@ -46,6 +48,11 @@ TEditorDialog::TEditorDialog(const char* name, const char* caption, QWidget* par
                         ToQString(text), QMessageBox::Ok, this);
         box.exec();
     };
+}
+
+// A sync run waits while an editor is open: the flag stands exactly as long as an editor lives.
+TEditorDialog::~TEditorDialog() {
+    if (--OpenEditors == 0 && EditorOpen()) SetEditorOpen(false);
 }
 
 void TEditorDialog::Saved(const std::string& calendarChoice) {

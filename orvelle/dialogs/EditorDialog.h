@@ -1,6 +1,7 @@
 #pragma once
-// What the two editors share: a modal dialog that marks an editor open, comes back where the user
-// left it (formpos.ini, a section per dialog) and reports through one message hook.
+// What the two editors share: a modal dialog that marks an editor open for as long as it exists,
+// comes back where the user left it (formpos.ini, a section per dialog) and reports through one
+// message hook.
 #include "quillet/Component.h"
 
 #include <QDialog>
@@ -33,6 +34,7 @@ public:
 
 protected:
     TEditorDialog(const char* name, const char* caption, QWidget* parent);
+    ~TEditorDialog() override;
     void done(int result) override;
     // Checks the controls (the editor's own Validate); false, with the reason shown, when the
     // item cannot be saved now: a control is wrong, or a synchronisation is running.

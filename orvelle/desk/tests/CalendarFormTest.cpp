@@ -57,6 +57,7 @@ protected:
         Settings().GeneralSetting().SetIsStartFromSunday(true);
         Context.SkinLoader.OnMessage = [this](const std::string& m) { Messages.push_back(m); };
         Context.Messages = &Errors;
+        Context.ImageFolder = Data("img/");
     }
     void TearDown() override {
         Form.reset();
