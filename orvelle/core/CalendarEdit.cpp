@@ -45,6 +45,30 @@ void Stamp(quillet::Component& item, bool lastModified) {
     }
 }
 
+// The item itself while it stands in a listed calendar, else the one with its UID that `same`
+// accepts (the calendars were read again since it was shown).
+template <class Item, class Items, class Same>
+std::shared_ptr<Item> FindAgain(const TQuilletManager& manager, const std::shared_ptr<Item>& shown,
+                                Items& (quillet::iCalendar::*list)(), Same same) {
+    if (!shown) return nullptr;
+    auto cal = shown->Quillet();
+    if (cal && manager.IndexOfCalendar(cal) >= 0 && Holds(((*cal).*list)().Items(), shown)) return shown;
+    const std::string uid = shown->UID()->Value();
+    if (uid.empty()) return nullptr;
+    for (int i = 0; i < manager.CalendarCount(); ++i)
+        for (const auto& item : (*manager.Calendar(i).*list)())
+            if (item->UID()->Value() == uid && same(*item)) return item;
+    return nullptr;
+}
+
+// The calendar an item stands in; an item that was taken out meanwhile cannot be changed.
+template <class Item>
+iCalendarPtr CalendarOf(const std::shared_ptr<Item>& item) {
+    iCalendarPtr calendar = item->Quillet();
+    if (!calendar) throw std::runtime_error("The item is no longer in a calendar");
+    return calendar;
+}
+
 template <class Item>
 std::vector<std::shared_ptr<Item>> Replaced(std::vector<std::shared_ptr<Item>> items, const std::shared_ptr<Item>& old,
                                             const std::shared_ptr<Item>& with) {
@@ -97,45 +121,35 @@ void TCalendarEdit::Commit(const iCalendarPtr& calendar, std::vector<std::shared
     FManager.Rebuild();
 }
 
+template <class Item>
+void TCalendarEdit::AddNew(const iCalendarPtr& calendar, std::vector<std::shared_ptr<Item>>& items,
+                           const std::shared_ptr<Item>& item) {
+    quillet::ZoneParseScope zones(calendar.get());
+    if (item->UID()->Value().empty()) item->UID()->SetValue(NewUID());
+    item->SetQuillet(calendar->SelfLink());
+    Stamp(*item, false);
+    auto next = items;
+    next.push_back(item);
+    Commit(calendar, items, std::move(next));
+}
+
 EventPtr TCalendarEdit::FindEvent(const EventPtr& shown) const {
-    if (!shown) return nullptr;
-    auto cal = shown->Quillet();
-    if (cal && FManager.IndexOfCalendar(cal) >= 0 && Holds(cal->Events().Items(), shown)) return shown;
-    const std::string uid = shown->UID()->Value();
-    if (uid.empty()) return nullptr;
-    for (int i = 0; i < FManager.CalendarCount(); ++i)
-        for (const auto& e : FManager.Calendar(i)->Events())
-            if (e->UID()->Value() == uid && e->RecurID()->IsSet() == shown->RecurID()->IsSet() &&
-                e->RecurID()->ValueSeconds() == shown->RecurID()->ValueSeconds())
-                return e;
-    return nullptr;
+    return FindAgain(FManager, shown, &quillet::iCalendar::Events, [&](const quillet::Event& e) {
+        return e.RecurID()->IsSet() == shown->RecurID()->IsSet() &&
+               e.RecurID()->ValueSeconds() == shown->RecurID()->ValueSeconds();
+    });
 }
 
 TodoPtr TCalendarEdit::FindTodo(const TodoPtr& shown) const {
-    if (!shown) return nullptr;
-    auto cal = shown->Quillet();
-    if (cal && FManager.IndexOfCalendar(cal) >= 0 && Holds(cal->Todos().Items(), shown)) return shown;
-    const std::string uid = shown->UID()->Value();
-    if (uid.empty()) return nullptr;
-    for (int i = 0; i < FManager.CalendarCount(); ++i)
-        for (const auto& t : FManager.Calendar(i)->Todos())
-            if (t->UID()->Value() == uid) return t;
-    return nullptr;
+    return FindAgain(FManager, shown, &quillet::iCalendar::Todos, [](const quillet::Todo&) { return true; });
 }
 
 void TCalendarEdit::AddEvent(const iCalendarPtr& calendar, const EventPtr& event) {
-    quillet::ZoneParseScope zones(calendar.get());
-    if (event->UID()->Value().empty()) event->UID()->SetValue(NewUID());
-    event->SetQuillet(calendar->SelfLink());
-    Stamp(*event, false);
-    auto items = calendar->Events().Items();
-    items.push_back(event);
-    Commit(calendar, calendar->Events().Items(), std::move(items));
+    AddNew(calendar, calendar->Events().Items(), event);
 }
 
 void TCalendarEdit::ChangeEvent(const EventPtr& target, const EventPtr& changed) {
-    iCalendarPtr calendar = target->Quillet();
-    if (!calendar) throw std::runtime_error("The event is no longer in a calendar");
+    iCalendarPtr calendar = CalendarOf(target);
     quillet::ZoneParseScope zones(calendar.get());
     changed->SetQuillet(calendar->SelfLink());
     // A series that moves takes its exceptions and moved occurrences along, on its own clock.
@@ -159,8 +173,7 @@ void TCalendarEdit::ChangeEvent(const EventPtr& target, const EventPtr& changed)
 }
 
 void TCalendarEdit::AddOccurrence(const EventPtr& occurrence) {
-    iCalendarPtr calendar = occurrence->Quillet();
-    if (!calendar) throw std::runtime_error("The occurrence names no calendar");
+    iCalendarPtr calendar = CalendarOf(occurrence);
     quillet::ZoneParseScope zones(calendar.get());
     Stamp(*occurrence, true);
     auto items = calendar->Events().Items();
@@ -170,8 +183,7 @@ void TCalendarEdit::AddOccurrence(const EventPtr& occurrence) {
 
 void TCalendarEdit::DeleteEvent(const EventPtr& event, TDeleteScope scope, quillet::Secs occurrenceStart) {
     if (scope == TDeleteScope::Cancel) return;
-    iCalendarPtr calendar = event->Quillet();
-    if (!calendar) throw std::runtime_error("The event is no longer in a calendar");
+    iCalendarPtr calendar = CalendarOf(event);
     auto& items = calendar->Events().Items();
     if (!IsRecurring(*event)) {
         Commit(calendar, items, Without(items, {event}));
@@ -200,18 +212,11 @@ void TCalendarEdit::DeleteEvent(const EventPtr& event, TDeleteScope scope, quill
 }
 
 void TCalendarEdit::AddTodo(const iCalendarPtr& calendar, const TodoPtr& todo) {
-    quillet::ZoneParseScope zones(calendar.get());
-    if (todo->UID()->Value().empty()) todo->UID()->SetValue(NewUID());
-    todo->SetQuillet(calendar->SelfLink());
-    Stamp(*todo, false);
-    auto items = calendar->Todos().Items();
-    items.push_back(todo);
-    Commit(calendar, calendar->Todos().Items(), std::move(items));
+    AddNew(calendar, calendar->Todos().Items(), todo);
 }
 
 void TCalendarEdit::ChangeTodo(const TodoPtr& target, const TodoPtr& changed) {
-    iCalendarPtr calendar = target->Quillet();
-    if (!calendar) throw std::runtime_error("The to-do is no longer in a calendar");
+    iCalendarPtr calendar = CalendarOf(target);
     quillet::ZoneParseScope zones(calendar.get());
     changed->SetQuillet(calendar->SelfLink());
     Stamp(*changed, false);
@@ -219,8 +224,7 @@ void TCalendarEdit::ChangeTodo(const TodoPtr& target, const TodoPtr& changed) {
 }
 
 void TCalendarEdit::SetTodoDone(const TodoPtr& todo) {
-    iCalendarPtr calendar = todo->Quillet();
-    if (!calendar) throw std::runtime_error("The to-do is no longer in a calendar");
+    iCalendarPtr calendar = CalendarOf(todo);
     TodoPtr done = todo->Clone();
     done->SetQuillet(calendar->SelfLink());
     done->SetPercent(100);
@@ -230,8 +234,7 @@ void TCalendarEdit::SetTodoDone(const TodoPtr& todo) {
 }
 
 void TCalendarEdit::DeleteTodo(const TodoPtr& todo) {
-    iCalendarPtr calendar = todo->Quillet();
-    if (!calendar) throw std::runtime_error("The to-do is no longer in a calendar");
+    iCalendarPtr calendar = CalendarOf(todo);
     Commit(calendar, calendar->Todos().Items(), Without(calendar->Todos().Items(), {todo}));
 }
 

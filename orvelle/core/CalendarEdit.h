@@ -77,6 +77,9 @@ public:
 
 private:
     template <class Item>
+    void AddNew(const quillet::iCalendarPtr& calendar, std::vector<std::shared_ptr<Item>>& items,
+                const std::shared_ptr<Item>& item);
+    template <class Item>
     void Commit(const quillet::iCalendarPtr& calendar, std::vector<std::shared_ptr<Item>>& items,
                 std::vector<std::shared_ptr<Item>> next, const std::function<void()>& undo = {});
 

@@ -1,5 +1,6 @@
 // The one edit path: what each change writes into the calendar's file, and that a refused or
 // failed save leaves the calendar (and our own file watcher) as they were.
+#include "FakeWatchers.h"
 #include "TestEnv.h"
 #include "orvelle/core/Application.h"
 #include "orvelle/core/CalendarEdit.h"
@@ -17,16 +18,7 @@ using namespace orvelle;
 
 namespace {
 
-struct Watchers : IFileWatcherFactory {
-    struct W : IFileWatcher {
-        void Stop() override {}
-    };
-    std::map<std::string, std::function<void()>> Changed;
-    std::unique_ptr<IFileWatcher> Watch(const std::string& path, std::function<void()> changed) override {
-        Changed[path] = std::move(changed);
-        return std::make_unique<W>();
-    }
-};
+using coretest::Watchers;
 
 const char* kSeries =
     "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n"
