@@ -4,6 +4,7 @@
 #include "orvelle/core/Setting.h"
 #include "orvelle/desk/AppointmentForm.h"
 #include "orvelle/desk/CalendarForm.h"
+#include "orvelle/desk/DesktopApp.h"
 #include "orvelle/desk/TaskForm.h"
 #include "orvelle/desk/X11Desktop.h"
 #include "orvelle/dialogs/EditorOpener.h"
@@ -58,7 +59,9 @@ TDeskWindow* TQtStartup::CreateCalendarForm() {
         return OpenTodoEditor(*FContext, request, nullptr);
     };
     FSound = std::make_unique<TQtSoundPlayer>();
-    FCalendarForm = new TCalendarForm(*FContext, FSound.get());
+    FApp = std::make_unique<TDesktopApp>(*FContext, FSound.get());
+    FCalendarForm = new TCalendarForm(*FContext, FApp->Manager());
+    FApp->SetMonthWindow(FCalendarForm);
     CreateWeatherForm();
     return FCalendarForm;
 }
@@ -109,6 +112,7 @@ void TQtStartup::ShowDesktop() {}
 int TQtStartup::RunMessageLoop() { return QApplication::exec(); }
 
 void TQtStartup::DestroyWindows() {
+    if (FApp) FApp->SetMonthWindow(nullptr);
     if (FCalendarForm) {
         FCalendarForm->OnDateSelected = nullptr;
         FCalendarForm->WeatherSummary = nullptr;
@@ -122,6 +126,7 @@ void TQtStartup::DestroyWindows() {
     FAppointmentForm = nullptr;
     delete FCalendarForm;
     FCalendarForm = nullptr;
+    FApp.reset();
 }
 
 }  // namespace orvelle

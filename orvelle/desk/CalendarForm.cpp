@@ -7,7 +7,6 @@
 #include "orvelle/desk/CalendarPainter.h"
 #include "orvelle/desk/X11Desktop.h"
 #include "orvelle/qt/Guarded.h"
-#include "orvelle/qt/QtFileWatcher.h"
 #include "orvelle/qt/QtMessageBox.h"
 #include "orvelle/qt/QtText.h"
 
@@ -34,21 +33,6 @@ using quillet::DateValue;
 
 namespace {
 
-class TSilentPlayer : public ISoundPlayer {
-public:
-    void PlayAsync(const std::string&) override {}
-};
-
-TQtMessageBox& ManagerMessages() {
-    static TQtMessageBox box;
-    return box;
-}
-
-TQtFileWatcherFactory& Watchers() {
-    static TQtFileWatcherFactory factory;
-    return factory;
-}
-
 int MonthIndex(DateValue d) {
     const quillet::DateFields f = quillet::ValueToFields(d);
     return f.year * 12 + f.month - 1;
@@ -60,32 +44,18 @@ constexpr int kHintMs = 20000;
 
 }  // namespace
 
-TCalendarForm::TCalendarForm(TDeskContext& context, ISoundPlayer* sound, TQuilletManager::TClock now)
-    : TCustomDeskForm("CalendarForm", context),
-      FManager(std::make_unique<TQuilletManager>(std::move(now))),
-      FReminder(*FManager, FAlert),
-      FOwnSound(sound ? nullptr : std::make_unique<TSilentPlayer>()),
-      FSound(sound ? sound : FOwnSound.get()),
-      FChime(*FSound) {
+TCalendarForm::TCalendarForm(TDeskContext& context, TQuilletManager& manager)
+    : TCustomDeskForm("CalendarForm", context), FManager(manager) {
     SetCaption("Calendar");
     GUITools()->Log("Begin to create calendar form");
-    Context().Manager = FManager.get();
-    FManager->SetMessageBox(context.Messages ? context.Messages : &ManagerMessages());
-    FManager->SetFileWatcherFactory(&Watchers());
-    FManager->SetCalendarList([] { return CalendarList(); }, [] { SaveCalendarList(); });
-    FManager->SetSortFile(GUITools()->DataFolder() + "calendar.ini");
-
-    FFirstRun = LoadOrPrepareCalendarList();
-    FManager->LoadAll();
-    GUITools()->Log("Create calendar load from setting");
-    FManager->OnChange = [this](TQuilletManager&) { RefreshAll(); };
+    FManager.OnChange = [this](TQuilletManager&) { RefreshAll(); };
 
     BuildMenu();
     FLockEntry->setText(IsLocked ? QStringLiteral("Unlock all") : QStringLiteral("Lock all"));
     LastDate = Today();
     SelectedDate = LastDate;
 
-    FMonthGrid = TCalendarHelper(Settings().GeneralSetting().IsStartFromSunday(), [this] { return FManager->Now(); });
+    FMonthGrid = TCalendarHelper(Settings().GeneralSetting().IsStartFromSunday(), [this] { return FManager.Now(); });
     FMonthGrid.GoToday();
 
     GUITools()->StartMonitor();
@@ -94,11 +64,6 @@ TCalendarForm::TCalendarForm(TDeskContext& context, ISoundPlayer* sound, TQuille
     GUITools()->LogMonitor("refresh is done");
     // A first start puts the windows where they would be arranged: the top right corner.
     if (!HasStoredPlacement()) ArrangeWindows();
-
-    // The alarm clock runs from the start; the chime, with the day-change check, from here on.
-    FAlarmTimer.setInterval(1000);
-    connect(&FAlarmTimer, &QTimer::timeout, this, [this] { RunGuarded([this] { AlarmTick(); }); });
-    FAlarmTimer.start();
 
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         FTray = new QSystemTrayIcon(this);
@@ -120,25 +85,18 @@ TCalendarForm::TCalendarForm(TDeskContext& context, ISoundPlayer* sound, TQuille
 
     // The report channel is named by this window's handle; the first automatic run comes one
     // interval from now.
-    FSync = std::make_unique<TSyncController>(*this, context, *FManager, [this] { return FTray; });
+    FSync = std::make_unique<TSyncController>(*this, context, FManager, [this] { return FTray; });
     FSync->Start(static_cast<std::uint64_t>(winId()));
     Context().SyncWithGoogle = [this] { FSync->SyncRequested(); };
-
-    FChimeTimer.setInterval(1000);
-    connect(&FChimeTimer, &QTimer::timeout, this, [this] { RunGuarded([this] { ChimeTick(); }); });
-    FChimeTimer.start();
-
-    if (FFirstRun) GUITools()->Log("First run: starting with the installed calendars (the calendar wizard is not available yet)");
 }
 
 TCalendarForm::~TCalendarForm() {
     Context().SyncWithGoogle = nullptr;
     FSync.reset();
-    Context().Manager = nullptr;
-    FManager->OnChange = nullptr;
+    FManager.OnChange = nullptr;
 }
 
-DateValue TCalendarForm::Today() const { return std::floor(FManager->Now()); }
+DateValue TCalendarForm::Today() const { return std::floor(FManager.Now()); }
 
 void TCalendarForm::SetCompanions(TCustomDeskForm* appointment, TCustomDeskForm* task, TCustomDeskForm* weather) {
     FCompanions = {appointment, task, weather};
@@ -282,7 +240,7 @@ void TCalendarForm::RefreshWindow() {
     TCalendarPicture picture;
     FDayHints.fill(std::nullopt);
     GUITools()->StartMonitor();
-    FDays = FManager->QueryDays(first, first + daysInMonth);
+    FDays = FManager.QueryDays(first, first + daysInMonth);
     GUITools()->LogMonitor("End Query date");
     // The query reaches one day past the month; that day is not this month's.
     if (static_cast<int>(FDays.size()) > daysInMonth) FDays.resize(daysInMonth);
@@ -345,18 +303,6 @@ void TCalendarForm::ArrangeWindows() {
         if (w->isVisible()) w->move(previous->x(), previous->y() + previous->height() + 1);
         previous = w;
     }
-}
-
-void TCalendarForm::AlarmTick() { FReminder.Tick(FManager->Now()); }
-
-void TCalendarForm::ChimeTick() {
-    // A compositing manager may start after us (both started at log-in) or stop.
-    if (NoteCompositing(Context(), CompositorRunning()))
-        for (TDeskWindow* w : DeskWindows())
-            if (auto* form = dynamic_cast<TCustomDeskForm*>(w)) form->Present();
-    TXMLGeneralSettingType g = Settings().GeneralSetting();
-    FChime.Tick(FManager->Now(), g.HourlyTimeAnnouncement(), g.ReminderWav());
-    CheckDayChange();
 }
 
 void TCalendarForm::CheckDayChange() {
@@ -494,8 +440,6 @@ void TCalendarForm::leaveEvent(QEvent* event) {
 void TCalendarForm::closeEvent(QCloseEvent* event) {
     TCustomDeskForm::closeEvent(event);
     if (FTray) FTray->hide();
-    FAlarmTimer.stop();
-    FChimeTimer.stop();
     GUITools()->SaveLog();
     QApplication::quit();
 }

@@ -1,10 +1,8 @@
 #pragma once
-// The main window: the skinned month calendar on the desktop. It owns the calendar manager, the
-// tray icon, the main menu, the reminder alerts and the one-second clocks.
+// The main window: the skinned month calendar on the desktop, with the tray icon, the main menu
+// and the synchronisation runs. The calendar manager is lent to it (TDesktopApp owns it).
 #include "orvelle/core/CalendarHelper.h"
 #include "orvelle/core/QuilletManager.h"
-#include "orvelle/core/ReminderClock.h"
-#include "orvelle/desk/AlertWindow.h"
 #include "orvelle/desk/CalendarLayout.h"
 #include "orvelle/desk/DeskForm.h"
 #include "orvelle/desk/SyncController.h"
@@ -24,8 +22,7 @@ namespace orvelle {
 class TCalendarForm : public TCustomDeskForm {
     Q_OBJECT
 public:
-    // `now` is the host-local clock of the manager and the clocks; the real one when empty.
-    explicit TCalendarForm(TDeskContext& context, ISoundPlayer* sound = nullptr, TQuilletManager::TClock now = {});
+    TCalendarForm(TDeskContext& context, TQuilletManager& manager);
     ~TCalendarForm() override;
 
     void RefreshWindow() override;
@@ -39,14 +36,13 @@ public:
     // The companion windows, null while they do not exist.
     void SetCompanions(TCustomDeskForm* appointment, TCustomDeskForm* task, TCustomDeskForm* weather);
 
-    TQuilletManager& Manager() { return *FManager; }
+    TQuilletManager& Manager() { return FManager; }
     TCalendarHelper& MonthGrid() { return FMonthGrid; }
     const TCalendarLayout& Layout() const { return FLayout; }
     // The hint of day n of the shown month: its events' labels, empty when it has none. Made when
     // first asked for, as most days are never hovered.
     const std::string& DayHint(int n);
     QMenu* PopupMenu() const { return FPopupMenu; }
-    TAlertWindow& AlertForm() { return FAlert; }
     TSyncController& SyncRuns() { return *FSync; }
     QRect NextRect() const { return FNextRect; }
     QRect PrevRect() const { return FPrevRect; }
@@ -60,9 +56,6 @@ public:
     // has no such day.
     std::function<std::string(quillet::DateValue)> WeatherSummary;
 
-    // One tick of each clock; the timers call these every second.
-    void AlarmTick();
-    void ChimeTick();
     // The day-change check: moves the shown month by as many months as the day moved.
     void CheckDayChange();
 
@@ -86,7 +79,7 @@ private:
     void KeepDocked(TCustomDeskForm& resized, int oldHeight);
     quillet::DateValue Today() const;
 
-    std::unique_ptr<TQuilletManager> FManager;
+    TQuilletManager& FManager;
     TCalendarHelper FMonthGrid;
     TCalendarLayout FLayout;
     std::vector<TEventDay> FDays;  // the shown month's days, as the last refresh queried them
@@ -98,13 +91,6 @@ private:
     std::array<QAction*, 3> FWindowEntries{};
     std::array<TCustomDeskForm*, 3> FCompanions{};  // event list, to-do, weather
     QSystemTrayIcon* FTray = nullptr;
-    TAlertWindow FAlert;
-    TReminderClock FReminder;
-    std::unique_ptr<ISoundPlayer> FOwnSound;
-    ISoundPlayer* FSound;
-    TChimeClock FChime;
-    QTimer FAlarmTimer, FChimeTimer;
-    bool FFirstRun = false;
     bool FTrayLogged = false;
     std::unique_ptr<TSyncController> FSync;
 };

@@ -1,4 +1,5 @@
 #include "orvelle/desk/CalendarForm.h"
+#include "orvelle/desk/DesktopApp.h"
 
 #include "CoreTestSupport.h"
 #include "orvelle/core/Provision.h"
@@ -61,6 +62,7 @@ protected:
     }
     void TearDown() override {
         Form.reset();
+        App.reset();
         CoreUser::TearDown();
     }
 
@@ -73,7 +75,9 @@ protected:
     }
 
     TCalendarForm& Open() {
-        Form = std::make_unique<TCalendarForm>(Context, nullptr, [this] { return Today; });
+        App = std::make_unique<TDesktopApp>(Context, nullptr, [this] { return Today; });
+        Form = std::make_unique<TCalendarForm>(Context, App->Manager());
+        App->SetMonthWindow(Form.get());
         return *Form;
     }
 
@@ -103,6 +107,7 @@ protected:
     } Errors;
     TDeskContext Context;
     std::vector<std::string> Messages;
+    std::unique_ptr<TDesktopApp> App;
     std::unique_ptr<TCalendarForm> Form;
 };
 
@@ -137,7 +142,7 @@ TEST_F(CalendarFormTest, TheDayChangeMovesTheShownMonthByTheMonthsThatPassed) {
     form.OnDateSelected = [&](DateValue d) { selected.push_back(d); };
 
     Today = FieldsToValue({2026, 4, 1, 0, 0, 1});
-    form.CheckDayChange();
+    App->ChimeTick();  // the second's tick of the program's clock checks the day
     EXPECT_EQ(form.MonthGrid().Month(), 7);
     EXPECT_EQ(form.SelectedDate, FieldsToValue({2026, 4, 1, 0, 0, 0}));
 

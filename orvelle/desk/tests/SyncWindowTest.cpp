@@ -1,6 +1,7 @@
 // Runs started from the month window: the status window beside it, the report channel, the timer,
 // and a runner that dies or never connects.
 #include "orvelle/desk/CalendarForm.h"
+#include "orvelle/desk/DesktopApp.h"
 #include "orvelle/desk/SyncStatusForm.h"
 
 #include "CoreTestSupport.h"
@@ -57,10 +58,13 @@ protected:
     }
     void TearDown() override {
         Form.reset();
+        App.reset();
         CoreUser::TearDown();
     }
     TCalendarForm& Open() {
-        Form = std::make_unique<TCalendarForm>(Context, nullptr);
+        App = std::make_unique<TDesktopApp>(Context);
+        Form = std::make_unique<TCalendarForm>(Context, App->Manager());
+        App->SetMonthWindow(Form.get());
         Form->move(400, 30);
         Form->ShowWindow();
         return *Form;
@@ -90,6 +94,7 @@ protected:
     }
 
     TDeskContext Context;
+    std::unique_ptr<TDesktopApp> App;
     std::unique_ptr<TCalendarForm> Form;
 };
 
