@@ -82,17 +82,9 @@ TCalendarForm::TCalendarForm(TDeskContext& context, TQuilletManager& manager)
     }
     UpdateTray();
     if (FTray) FTray->show();
-
-    // The report channel is named by this window's handle; the first automatic run comes one
-    // interval from now.
-    FSync = std::make_unique<TSyncController>(*this, context, FManager, [this] { return FTray; });
-    FSync->Start(static_cast<std::uint64_t>(winId()));
-    Context().SyncWithGoogle = [this] { FSync->SyncRequested(); };
 }
 
 TCalendarForm::~TCalendarForm() {
-    Context().SyncWithGoogle = nullptr;
-    FSync.reset();
     FManager.OnChange = nullptr;
 }
 
@@ -147,7 +139,10 @@ void TCalendarForm::BuildMenu() {
         if (Context().OpenEventEditor) Context().OpenEventEditor(request);
         else ShowNotAvailableYet("The event editor", this);
     });
-    add(m, "Sync with Google Calendar", [this] { FSync->SyncRequested(); });
+    add(m, "Sync with Google Calendar", [this] {
+        if (Context().SyncWithGoogle) Context().SyncWithGoogle();
+        else ShowNotAvailableYet("Synchronisation with Google Calendar", this);
+    });
     m->addSeparator();
     FLockEntry = add(m, "Lock all", [this] { ToggleLock(FLockEntry); });
     add(m, "Refresh", [this] { RefreshWindow(); });
@@ -282,7 +277,6 @@ void TCalendarForm::ApplySettings() {
     LoadSettings();
     Tool->SetConstantAlpha(Settings().AppearenceSetting().ConstantAlpha());
     FMonthGrid.SetStartFromSunday(Settings().GeneralSetting().IsStartFromSunday());
-    FSync->ApplyInterval();
     RefreshAll();
     if (TCustomDeskForm* weather = FCompanions[2]) {
         weather->Tool->SetConstantAlpha(Settings().AppearenceSetting().ConstantAlpha());

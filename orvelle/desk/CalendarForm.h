@@ -1,11 +1,10 @@
 #pragma once
-// The main window: the skinned month calendar on the desktop, with the tray icon, the main menu
-// and the synchronisation runs. The calendar manager is lent to it (TDesktopApp owns it).
+// The main window: the skinned month calendar on the desktop, with the tray icon and the main
+// menu. The calendar manager is lent to it; TDesktopApp owns it and runs the synchronisation.
 #include "orvelle/core/CalendarHelper.h"
 #include "orvelle/core/QuilletManager.h"
 #include "orvelle/desk/CalendarLayout.h"
 #include "orvelle/desk/DeskForm.h"
-#include "orvelle/desk/SyncController.h"
 
 #include <QTimer>
 #include <array>
@@ -29,7 +28,7 @@ public:
     int ContentHeight() override;
     // Repaints every desktop window, in order: month, to-do, event list.
     void RefreshAll();
-    // What the preferences dialog calls after OK.
+    // The window's part of taking the settings again (TDesktopApp::ApplySettings calls it).
     void ApplySettings();
     void ArrangeWindows();
 
@@ -43,7 +42,7 @@ public:
     // first asked for, as most days are never hovered.
     const std::string& DayHint(int n);
     QMenu* PopupMenu() const { return FPopupMenu; }
-    TSyncController& SyncRuns() { return *FSync; }
+    QSystemTrayIcon* Tray() const { return FTray; }  // null when the desktop has none
     QRect NextRect() const { return FNextRect; }
     QRect PrevRect() const { return FPrevRect; }
 
@@ -92,7 +91,6 @@ private:
     std::array<TCustomDeskForm*, 3> FCompanions{};  // event list, to-do, weather
     QSystemTrayIcon* FTray = nullptr;
     bool FTrayLogged = false;
-    std::unique_ptr<TSyncController> FSync;
 };
 
 }  // namespace orvelle

@@ -55,9 +55,27 @@ TDesktopApp::TDesktopApp(TDeskContext& context, ISoundPlayer* sound, TQuilletMan
 }
 
 TDesktopApp::~TDesktopApp() {
+    SetMonthWindow(nullptr);
     FAlarmTimer.stop();
     FChimeTimer.stop();
     if (FContext.Manager == &FManager) FContext.Manager = nullptr;
+}
+
+void TDesktopApp::SetMonthWindow(TCalendarForm* month) {
+    FContext.SyncWithGoogle = nullptr;
+    FSync.reset();
+    FMonth = month;
+    if (!month) return;
+    // The report channel is named by the month window's handle; the first automatic run comes one
+    // interval from now.
+    FSync = std::make_unique<TSyncController>(*month, FContext, FManager, [month] { return month->Tray(); });
+    FSync->Start(static_cast<std::uint64_t>(month->winId()));
+    FContext.SyncWithGoogle = [this] { FSync->SyncRequested(); };
+}
+
+void TDesktopApp::ApplySettings() {
+    if (FMonth) FMonth->ApplySettings();
+    if (FSync) FSync->ApplyInterval();
 }
 
 void TDesktopApp::AlarmTick() { FReminder.Tick(FManager.Now()); }

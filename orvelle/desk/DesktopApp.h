@@ -1,12 +1,14 @@
 #pragma once
 // The running program apart from its windows: the calendar manager with its calendar list, file
-// watchers and error boxes, the reminder and hourly-chime clocks with the day-change check, and
-// the reminder alerts. The windows are handed what they use (the manager through the desk
-// context, the month window for the day change).
+// watchers and error boxes, the reminder and hourly-chime clocks with the day-change check, the
+// reminder alerts and the synchronisation runs. The windows are handed what they use (the manager
+// and "Sync with Google Calendar" through the desk context; the month window is told the day
+// change, and its tray icon and place serve the runs' balloons and status window).
 #include "orvelle/core/QuilletManager.h"
 #include "orvelle/core/ReminderClock.h"
 #include "orvelle/desk/AlertWindow.h"
 #include "orvelle/desk/DeskForm.h"
+#include "orvelle/desk/SyncController.h"
 
 #include <QObject>
 #include <QTimer>
@@ -30,8 +32,13 @@ public:
     TAlertWindow& Alerts() { return FAlert; }
     // True when this start took the installed calendars because there was no list yet.
     bool FirstRun() const { return FFirstRun; }
-    // The month window follows the day change; null while there is none.
-    void SetMonthWindow(TCalendarForm* month) { FMonth = month; }
+    // The month window: it follows the day change, and the synchronisation runs report beside it
+    // and through its tray icon; they run while it exists. Null (before the window goes) stops them.
+    void SetMonthWindow(TCalendarForm* month);
+    TSyncController& SyncRuns() { return *FSync; }
+    // What the preferences dialog calls after OK: the month window and the sync interval follow
+    // the settings as saved.
+    void ApplySettings();
 
     // One tick of each clock; the timers call these every second.
     void AlarmTick();
@@ -46,6 +53,7 @@ private:
     TChimeClock FChime;
     QTimer FAlarmTimer, FChimeTimer;
     TCalendarForm* FMonth = nullptr;
+    std::unique_ptr<TSyncController> FSync;
     bool FFirstRun = false;
 };
 

@@ -61,6 +61,7 @@ protected:
         Context.ImageFolder = Data("img/");
     }
     void TearDown() override {
+        if (App) App->SetMonthWindow(nullptr);
         Form.reset();
         App.reset();
         CoreUser::TearDown();
