@@ -65,23 +65,7 @@ TCalendarForm::TCalendarForm(TDeskContext& context, TQuilletManager& manager)
     // A first start puts the windows where they would be arranged: the top right corner.
     if (!HasStoredPlacement()) ArrangeWindows();
 
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        FTray = new QSystemTrayIcon(this);
-        FTray->setContextMenu(FPopupMenu);
-        connect(FTray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-            RunGuarded([&] {
-                if (reason != QSystemTrayIcon::DoubleClick) return;
-                // Brings the desktop windows into view; the desktop itself is not shown, as that
-                // would hide them too.
-                for (QWidget* w : std::initializer_list<QWidget*>{this, FCompanions[0], FCompanions[1], FCompanions[2]})
-                    if (w && w->isVisible()) w->raise();
-            });
-        });
-    } else {
-        GUITools()->Log("No system tray on this desktop: the tray icon is not shown");
-    }
-    UpdateTray();
-    if (FTray) FTray->show();
+    UpdateIcon();
 }
 
 TCalendarForm::~TCalendarForm() {
@@ -311,12 +295,18 @@ void TCalendarForm::CheckDayChange() {
         RefreshWindow();
     }
     SelectedDate = today;
-    UpdateTray();
+    UpdateIcon();
     RefreshAll();
     if (OnDateSelected) OnDateSelected(SelectedDate);
 }
 
-void TCalendarForm::UpdateTray() {
+void TCalendarForm::RaiseWindows() {
+    // The desktop itself is not shown, as that would hide these windows too.
+    for (QWidget* w : std::initializer_list<QWidget*>{this, FCompanions[0], FCompanions[1], FCompanions[2]})
+        if (w && w->isVisible()) w->raise();
+}
+
+void TCalendarForm::UpdateIcon() {
     const quillet::DateFields f = quillet::ValueToFields(Today());
     const QDate date(f.year, f.month, f.day);
     const QString hint = QLocale(QLocale::English).toString(date, QStringLiteral("MMM dd yyyy dddd")) +
@@ -326,16 +316,12 @@ void TCalendarForm::UpdateTray() {
     icon.fill(Qt::transparent);
     {
         auto tool = TGdiTool::CreateForBitmap(icon);
-        const std::string trayPath = CurrentDataFolder() + "img/tray.bmp";
-        tool->DrawImageFile(trayPath, {0, 0, 16, 16});
+        if (!Context().ImageFolder.empty()) tool->DrawImageFile(Context().ImageFolder + "tray.bmp", {0, 0, 16, 16});
         tool->SetFont("Tahoma", 10, 1);
         tool->DrawText(std::to_string(f.day), f.day < 10 ? 2 : 0, 2, 0xFF000000);
     }
-    if (FTray) {
-        FTray->setIcon(QIcon(QPixmap::fromImage(icon)));
-        FTray->setToolTip(hint);
-    }
     setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+    if (OnIconChanged) OnIconChanged(windowIcon(), hint);
     GUITools()->Log("Finish to create trayicon");
 }
 
@@ -433,7 +419,6 @@ void TCalendarForm::leaveEvent(QEvent* event) {
 
 void TCalendarForm::closeEvent(QCloseEvent* event) {
     TCustomDeskForm::closeEvent(event);
-    if (FTray) FTray->hide();
     GUITools()->SaveLog();
     QApplication::quit();
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The main window: the skinned month calendar on the desktop, with the tray icon and the main
-// menu. The calendar manager is lent to it; TDesktopApp owns it and runs the synchronisation.
+// The main window: the skinned month calendar on the desktop and the main menu, which the tray
+// icon shows too. The calendar manager is lent to it; TDesktopApp owns it, the tray icon and the
+// synchronisation runs.
 #include "orvelle/core/CalendarHelper.h"
 #include "orvelle/core/QuilletManager.h"
 #include "orvelle/desk/CalendarLayout.h"
@@ -13,8 +14,9 @@
 #include <optional>
 #include <vector>
 
+class QIcon;
 class QMenu;
-class QSystemTrayIcon;
+class QString;
 
 namespace orvelle {
 
@@ -42,7 +44,12 @@ public:
     // first asked for, as most days are never hovered.
     const std::string& DayHint(int n);
     QMenu* PopupMenu() const { return FPopupMenu; }
-    QSystemTrayIcon* Tray() const { return FTray; }  // null when the desktop has none
+    // Brings the desktop windows into view (a double click on the tray icon).
+    void RaiseWindows();
+    // Draws the icon with today's number (the window's, and through OnIconChanged the tray's).
+    void UpdateIcon();
+    // Told the icon with today's number and the date's hint whenever they change (the tray shows them).
+    std::function<void(const QIcon& icon, const QString& hint)> OnIconChanged;
     QRect NextRect() const { return FNextRect; }
     QRect PrevRect() const { return FPrevRect; }
 
@@ -71,7 +78,6 @@ private:
     void MenuOpening();
     void SelectAt(QPoint p);
     void HighlightCell(int row, int column);
-    void UpdateTray();
     void ToggleWindow(int which);
     // A window that stood one pixel under the one above it stays there when that one's height
     // changes, and so do those under it in turn: a growing event list never covers the to-do list.
@@ -89,8 +95,6 @@ private:
     QAction* FCalendarsEntry = nullptr;
     std::array<QAction*, 3> FWindowEntries{};
     std::array<TCustomDeskForm*, 3> FCompanions{};  // event list, to-do, weather
-    QSystemTrayIcon* FTray = nullptr;
-    bool FTrayLogged = false;
 };
 
 }  // namespace orvelle

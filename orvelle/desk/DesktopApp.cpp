@@ -64,11 +64,31 @@ TDesktopApp::~TDesktopApp() {
 void TDesktopApp::SetMonthWindow(TCalendarForm* month) {
     FContext.SyncWithGoogle = nullptr;
     FSync.reset();
+    if (FMonth) FMonth->OnIconChanged = nullptr;
+    FTray.reset();
     FMonth = month;
     if (!month) return;
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        FTray = std::make_unique<QSystemTrayIcon>();
+        FTray->setContextMenu(month->PopupMenu());
+        FTray->setIcon(month->windowIcon());
+        connect(FTray.get(), &QSystemTrayIcon::activated, this, [month](QSystemTrayIcon::ActivationReason reason) {
+            RunGuarded([&] {
+                if (reason == QSystemTrayIcon::DoubleClick) month->RaiseWindows();
+            });
+        });
+        month->OnIconChanged = [this](const QIcon& icon, const QString& hint) {
+            FTray->setIcon(icon);
+            FTray->setToolTip(hint);
+        };
+        month->UpdateIcon();
+        FTray->show();
+    } else {
+        GUITools()->Log("No system tray on this desktop: the tray icon is not shown");
+    }
     // The report channel is named by the month window's handle; the first automatic run comes one
     // interval from now.
-    FSync = std::make_unique<TSyncController>(*month, FContext, FManager, [month] { return month->Tray(); });
+    FSync = std::make_unique<TSyncController>(*month, FContext, FManager, [this] { return FTray.get(); });
     FSync->Start(static_cast<std::uint64_t>(month->winId()));
     FContext.SyncWithGoogle = [this] { FSync->SyncRequested(); };
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The running program apart from its windows: the calendar manager with its calendar list, file
 // watchers and error boxes, the reminder and hourly-chime clocks with the day-change check, the
-// reminder alerts and the synchronisation runs. The windows are handed what they use (the manager
-// and "Sync with Google Calendar" through the desk context; the month window is told the day
-// change, and its tray icon and place serve the runs' balloons and status window).
+// reminder alerts, the tray icon and the synchronisation runs. The windows are handed what they
+// use (the manager and "Sync with Google Calendar" through the desk context); the month window is
+// told the day change, lends the tray its menu and icon, and has the runs' status window beside it.
 #include "orvelle/core/QuilletManager.h"
 #include "orvelle/core/ReminderClock.h"
 #include "orvelle/desk/AlertWindow.h"
@@ -11,6 +11,7 @@
 #include "orvelle/desk/SyncController.h"
 
 #include <QObject>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include <memory>
@@ -53,6 +54,7 @@ private:
     TChimeClock FChime;
     QTimer FAlarmTimer, FChimeTimer;
     TCalendarForm* FMonth = nullptr;
+    std::unique_ptr<QSystemTrayIcon> FTray;  // null when the desktop has none
     std::unique_ptr<TSyncController> FSync;
     bool FFirstRun = false;
 };
