@@ -93,10 +93,10 @@ TEST_F(CalendarEditTest, ASeriesThatMovesTakesItsExclusionAndItsMovedOccurrenceA
     Edits.ChangeEvent(series, moved);
 
     EXPECT_EQ(Written(), (std::vector<std::string>{
-                             "BEGIN:VEVENT\nSTATUS:TENTATIVE\nSUMMARY:Standup\nUID:s1\nDTSTART:20260302T100000Z\n"
+                             "BEGIN:VEVENT\nSUMMARY:Standup\nUID:s1\nDTSTART:20260302T100000Z\n"
                              "DTEND:20260302T110000Z\nEXDATE:20260309T100000Z\n"
                              "RRULE:FREQ=WEEKLY;INTERVAL=1;COUNT=5;WKST=SU\nX-VOD-ISMODIFIED:1\nEND:VEVENT\n",
-                             "BEGIN:VEVENT\nSTATUS:TENTATIVE\nSUMMARY:Standup late\nUID:s1\nRECURRENCE-ID:20260316T100000Z\n"
+                             "BEGIN:VEVENT\nSUMMARY:Standup late\nUID:s1\nRECURRENCE-ID:20260316T100000Z\n"
                              "DTSTART:20260316T110000Z\nDTEND:20260316T120000Z\nEND:VEVENT\n",
                              kTodo}));
     EXPECT_EQ(Cal->Events().Item(1), moved);
@@ -113,10 +113,10 @@ TEST_F(CalendarEditTest, OneOccurrenceBecomesAnOverrideBesideItsUnchangedSeries)
     const auto blocks = Written();
     ASSERT_EQ(blocks.size(), 4u);
     EXPECT_EQ(blocks[0],
-              "BEGIN:VEVENT\nSTATUS:TENTATIVE\nSUMMARY:Standup\nUID:s1\nDTSTART:20260302T090000Z\n"
+              "BEGIN:VEVENT\nSUMMARY:Standup\nUID:s1\nDTSTART:20260302T090000Z\n"
               "DTEND:20260302T100000Z\nEXDATE:20260309T090000Z\nRRULE:FREQ=WEEKLY;INTERVAL=1;COUNT=5;WKST=SU\nEND:VEVENT\n");
     EXPECT_EQ(blocks[2],
-              "BEGIN:VEVENT\nSTATUS:TENTATIVE\nSUMMARY:Standup in room 4\nUID:s1\nRECURRENCE-ID:20260323T090000Z\n"
+              "BEGIN:VEVENT\nSUMMARY:Standup in room 4\nUID:s1\nRECURRENCE-ID:20260323T090000Z\n"
               "DTSTART:20260323T090000Z\nDTEND:20260323T100000Z\nX-VOD-ISMODIFIED:1\nEND:VEVENT\n");
     EXPECT_NE(FileText().find("LAST-MODIFIED:"), std::string::npos);
 }
