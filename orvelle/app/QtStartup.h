@@ -35,8 +35,13 @@ protected:
 
 private:
     void CreateWeatherForm();
+    // "Setting...", "&Help" and "&About..." of the desktop windows.
+    void OpenPreferences();
+    void OpenHelp();
+    void OpenAbout();
 
     std::unique_ptr<TDeskContext> FContext;
+    std::string FDataFolder;
     std::unique_ptr<TQtSoundPlayer> FSound;
     std::unique_ptr<TDesktopApp> FApp;  // made with the month window, gone after every window
     TCalendarForm* FCalendarForm = nullptr;

@@ -124,7 +124,7 @@ void TAppointmentForm::DateSelected(DateValue day) {
 
 void TAppointmentForm::RefreshWindow() {
     TCustomDeskForm::RefreshWindow();
-    std::vector<TListRow> rows;
+    std::vector<TDeskListRow> rows;
     if (TQuilletManager* m = Context().Manager) {
         const std::vector<TEventDay> days = m->QueryDays(StartDate, StartDate + StoredMaxday());
         rows = BuildAppointmentRows(days, Today(), MaxRowsOnScreen());
@@ -138,13 +138,13 @@ void TAppointmentForm::RefreshWindow() {
     Present();
 }
 
-TListRowStyle TAppointmentForm::StyleOf(const TListRow& row) const {
+TDeskListRowStyle TAppointmentForm::StyleOf(const TDeskListRow& row) const {
     TXMLFontType listFont = WindowSkin.EventList().Font();
-    if (row.Kind == TListRowKind::DayHeader) {
+    if (row.Kind == TDeskListRowKind::DayHeader) {
         TXMLFontType dayFont = WindowSkin.EventDay().Font();
         return {SkinFont(dayFont, 0), dayFont.Color()};
     }
-    TListRowStyle style{SkinFont(listFont, 0), listFont.Color()};
+    TDeskListRowStyle style{SkinFont(listFont, 0), listFont.Color()};
     if (row.Event)
         if (auto cal = row.Event->Quillet()) {
             style.Dot = true;
@@ -154,15 +154,15 @@ TListRowStyle TAppointmentForm::StyleOf(const TListRow& row) const {
     return style;
 }
 
-void TAppointmentForm::PlaceRows(std::vector<TListRow> rows) {
+void TAppointmentForm::PlaceRows(std::vector<TDeskListRow> rows) {
     if (!WindowSkin.Assigned()) {
         List.Place(std::move(rows), {}, *Tool, 0, 0, 0);
         return;
     }
     TXMLBackgroundType bg = WindowSkin.Background();
-    auto place = [&](std::vector<TListRow> r) {
-        std::vector<TListRowStyle> styles;
-        for (const TListRow& row : r) styles.push_back(StyleOf(row));
+    auto place = [&](std::vector<TDeskListRow> r) {
+        std::vector<TDeskListRowStyle> styles;
+        for (const TDeskListRow& row : r) styles.push_back(StyleOf(row));
         List.Place(std::move(r), std::move(styles), *Tool, bg.Offset().X(), bg.Offset().Y(), bg.TextMaxWidth());
     };
     place(std::move(rows));
@@ -178,8 +178,8 @@ void TAppointmentForm::PlaceRows(std::vector<TListRow> rows) {
     }
     if (keep + 1 >= n) return;
     // A day header alone at the bottom says nothing.
-    if (keep > 0 && List.Rows()[keep - 1].Kind == TListRowKind::DayHeader) --keep;
-    std::vector<TListRow> kept(List.Rows().begin(), List.Rows().begin() + static_cast<std::ptrdiff_t>(keep));
+    if (keep > 0 && List.Rows()[keep - 1].Kind == TDeskListRowKind::DayHeader) --keep;
+    std::vector<TDeskListRow> kept(List.Rows().begin(), List.Rows().begin() + static_cast<std::ptrdiff_t>(keep));
     kept.push_back(List.Rows().back());
     place(std::move(kept));
 }

@@ -23,7 +23,7 @@ public:
     // The row under a window point and the event (and occurrence) it shows, taken when the menu
     // opens, so that a refresh while the menu is open cannot turn "Delete" onto another event.
     void MenuOpenedAt(QPoint point);
-    const TListRow& MenuTarget() const { return FMenuTarget; }
+    const TDeskListRow& MenuTarget() const { return FMenuTarget; }
 
     void NewEvent();
     void OpenEvent();
@@ -50,8 +50,8 @@ private:
     void BuildMenu();
     void MenuOpening();
     // Places the rows, then leaves out those that would make the window taller than its limit.
-    void PlaceRows(std::vector<TListRow> rows);
-    TListRowStyle StyleOf(const TListRow& row) const;
+    void PlaceRows(std::vector<TDeskListRow> rows);
+    TDeskListRowStyle StyleOf(const TDeskListRow& row) const;
     std::size_t MaxRowsOnScreen();
     int HeightLimit() const;
     quillet::DateValue Today();
@@ -60,7 +60,7 @@ private:
     QMenu* pm1 = nullptr;
     QAction* FLockEntry = nullptr;
     QAction* FCalendarEntry = nullptr;
-    TListRow FMenuTarget;
+    TDeskListRow FMenuTarget;
 };
 
 }  // namespace orvelle

@@ -6,40 +6,42 @@ namespace orvelle {
 using quillet::DateValue;
 using quillet::Secs;
 
-namespace {
-
-// The event's occurrence that touches the day, from the periods the query has just computed.
-bool OccurrenceOn(const quillet::Event& ev, DateValue day, Secs& start) {
+const quillet::Period* OccurrencePeriodOn(const quillet::Event& ev, DateValue day) {
     const Secs dayStart = quillet::ToSeconds(day);
     const Secs dayEnd = dayStart + quillet::kSecondsPerDay;
     for (const auto& p : ev.Periods()) {
         const Secs ps = p->StartTime()->ValueSeconds();
         const Secs pe = ps + p->GetDuration()->Span();
-        if (ps < dayEnd && (pe > dayStart || ps == dayStart)) {
-            start = ps;
-            return true;
-        }
+        if (ps < dayEnd && (pe > dayStart || ps == dayStart)) return p.get();
     }
-    return false;
+    return nullptr;
+}
+
+namespace {
+
+bool OccurrenceOn(const quillet::Event& ev, DateValue day, Secs& start) {
+    const quillet::Period* p = OccurrencePeriodOn(ev, day);
+    if (p) start = p->StartTime()->ValueSeconds();
+    return p != nullptr;
 }
 
 }  // namespace
 
-std::vector<TListRow> BuildAppointmentRows(const std::vector<TEventDay>& days, DateValue today, std::size_t maxRows) {
+std::vector<TDeskListRow> BuildAppointmentRows(const std::vector<TEventDay>& days, DateValue today, std::size_t maxRows) {
     const std::size_t cap = maxRows ? maxRows : static_cast<std::size_t>(-1);
-    std::vector<TListRow> rows;
+    std::vector<TDeskListRow> rows;
     for (const TEventDay& day : days) {
         if (day.Events.empty()) continue;
         if (rows.size() >= cap) break;
-        TListRow header;
-        header.Kind = TListRowKind::DayHeader;
+        TDeskListRow header;
+        header.Kind = TDeskListRowKind::DayHeader;
         header.Text = DayCaption(day.Day, true, today);
         header.Day = day.Day;
         rows.push_back(std::move(header));
         for (const auto& ev : day.Events) {
             if (rows.size() >= cap) break;
-            TListRow row;
-            row.Kind = TListRowKind::Event;
+            TDeskListRow row;
+            row.Kind = TDeskListRowKind::Event;
             row.Text = "  " + EventLabel(*ev);
             row.Event = ev;
             row.Day = day.Day;

@@ -11,10 +11,14 @@ namespace orvelle {
 // with the occurrence it shows that day, and the closing row; relative captions ("Today",
 // "Tomorrow") against `today`. At most `maxRows` rows before the closing one (0: no limit): no
 // window shows more than its screen holds.
-std::vector<TListRow> BuildAppointmentRows(const std::vector<TEventDay>& days, quillet::DateValue today,
+std::vector<TDeskListRow> BuildAppointmentRows(const std::vector<TEventDay>& days, quillet::DateValue today,
                                            std::size_t maxRows = 0);
 
 // A calendar colour as stored (red in the low byte) made an opaque ARGB colour.
 TColor CalendarDotColor(std::int32_t calendarColor);
+
+// The event's occurrence that touches the day (host-local), from the periods its last query
+// computed; null when it has none there.
+const quillet::Period* OccurrencePeriodOn(const quillet::Event& ev, quillet::DateValue day);
 
 }  // namespace orvelle

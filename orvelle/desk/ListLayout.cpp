@@ -4,7 +4,7 @@
 
 namespace orvelle {
 
-void TListLayout::Place(std::vector<TListRow> rows, std::vector<TListRowStyle> styles, TGdiTool& measure, int left,
+void TListLayout::Place(std::vector<TDeskListRow> rows, std::vector<TDeskListRowStyle> styles, TGdiTool& measure, int left,
                         int top, int maxWidth) {
     FRows = std::move(rows);
     FStyles = std::move(styles);
@@ -35,7 +35,7 @@ int TListLayout::RowAt(int y) const {
 void PaintListRows(TGdiTool& tool, const TListLayout& layout) {
     const int x = layout.Left() + 5;
     for (int i = 0; i < layout.Count(); ++i) {
-        const TListRowStyle& style = layout.Style(i);
+        const TDeskListRowStyle& style = layout.Style(i);
         if (style.Dot) tool.DrawDot(ListDotLeft(x, &style.Font), layout.Top(i) + style.DotTop, style.DotColor);
         tool.SetCurrentFont(&style.Font);
         tool.DrawWrappedText(layout.Rows()[static_cast<std::size_t>(i)].Text, layout.MaxWidth(), x, layout.Top(i), style.Color);

@@ -13,15 +13,15 @@
 
 namespace orvelle {
 
-enum class TListRowKind {
+enum class TDeskListRowKind {
     DayHeader,  // a day's caption in the event list
     Event,
     Todo,
     Closing  // the empty row that ends the event list and keeps a line's space below it
 };
 
-struct TListRow {
-    TListRowKind Kind = TListRowKind::Closing;
+struct TDeskListRow {
+    TDeskListRowKind Kind = TDeskListRowKind::Closing;
     std::string Text;
     quillet::EventPtr Event;  // an Event row's event
     quillet::TodoPtr Todo;    // a Todo row's to-do
@@ -32,7 +32,7 @@ struct TListRow {
     bool HasOccurrence = false;
 };
 
-struct TListRowStyle {
+struct TDeskListRowStyle {
     QFont Font;
     TColor Color = 0;
     bool Dot = false;  // a 7-pixel dot before the text
@@ -44,12 +44,12 @@ class TListLayout {
 public:
     // Lays `rows` one under another from (left, top); each is as tall as its text wraps within
     // maxWidth in its style's font. `styles` has one entry per row.
-    void Place(std::vector<TListRow> rows, std::vector<TListRowStyle> styles, TGdiTool& measure, int left, int top,
+    void Place(std::vector<TDeskListRow> rows, std::vector<TDeskListRowStyle> styles, TGdiTool& measure, int left, int top,
                int maxWidth);
     void Clear() { *this = TListLayout(); }
 
-    const std::vector<TListRow>& Rows() const { return FRows; }
-    const TListRowStyle& Style(int i) const { return FStyles[static_cast<std::size_t>(i)]; }
+    const std::vector<TDeskListRow>& Rows() const { return FRows; }
+    const TDeskListRowStyle& Style(int i) const { return FStyles[static_cast<std::size_t>(i)]; }
     int Count() const { return static_cast<int>(FRows.size()); }
     int Left() const { return FLeft; }
     int MaxWidth() const { return FMaxWidth; }
@@ -62,8 +62,8 @@ public:
     int RowAt(int y) const;
 
 private:
-    std::vector<TListRow> FRows;
-    std::vector<TListRowStyle> FStyles;
+    std::vector<TDeskListRow> FRows;
+    std::vector<TDeskListRowStyle> FStyles;
     std::vector<int> FTops, FHeights;
     int FLeft = 0, FTop = 0, FBottom = 0, FMaxWidth = 0;
 };

@@ -238,10 +238,10 @@ void TTaskForm::PlaceRows() {
     const TTaskPage page = BuildTaskPage(FTodoList, Filter, showFinished, PageSize, Page, today);
     Page = page.Page;
     PageCount = page.PageCount;
-    std::vector<TListRow> rows;
+    std::vector<TDeskListRow> rows;
     for (const quillet::TodoPtr& todo : page.Todos) {
-        TListRow row;
-        row.Kind = TListRowKind::Todo;
+        TDeskListRow row;
+        row.Kind = TDeskListRowKind::Todo;
         row.Text = TaskLineText(*todo);
         row.Todo = todo;
         rows.push_back(std::move(row));
@@ -257,8 +257,8 @@ void TTaskForm::PlaceRows() {
     Tool->SetCurrentFont(&plain);
     const int dotTop = (Tool->MeasureTextHeight("1", 100) - 5) / 2 - 3;
     Tool->SetCurrentFont(nullptr);
-    std::vector<TListRowStyle> styles;
-    for (const TListRow& row : rows) {
+    std::vector<TDeskListRowStyle> styles;
+    for (const TDeskListRow& row : rows) {
         const TTaskLineStyle line = TaskLineStyle(*row.Todo, color, today);
         styles.push_back({LineFont(line), line.TextColor, line.Dot, line.DotColor, dotTop});
     }

@@ -12,7 +12,7 @@ using namespace desktest;
 
 namespace {
 
-std::vector<std::string> Texts(const std::vector<TListRow>& rows) {
+std::vector<std::string> Texts(const std::vector<TDeskListRow>& rows) {
     std::vector<std::string> out;
     for (const auto& r : rows) out.push_back(r.Text);
     return out;
@@ -63,13 +63,13 @@ TEST_F(DeskEventListTest, RowsListEachDayWithEventsUnderItsHeader) {
                                                            "Wednesday  Mar 04", "  Multiday - Night shift",
                                                            "Thursday  Mar 05", "  02:30 pm - Dentist", ""}));
     // Headers are marked; event rows refer to the events of the manager's list, the closing row to nothing.
-    for (const TListRow& row : form->List.Rows()) {
+    for (const TDeskListRow& row : form->List.Rows()) {
         const bool header = row.Text.rfind("  ", 0) != 0 && !row.Text.empty();
-        const TListRowKind kind = header ? TListRowKind::DayHeader
-                                  : row.Text.empty() ? TListRowKind::Closing
-                                                     : TListRowKind::Event;
+        const TDeskListRowKind kind = header ? TDeskListRowKind::DayHeader
+                                  : row.Text.empty() ? TDeskListRowKind::Closing
+                                                     : TDeskListRowKind::Event;
         EXPECT_EQ(row.Kind, kind) << row.Text;
-        if (kind != TListRowKind::Event) {
+        if (kind != TDeskListRowKind::Event) {
             EXPECT_EQ(row.Event, nullptr) << row.Text;
             continue;
         }
@@ -142,7 +142,7 @@ TEST_F(DeskEventListTest, AListTallerThanTheScreenEndsWithTheLastDayThatFits) {
     EXPECT_GT(form->List.Rows().size(), 8u);
     EXPECT_LT(form->List.Rows().size(), 3u * 7 + 1);
     EXPECT_EQ(form->List.Rows().back().Text, "");
-    EXPECT_NE(form->List.Rows()[form->List.Rows().size() - 2].Kind, TListRowKind::DayHeader);
+    EXPECT_NE(form->List.Rows()[form->List.Rows().size() - 2].Kind, TDeskListRowKind::DayHeader);
     EXPECT_EQ(form->List.Rows()[0].Text, "Today  Mar 02");
 }
 

@@ -9,8 +9,8 @@ using namespace orvelle;
 
 namespace {
 
-TListRow Row(TListRowKind kind, const std::string& text) {
-    TListRow r;
+TDeskListRow Row(TDeskListRowKind kind, const std::string& text) {
+    TDeskListRow r;
     r.Kind = kind;
     r.Text = text;
     return r;
@@ -21,10 +21,10 @@ TEST(ListLayout, RowsFollowOneAnotherAndTheHitTestMatchesTheirBands) {
     QFont small("DejaVu Sans"), large("DejaVu Sans");
     small.setPixelSize(11);
     large.setPixelSize(20);
-    std::vector<TListRow> rows = {Row(TListRowKind::DayHeader, "Today"), Row(TListRowKind::Event, "  09:00 am - Standup"),
-                                  Row(TListRowKind::Event, "  a summary long enough to wrap onto a second line"),
-                                  Row(TListRowKind::Closing, "")};
-    std::vector<TListRowStyle> styles = {{large}, {small}, {small}, {small}};
+    std::vector<TDeskListRow> rows = {Row(TDeskListRowKind::DayHeader, "Today"), Row(TDeskListRowKind::Event, "  09:00 am - Standup"),
+                                  Row(TDeskListRowKind::Event, "  a summary long enough to wrap onto a second line"),
+                                  Row(TDeskListRowKind::Closing, "")};
+    std::vector<TDeskListRowStyle> styles = {{large}, {small}, {small}, {small}};
     TListLayout layout;
     layout.Place(rows, styles, *tool, 10, 30, 120);
 

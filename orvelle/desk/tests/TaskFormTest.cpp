@@ -26,7 +26,7 @@ std::string Numbered(int n, const std::string& extra = {}) {
     return Cal(body);
 }
 
-std::vector<std::string> Texts(const std::vector<TListRow>& rows) {
+std::vector<std::string> Texts(const std::vector<TDeskListRow>& rows) {
     std::vector<std::string> out;
     for (const auto& r : rows) out.push_back(r.Text);
     return out;
