@@ -46,7 +46,7 @@ void BM_AppointmentForm_Refresh(benchmark::State& state) {
         form.RefreshWindow();
         benchmark::DoNotOptimize(form.PresentedImage().constBits());
     }
-    state.counters["rows"] = static_cast<double>(form.Rows.size());
+    state.counters["rows"] = static_cast<double>(form.List.Rows().size());
 }
 BENCHMARK(BM_AppointmentForm_Refresh)->Unit(benchmark::kMillisecond);
 
@@ -58,7 +58,7 @@ void BM_TaskForm_Refresh(benchmark::State& state) {
         benchmark::DoNotOptimize(form.PresentedImage().constBits());
     }
     state.counters["todos"] = w.Manager->TodoCount();
-    state.counters["rows"] = static_cast<double>(form.Rows.size());
+    state.counters["rows"] = static_cast<double>(form.List.Rows().size());
 }
 BENCHMARK(BM_TaskForm_Refresh)->Unit(benchmark::kMillisecond);
 

@@ -3,6 +3,7 @@
 // paging to the next month.
 #include "DeskDataFolder.h"
 #include "ManagerFixture.h"
+#include "orvelle/desk/DesktopApp.h"
 #include "WindowBenchMain.h"
 #include "orvelle/core/GUITool.h"
 #include "orvelle/desk/CalendarForm.h"
@@ -18,6 +19,7 @@ struct Month {
     benchfixture::Fixture Calendars;
     orvelle::TGUITools& Tools = Folder.App.StartTools();
     orvelle::TDeskContext Context;
+    std::unique_ptr<orvelle::TDesktopApp> App;
     std::unique_ptr<orvelle::TCalendarForm> Form;
     Month() {
         // app.log is rewritten after every line; over thousands of iterations that file, not the
@@ -25,10 +27,16 @@ struct Month {
         Tools.SetLoggingOn(false);
         Calendars.Doc.save_file((Folder.Dir + "/callist.xml").c_str());
         platform::WriteFileAtomic(Folder.Dir + "/install.ini", "");
-        Form = std::make_unique<orvelle::TCalendarForm>(Context, nullptr,
-                                                        [] { return quillet::FieldsToValue({2026, 3, 10, 9, 0, 0}); });
+        App = std::make_unique<orvelle::TDesktopApp>(Context, nullptr,
+                                                     [] { return quillet::FieldsToValue({2026, 3, 10, 9, 0, 0}); });
+        Form = std::make_unique<orvelle::TCalendarForm>(Context, App->Manager());
+        App->SetMonthWindow(Form.get());
         Form->show();
         QApplication::processEvents();
+    }
+    ~Month() {
+        App->SetMonthWindow(nullptr);
+        Form.reset();
     }
 };
 

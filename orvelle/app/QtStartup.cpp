@@ -6,6 +6,7 @@
 #include "orvelle/core/Setting.h"
 #include "orvelle/desk/AppointmentForm.h"
 #include "orvelle/desk/CalendarForm.h"
+#include "orvelle/desk/DesktopApp.h"
 #include "orvelle/desk/TaskForm.h"
 #include "orvelle/desk/X11Desktop.h"
 #include "orvelle/dialogs/AboutForm.h"
@@ -57,6 +58,7 @@ void TQtStartup::SetApplicationTitle(const std::string& title) { QApplication::s
 TDeskWindow* TQtStartup::CreateCalendarForm() {
     FContext = std::make_unique<TDeskContext>();
     FContext->SkinLoader.OnMessage = [](const std::string& text) { ShowErrorSoon(text); };
+    FContext->ImageFolder = GUITools()->DataFolder() + "img/";
     NoteCompositing(*FContext, CompositorRunning());
     FContext->OpenEventEditor = [this](const TEditRequest& request) {
         return OpenEventEditor(*FContext, request, nullptr);
@@ -70,7 +72,7 @@ TDeskWindow* TQtStartup::CreateCalendarForm() {
     FContext->OpenAbout = [this] { OpenAbout(); };
     FContext->OpenBrowser = [this] {
         TBrowserContext browser;
-        browser.Manager = &FCalendarForm->Manager();
+        browser.Manager = &FApp->Manager();
         browser.StartFromSunday = FCalendarForm->MonthGrid().StartFromSunday();
         browser.DataFolder = FDataFolder;
         browser.OpenEventEditor = FContext->OpenEventEditor;
@@ -79,7 +81,9 @@ TDeskWindow* TQtStartup::CreateCalendarForm() {
         form.exec();
     };
     FSound = std::make_unique<TQtSoundPlayer>();
-    FCalendarForm = new TCalendarForm(*FContext, FSound.get());
+    FApp = std::make_unique<TDesktopApp>(*FContext, FSound.get());
+    FCalendarForm = new TCalendarForm(*FContext, FApp->Manager());
+    FApp->SetMonthWindow(FCalendarForm);
     CreateWeatherForm();
     return FCalendarForm;
 }
@@ -129,7 +133,7 @@ void TQtStartup::OpenPreferences() {
     FCalendarForm->SaveSettings();
     TPreferenceServices services;
     TCalendarForm* month = FCalendarForm;
-    services.Apply = [month] { month->ApplySettings(); };
+    services.Apply = [app = FApp.get()] { app->ApplySettings(); };
     if (FContext->OpenSkinEditor) {
         TDeskContext* context = FContext.get();
         services.EditSkin = [context, month](const std::string& skin) { context->OpenSkinEditor(month->ComponentName(), skin); };
@@ -169,6 +173,7 @@ void TQtStartup::ShowDesktop() {}
 int TQtStartup::RunMessageLoop() { return QApplication::exec(); }
 
 void TQtStartup::DestroyWindows() {
+    if (FApp) FApp->SetMonthWindow(nullptr);
     if (FCalendarForm) {
         FCalendarForm->OnDateSelected = nullptr;
         FCalendarForm->WeatherSummary = nullptr;
@@ -182,6 +187,7 @@ void TQtStartup::DestroyWindows() {
     FAppointmentForm = nullptr;
     delete FCalendarForm;
     FCalendarForm = nullptr;
+    FApp.reset();
 }
 
 }  // namespace orvelle

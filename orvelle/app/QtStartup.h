@@ -10,6 +10,7 @@ namespace orvelle {
 
 class TAppointmentForm;
 class TCalendarForm;
+class TDesktopApp;
 class TTaskForm;
 class TWeatherForm;
 class TQtSoundPlayer;
@@ -42,6 +43,7 @@ private:
     std::unique_ptr<TDeskContext> FContext;
     std::string FDataFolder;
     std::unique_ptr<TQtSoundPlayer> FSound;
+    std::unique_ptr<TDesktopApp> FApp;  // made with the month window, gone after every window
     TCalendarForm* FCalendarForm = nullptr;
     TAppointmentForm* FAppointmentForm = nullptr;
     TTaskForm* FTaskForm = nullptr;

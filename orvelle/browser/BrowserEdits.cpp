@@ -1,8 +1,9 @@
 #include "orvelle/browser/BrowserEdits.h"
 
+#include "orvelle/core/CalendarEdit.h"
 #include "orvelle/core/SyncFlags.h"
 #include "orvelle/dialogs/AppointmentEntryFrm.h"
-#include "orvelle/dialogs/EventClock.h"
+#include "orvelle/core/EventClock.h"
 #include "quillet/HostZone.h"
 #include "quillet/ZoneRules.h"
 
@@ -17,13 +18,12 @@ using quillet::kSecondsPerDay;
 
 namespace {
 
-const char* kModified = "X-VOD-ISMODIFIED";
 
 Secs DayOf(Secs wall) { return wall - ((wall % kSecondsPerDay) + kSecondsPerDay) % kSecondsPerDay; }
 
 void Touch(quillet::Event& ev) {
     const auto now = quillet::NowUTC();
-    ev.SetXPropValue(kModified, "1");
+    ev.SetXPropValue(kModifiedMark, "1");
     ev.DTStamp()->SetValue(now);
     ev.DTStamp()->SetIsUTCTime(true);
     ev.Last_Modified()->SetValue(now);

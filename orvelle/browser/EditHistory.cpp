@@ -11,7 +11,6 @@ void TEditHistory::Commit(TBrowserEdit edit) {
         FManager.SaveCalendar(edit.Calendar);
     } catch (...) {
         PutSeries(*edit.Calendar, edit.Uid, edit.Before);
-        FManager.FileMonitor().SkipNext = false;
         throw;
     }
     FDone.push_back(std::move(edit));
@@ -28,7 +27,6 @@ void TEditHistory::Put(const TBrowserEdit& edit, bool after) {
         FManager.SaveCalendar(edit.Calendar);
     } catch (...) {
         PutSeries(*edit.Calendar, edit.Uid, after ? edit.Before : edit.After);
-        FManager.FileMonitor().SkipNext = false;
         throw;
     }
     FManager.Rebuild();

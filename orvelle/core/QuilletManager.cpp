@@ -65,8 +65,8 @@ void TFileMonitor::StopAll() {
 }
 
 void TFileMonitor::FileChanged(const std::string& path) {
-    if (SkipNext) {
-        SkipNext = false;
+    if (FSkipNext) {
+        FSkipNext = false;
         return;
     }
     if (OnFileChanged) OnFileChanged(path);
@@ -81,16 +81,15 @@ TQuilletManager::TQuilletManager(TClock now) : FNow(now ? std::move(now) : TCloc
 TQuilletManager::~TQuilletManager() { FFileMonitor.StopAll(); }
 
 void TQuilletManager::SetCalendarList(TXMLCalListType* list, std::function<void()> save) {
-    FList = list;
+    SetCalendarList([list] { return list ? *list : TXMLCalListType(pugi::xml_node()); }, std::move(save));
+}
+
+void TQuilletManager::SetCalendarList(std::function<TXMLCalListType()> list, std::function<void()> save) {
+    FList = std::move(list);
     FSaveList = std::move(save);
 }
 
-TXMLCalListType TQuilletManager::List() const { return FList ? *FList : CalendarList(); }
-
-std::string TQuilletManager::SortFile() const {
-    if (!FSortFile.empty()) return FSortFile;
-    return CurrentDataFolder() + "calendar.ini";
-}
+TXMLCalListType TQuilletManager::List() const { return FList ? FList() : TXMLCalListType(pugi::xml_node()); }
 
 void TQuilletManager::LoadAll() {
     ClearLists();
@@ -192,7 +191,7 @@ void TQuilletManager::BuildTodos() {
 }
 
 void TQuilletManager::ReloadSortConditions() {
-    FSortConditions = LoadSortConditions(SortFile());
+    FSortConditions = FSortFile.empty() ? TSortConditions() : LoadSortConditions(FSortFile);
     FSortLoaded = true;
 }
 
@@ -219,10 +218,7 @@ void TQuilletManager::SetCalendarActive(int index, bool active) {
     TXMLCalListType list = List();
     auto cal = Calendar(index);
     list.Cal(index).SetIsActive(active);
-    if (FSaveList)
-        FSaveList();
-    else if (!FList)
-        SaveCalendarList();
+    if (FSaveList) FSaveList();
     cal->SetIsActive(active);
     Rebuild();
 }
@@ -253,8 +249,13 @@ void TQuilletManager::SaveCalendar(const iCalendarPtr& cal) {
     // The runner may be rewriting this very file: nothing of ours is written over it meanwhile.
     if (Syncing() && (cal->IsGoogleCalendar() || cal->CalendarType().find("Google") != std::string::npos))
         throw std::runtime_error(kSyncingMessage);
-    IgnoreNextChange();
-    cal->SaveToFile(cal->filename());
+    FFileMonitor.IgnoreNextChange();
+    try {
+        cal->SaveToFile(cal->filename());
+    } catch (...) {
+        FFileMonitor.ExpectNoChange();
+        throw;
+    }
 }
 
 void TQuilletManager::ReloadCalendars(const std::vector<int>& indices) {

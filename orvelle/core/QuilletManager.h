@@ -51,14 +51,16 @@ public:
     void SetFactory(IFileWatcherFactory* factory) { FFactory = factory; }
     void Add(const std::string& path);
     void StopAll();
-    // What a watcher reports; one SkipNext serves all files.
+    // What a watcher reports; the change that follows our own save is passed over.
     void FileChanged(const std::string& path);
-    bool SkipNext = false;
+    void IgnoreNextChange() { FSkipNext = true; }
+    void ExpectNoChange() { FSkipNext = false; }
     std::function<void(const std::string&)> OnFileChanged;
     const std::vector<std::string>& Paths() const { return FPaths; }
 
 private:
     IFileWatcherFactory* FFactory;
+    bool FSkipNext = false;
     std::vector<std::string> FPaths;
     std::vector<std::unique_ptr<IFileWatcher>> FWatchers;
 };
@@ -71,10 +73,13 @@ public:
 
     void SetMessageBox(IMessageBox* box) { FMessageBox = box; }
     void SetFileWatcherFactory(IFileWatcherFactory* factory) { FFileMonitor.SetFactory(factory); }
-    // The list LoadAll reads and SetCalendarActive writes; the application's list when not set.
+    // The list LoadAll reads and SetCalendarActive writes, with what saves it: a fixed list, or
+    // one asked for at each use (a document that may be read again). Nothing is listed until set.
     void SetCalendarList(TXMLCalListType* list, std::function<void()> save);
-    // Where the to-do order lives; data folder + "calendar.ini" when empty.
+    void SetCalendarList(std::function<TXMLCalListType()> list, std::function<void()> save);
+    // Where the to-do order lives (calendar.ini); the default order when not set.
     void SetSortFile(std::string path) { FSortFile = std::move(path); }
+    const std::string& SortFile() const { return FSortFile; }
 
     void LoadAll();
     void Rebuild();
@@ -106,8 +111,10 @@ public:
     int FillCalendarChoice(std::vector<std::string>& lines, const std::string& preferred) const;
     quillet::EventPtr NewEvent(const quillet::iCalendarPtr& cal);
     void DeleteEvent(const quillet::iCalendarPtr& cal, const quillet::EventPtr& ev);
+    // Writes a calendar's file: the only writer of a listed calendar (TCalendarEdit applies the
+    // edits). Refused with the "while syncing" message while a sync may rewrite the file; our own
+    // watcher does not read the saved file back. Throws when the file cannot be written.
     void SaveCalendar(const quillet::iCalendarPtr& cal);
-    void IgnoreNextChange() { FFileMonitor.SkipNext = true; }
     void FileChanged(const std::string& path);
     // Reads these calendars' files again (0-based indices), then rebuilds once. A file that cannot
     // be read leaves its calendar as it was.
@@ -119,11 +126,10 @@ public:
 
 private:
     TXMLCalListType List() const;
-    std::string SortFile() const;
 
     TClock FNow;
     IMessageBox* FMessageBox = nullptr;
-    TXMLCalListType* FList = nullptr;
+    std::function<TXMLCalListType()> FList;
     std::function<void()> FSaveList;
     std::string FSortFile;
     std::vector<quillet::iCalendarPtr> FCalendars;

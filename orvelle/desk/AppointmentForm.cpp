@@ -4,8 +4,6 @@
 #include "orvelle/core/QuilletManager.h"
 #include "orvelle/core/Setting.h"
 #include "orvelle/core/SyncFlags.h"
-#include "orvelle/desk/ListDot.h"
-#include "orvelle/desk/ListEdits.h"
 #include "orvelle/qt/Guarded.h"
 #include "orvelle/qt/QtMessageBox.h"
 #include "orvelle/qt/QtText.h"
@@ -61,9 +59,6 @@ TAppointmentForm::TAppointmentForm(TDeskContext& context, std::function<DateValu
     StartDate = Today();
     ShowInfo = [this](const std::string& text) { ShowInfoMessage(text, this); };
     AskDeleteScope = [this](const std::string& summary, DateValue day) { return AskScope(this, summary, day); };
-    OnPaintRow = [this](TCustomDeskForm&, TGdiTool& tool, int x, int y, const std::string& ref) {
-        PaintDot(tool, x, y, ref);
-    };
     RowHoverEnabled = true;
     setCursor(Qt::PointingHandCursor);
     BuildMenu();
@@ -129,21 +124,64 @@ void TAppointmentForm::DateSelected(DateValue day) {
 
 void TAppointmentForm::RefreshWindow() {
     TCustomDeskForm::RefreshWindow();
-    Rows.clear();
-    FItems.clear();
+    std::vector<TDeskListRow> rows;
     if (TQuilletManager* m = Context().Manager) {
         const std::vector<TEventDay> days = m->QueryDays(StartDate, StartDate + StoredMaxday());
-        TAppointmentRows rows = BuildAppointmentRows(days, *m, Today(), MaxRowsOnScreen());
-        Rows = std::move(rows.Rows);
-        FItems = std::move(rows.Items);
-        FitToScreen();
+        rows = BuildAppointmentRows(days, Today(), MaxRowsOnScreen());
     }
+    PlaceRows(std::move(rows));
     LastHoverRow = -1;
     HighlightShown = false;
     PaintBackground();
     PaintRows();
     PaintHeader();
     Present();
+}
+
+TDeskListRowStyle TAppointmentForm::StyleOf(const TDeskListRow& row) const {
+    TXMLFontType listFont = WindowSkin.EventList().Font();
+    if (row.Kind == TDeskListRowKind::DayHeader) {
+        TXMLFontType dayFont = WindowSkin.EventDay().Font();
+        return {SkinFont(dayFont, 0), dayFont.Color()};
+    }
+    TDeskListRowStyle style{SkinFont(listFont, 0), listFont.Color()};
+    if (row.Event)
+        if (auto cal = row.Event->Quillet()) {
+            style.Dot = true;
+            style.DotColor = CalendarDotColor(cal->Color());
+            style.DotTop = 4;
+        }
+    return style;
+}
+
+void TAppointmentForm::PlaceRows(std::vector<TDeskListRow> rows) {
+    if (!WindowSkin.Assigned()) {
+        List.Place(std::move(rows), {}, *Tool, 0, 0, 0);
+        return;
+    }
+    TXMLBackgroundType bg = WindowSkin.Background();
+    auto place = [&](std::vector<TDeskListRow> r) {
+        std::vector<TDeskListRowStyle> styles;
+        for (const TDeskListRow& row : r) styles.push_back(StyleOf(row));
+        List.Place(std::move(r), std::move(styles), *Tool, bg.Offset().X(), bg.Offset().Y(), bg.TextMaxWidth());
+    };
+    place(std::move(rows));
+    // The closing row is kept; the rows before it while the window stays within its limit.
+    const std::size_t n = List.Rows().size();
+    if (n == 0) return;
+    const int limit = HeightLimit();
+    int h = bg.Offset().Y() + bg.Margin().Bottom() + 10 + List.Height(static_cast<int>(n) - 1);
+    std::size_t keep = 0;
+    for (; keep + 1 < n; ++keep) {
+        h += List.Height(static_cast<int>(keep));
+        if (h > limit) break;
+    }
+    if (keep + 1 >= n) return;
+    // A day header alone at the bottom says nothing.
+    if (keep > 0 && List.Rows()[keep - 1].Kind == TDeskListRowKind::DayHeader) --keep;
+    std::vector<TDeskListRow> kept(List.Rows().begin(), List.Rows().begin() + static_cast<std::ptrdiff_t>(keep));
+    kept.push_back(List.Rows().back());
+    place(std::move(kept));
 }
 
 int TAppointmentForm::HeightLimit() const {
@@ -165,45 +203,11 @@ std::size_t TAppointmentForm::MaxRowsOnScreen() {
     return static_cast<std::size_t>(HeightLimit() / std::max(1, line) + 1);
 }
 
-void TAppointmentForm::FitToScreen() {
-    if (!WindowSkin.Assigned() || Rows.empty()) return;
-    // Measured as the base measures and paints them; the closing row is kept.
-    const QFont list = SkinFont(WindowSkin.EventList().Font(), 0);
-    const QFont day = SkinFont(WindowSkin.EventDay().Font(), 0);
-    const int maxWidth = WindowSkin.Background().TextMaxWidth();
-    const int limit = HeightLimit();
-    Tool->SetCurrentFont(&list);
-    int h = WindowSkin.Background().Offset().Y() + WindowSkin.Background().Margin().Bottom() + 10 +
-            Tool->MeasureTextHeight(Rows.back().Text, maxWidth);
-    std::size_t keep = 0;
-    for (; keep + 1 < Rows.size(); ++keep) {
-        Tool->SetCurrentFont(Rows[keep].Marker == "[eventday]" ? &day : &list);
-        h += Tool->MeasureTextHeight(Rows[keep].Text, maxWidth);
-        if (h > limit) break;
-    }
-    Tool->SetCurrentFont(nullptr);
-    if (keep + 1 >= Rows.size()) return;
-    // A day header alone at the bottom says nothing.
-    if (keep > 0 && Rows[keep - 1].Marker == "[eventday]") --keep;
-    Rows.erase(Rows.begin() + static_cast<std::ptrdiff_t>(keep), Rows.end() - 1);
-    FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(keep), FItems.end() - 1);
-}
-
-void TAppointmentForm::PaintDot(TGdiTool& tool, int x, int y, const std::string& ref) {
-    TQuilletManager* m = Context().Manager;
-    if (ref.empty() || !m) return;
-    const int index = std::stoi(ref);
-    if (index < 0 || index >= m->EventCount()) return;
-    auto cal = m->EventAt(index)->Quillet();
-    if (!cal) return;
-    tool.DrawDot(ListDotLeft(x, tool.CurrentFont()), y + 4, CalendarDotColor(cal->Color()));
-}
-
 void TAppointmentForm::MenuOpenedAt(QPoint point) {
     MenuPoint = point;
     FMenuTarget = {};
     const int row = RowAt(point.y());
-    if (row >= 0 && row < static_cast<int>(FItems.size())) FMenuTarget = FItems[row];
+    if (row >= 0) FMenuTarget = List.Rows()[static_cast<std::size_t>(row)];
 }
 
 void TAppointmentForm::contextMenuEvent(QContextMenuEvent* event) {
@@ -252,38 +256,18 @@ void TAppointmentForm::DeleteEvent() {
             return;
         case TEditRefusal::None: break;
     }
-    TQuilletManager& m = *Context().Manager;
-    std::vector<quillet::EventPtr> doomed{ev};
+    TDeleteScope scope = TDeleteScope::Series;
     if (IsRecurring(*ev) && FMenuTarget.HasOccurrence) {
         const std::string summary = ev->Summary() ? ev->Summary()->Value() : std::string();
-        const TDeleteScope scope =
-            AskDeleteScope ? AskDeleteScope(summary, FMenuTarget.Day) : TDeleteScope::Cancel;
+        scope = AskDeleteScope ? AskDeleteScope(summary, FMenuTarget.Day) : TDeleteScope::Cancel;
         if (scope == TDeleteScope::Cancel) return;
-        if (scope == TDeleteScope::Occurrence) {
-            doomed = DeleteOccurrence(*cal, ev, FMenuTarget.OccurrenceStart);
-            if (TGUITools* tools = GUITools()) tools->LogFmt("event occurrence excluded, item native index is %d", ev->NativeIndex());
-        } else {
-            // The whole series: its moved occurrences go with it.
-            doomed = SeriesMembers(*cal, *ev);
-        }
     }
-    for (const quillet::EventPtr& gone : doomed) {
-        if (TGUITools* tools = GUITools())
-            tools->LogFmt("event count is %d, item native index is %d", cal->Events().Count(), gone->NativeIndex());
-        m.DeleteEvent(cal, gone);
-        if (TGUITools* tools = GUITools()) tools->LogFmt("event count is %d(deleted)", cal->Events().Count());
-    }
+    const quillet::Secs occurrenceStart = FMenuTarget.OccurrenceStart;
     FMenuTarget = {};
-    m.IgnoreNextChange();
-    cal->SaveToFile(cal->filename());
-    RefreshEverything();
-}
-
-void TAppointmentForm::RefreshEverything() {
-    RefreshAll();
-    // A window the application does not list (a test's) still shows the change.
-    const auto& windows = DeskWindows();
-    if (std::find(windows.begin(), windows.end(), static_cast<TDeskWindow*>(this)) == windows.end()) RefreshWindow();
+    TCalendarEdit(*Context().Manager).DeleteEvent(ev, scope, occurrenceStart);
+    if (TGUITools* tools = GUITools())
+        tools->LogFmt("event count is %d(deleted), item native index is %d", cal->Events().Count(), ev->NativeIndex());
+    RefreshWindow();
 }
 
 void TAppointmentForm::CloseWindow() {

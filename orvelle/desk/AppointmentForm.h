@@ -1,6 +1,7 @@
 #pragma once
 // The event list on the desktop: the coming days' events, day by day, each with a dot in its
 // calendar's colour, from a start day the month window sets.
+#include "orvelle/core/CalendarEdit.h"
 #include "orvelle/desk/AppointmentRows.h"
 #include "orvelle/desk/DeskForm.h"
 
@@ -8,9 +9,6 @@
 #include <functional>
 
 namespace orvelle {
-
-// What to delete of a recurring event.
-enum class TDeleteScope { Occurrence, Series, Cancel };
 
 class TAppointmentForm : public TCustomDeskForm {
     Q_OBJECT
@@ -25,7 +23,7 @@ public:
     // The row under a window point and the event (and occurrence) it shows, taken when the menu
     // opens, so that a refresh while the menu is open cannot turn "Delete" onto another event.
     void MenuOpenedAt(QPoint point);
-    const TAppointmentItem& MenuTarget() const { return FMenuTarget; }
+    const TDeskListRow& MenuTarget() const { return FMenuTarget; }
 
     void NewEvent();
     void OpenEvent();
@@ -34,7 +32,6 @@ public:
 
     QMenu* PopupMenu() const { return pm1; }
     QAction* MenuEntry(const QString& caption) const;
-    const std::vector<TAppointmentItem>& Items() const { return FItems; }
 
     quillet::DateValue StartDate = 0;
     // The tallest the window may grow; the screen's available height when 0. Days beyond it are
@@ -52,19 +49,18 @@ protected:
 private:
     void BuildMenu();
     void MenuOpening();
-    void RefreshEverything();
-    void FitToScreen();
+    // Places the rows, then leaves out those that would make the window taller than its limit.
+    void PlaceRows(std::vector<TDeskListRow> rows);
+    TDeskListRowStyle StyleOf(const TDeskListRow& row) const;
     std::size_t MaxRowsOnScreen();
     int HeightLimit() const;
-    void PaintDot(TGdiTool& tool, int x, int y, const std::string& ref);
     quillet::DateValue Today();
 
     std::function<quillet::DateValue()> FNow;
-    std::vector<TAppointmentItem> FItems;
     QMenu* pm1 = nullptr;
     QAction* FLockEntry = nullptr;
     QAction* FCalendarEntry = nullptr;
-    TAppointmentItem FMenuTarget;
+    TDeskListRow FMenuTarget;
 };
 
 }  // namespace orvelle

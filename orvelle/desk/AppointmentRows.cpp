@@ -1,6 +1,5 @@
 #include "orvelle/desk/AppointmentRows.h"
 
-#include <unordered_map>
 
 namespace orvelle {
 
@@ -28,49 +27,30 @@ bool OccurrenceOn(const quillet::Event& ev, DateValue day, Secs& start) {
 
 }  // namespace
 
-TAppointmentRows BuildAppointmentRows(const std::vector<TEventDay>& days, const TQuilletManager& manager,
-                                      DateValue today, std::size_t maxRows) {
+std::vector<TDeskListRow> BuildAppointmentRows(const std::vector<TEventDay>& days, DateValue today, std::size_t maxRows) {
     const std::size_t cap = maxRows ? maxRows : static_cast<std::size_t>(-1);
-    // One walk over the manager's list finds the indices of the few events shown.
-    std::unordered_map<const quillet::Event*, int> index;
-    std::size_t wanted = 0;
-    for (const TEventDay& day : days) {
-        if (wanted >= cap) break;
-        if (!day.Events.empty()) ++wanted;
-        for (const auto& ev : day.Events) {
-            if (wanted++ >= cap) break;
-            index.emplace(ev.get(), -1);
-        }
-    }
-    int found = 0;
-    for (int i = 0; i < manager.EventCount() && found < static_cast<int>(index.size()); ++i) {
-        auto it = index.find(manager.EventAt(i).get());
-        if (it != index.end() && it->second < 0) {
-            it->second = i;
-            ++found;
-        }
-    }
-
-    TAppointmentRows out;
+    std::vector<TDeskListRow> rows;
     for (const TEventDay& day : days) {
         if (day.Events.empty()) continue;
-        if (out.Rows.size() >= cap) break;
-        out.Rows.push_back({DayCaption(day.Day, true, today), {}, "[eventday]", 0});
-        out.Items.push_back({nullptr, day.Day, 0, false});
+        if (rows.size() >= cap) break;
+        TDeskListRow header;
+        header.Kind = TDeskListRowKind::DayHeader;
+        header.Text = DayCaption(day.Day, true, today);
+        header.Day = day.Day;
+        rows.push_back(std::move(header));
         for (const auto& ev : day.Events) {
-            if (out.Rows.size() >= cap) break;
-            const auto known = index.find(ev.get());
-            const int i = known != index.end() ? known->second : manager.IndexOfEvent(ev);
-            out.Rows.push_back({"  " + EventLabel(*ev), i >= 0 ? std::to_string(i) : std::string(), {}, 0});
-            TAppointmentItem item{ev, day.Day, 0, false};
-            item.HasOccurrence = OccurrenceOn(*ev, day.Day, item.OccurrenceStart);
-            out.Items.push_back(item);
+            if (rows.size() >= cap) break;
+            TDeskListRow row;
+            row.Kind = TDeskListRowKind::Event;
+            row.Text = "  " + EventLabel(*ev);
+            row.Event = ev;
+            row.Day = day.Day;
+            row.HasOccurrence = OccurrenceOn(*ev, day.Day, row.OccurrenceStart);
+            rows.push_back(std::move(row));
         }
     }
-    // The list ends with an empty row, which keeps a line's space below the last event.
-    out.Rows.push_back({});
-    out.Items.push_back({});
-    return out;
+    rows.push_back({});  // the closing row
+    return rows;
 }
 
 TColor CalendarDotColor(std::int32_t calendarColor) {

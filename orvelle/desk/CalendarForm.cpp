@@ -7,7 +7,6 @@
 #include "orvelle/desk/CalendarPainter.h"
 #include "orvelle/desk/X11Desktop.h"
 #include "orvelle/qt/Guarded.h"
-#include "orvelle/qt/QtFileWatcher.h"
 #include "orvelle/qt/QtMessageBox.h"
 #include "orvelle/qt/QtText.h"
 
@@ -46,21 +45,6 @@ void OpenBrowserSoon(TDeskContext& context, QWidget* window) {
     });
 }
 
-class TSilentPlayer : public ISoundPlayer {
-public:
-    void PlayAsync(const std::string&) override {}
-};
-
-TQtMessageBox& ManagerMessages() {
-    static TQtMessageBox box;
-    return box;
-}
-
-TQtFileWatcherFactory& Watchers() {
-    static TQtFileWatcherFactory factory;
-    return factory;
-}
-
 int MonthIndex(DateValue d) {
     const quillet::DateFields f = quillet::ValueToFields(d);
     return f.year * 12 + f.month - 1;
@@ -72,30 +56,18 @@ constexpr int kHintMs = 20000;
 
 }  // namespace
 
-TCalendarForm::TCalendarForm(TDeskContext& context, ISoundPlayer* sound, TQuilletManager::TClock now)
-    : TCustomDeskForm("CalendarForm", context),
-      FManager(std::make_unique<TQuilletManager>(std::move(now))),
-      FReminder(*FManager, FAlert),
-      FOwnSound(sound ? nullptr : std::make_unique<TSilentPlayer>()),
-      FSound(sound ? sound : FOwnSound.get()),
-      FChime(*FSound) {
+TCalendarForm::TCalendarForm(TDeskContext& context, TQuilletManager& manager)
+    : TCustomDeskForm("CalendarForm", context), FManager(manager) {
     SetCaption("Calendar");
     GUITools()->Log("Begin to create calendar form");
-    Context().Manager = FManager.get();
-    FManager->SetMessageBox(context.Messages ? context.Messages : &ManagerMessages());
-    FManager->SetFileWatcherFactory(&Watchers());
-
-    FFirstRun = LoadOrPrepareCalendarList();
-    FManager->LoadAll();
-    GUITools()->Log("Create calendar load from setting");
-    FManager->OnChange = [this](TQuilletManager&) { RefreshAll(); };
+    FManager.OnChange = [this](TQuilletManager&) { RefreshAll(); };
 
     BuildMenu();
     FLockEntry->setText(IsLocked ? QStringLiteral("Unlock all") : QStringLiteral("Lock all"));
     LastDate = Today();
     SelectedDate = LastDate;
 
-    FMonthGrid = TCalendarHelper(Settings().GeneralSetting().IsStartFromSunday(), [this] { return FManager->Now(); });
+    FMonthGrid = TCalendarHelper(Settings().GeneralSetting().IsStartFromSunday(), [this] { return FManager.Now(); });
     FMonthGrid.GoToday();
 
     GUITools()->StartMonitor();
@@ -105,50 +77,14 @@ TCalendarForm::TCalendarForm(TDeskContext& context, ISoundPlayer* sound, TQuille
     // A first start puts the windows where they would be arranged: the top right corner.
     if (!HasStoredPlacement()) ArrangeWindows();
 
-    // The alarm clock runs from the start; the chime, with the day-change check, from here on.
-    FAlarmTimer.setInterval(1000);
-    connect(&FAlarmTimer, &QTimer::timeout, this, [this] { RunGuarded([this] { AlarmTick(); }); });
-    FAlarmTimer.start();
-
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        FTray = new QSystemTrayIcon(this);
-        FTray->setContextMenu(FPopupMenu);
-        connect(FTray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-            RunGuarded([&] {
-                if (reason != QSystemTrayIcon::DoubleClick) return;
-                // Brings the desktop windows into view; the desktop itself is not shown, as that
-                // would hide them too.
-                for (QWidget* w : std::initializer_list<QWidget*>{this, FCompanions[0], FCompanions[1], FCompanions[2]})
-                    if (w && w->isVisible()) w->raise();
-            });
-        });
-    } else {
-        GUITools()->Log("No system tray on this desktop: the tray icon is not shown");
-    }
-    UpdateTray();
-    if (FTray) FTray->show();
-
-    // The report channel is named by this window's handle; the first automatic run comes one
-    // interval from now.
-    FSync = std::make_unique<TSyncController>(*this, context, *FManager, [this] { return FTray; });
-    FSync->Start(static_cast<std::uint64_t>(winId()));
-    Context().SyncWithGoogle = [this] { FSync->SyncRequested(); };
-
-    FChimeTimer.setInterval(1000);
-    connect(&FChimeTimer, &QTimer::timeout, this, [this] { RunGuarded([this] { ChimeTick(); }); });
-    FChimeTimer.start();
-
-    if (FFirstRun) GUITools()->Log("First run: starting with the installed calendars (the calendar wizard is not available yet)");
+    UpdateIcon();
 }
 
 TCalendarForm::~TCalendarForm() {
-    Context().SyncWithGoogle = nullptr;
-    FSync.reset();
-    Context().Manager = nullptr;
-    FManager->OnChange = nullptr;
+    FManager.OnChange = nullptr;
 }
 
-DateValue TCalendarForm::Today() const { return std::floor(FManager->Now()); }
+DateValue TCalendarForm::Today() const { return std::floor(FManager.Now()); }
 
 void TCalendarForm::SetCompanions(TCustomDeskForm* appointment, TCustomDeskForm* task, TCustomDeskForm* weather) {
     FCompanions = {appointment, task, weather};
@@ -200,7 +136,10 @@ void TCalendarForm::BuildMenu() {
         else ShowNotAvailableYet("The event editor", this);
     });
     add(m, "Calendar browser...", [this] { OpenBrowserSoon(Context(), this); });
-    add(m, "Sync with Google Calendar", [this] { FSync->SyncRequested(); });
+    add(m, "Sync with Google Calendar", [this] {
+        if (Context().SyncWithGoogle) Context().SyncWithGoogle();
+        else ShowNotAvailableYet("Synchronisation with Google Calendar", this);
+    });
     m->addSeparator();
     FLockEntry = add(m, "Lock all", [this] { ToggleLock(FLockEntry); });
     add(m, "Refresh", [this] { RefreshWindow(); });
@@ -296,7 +235,7 @@ void TCalendarForm::RefreshWindow() {
     TCalendarPicture picture;
     FDayHints.fill(std::nullopt);
     GUITools()->StartMonitor();
-    FDays = FManager->QueryDays(first, first + daysInMonth);
+    FDays = FManager.QueryDays(first, first + daysInMonth);
     GUITools()->LogMonitor("End Query date");
     // The query reaches one day past the month; that day is not this month's.
     if (static_cast<int>(FDays.size()) > daysInMonth) FDays.resize(daysInMonth);
@@ -338,7 +277,6 @@ void TCalendarForm::ApplySettings() {
     LoadSettings();
     Tool->SetConstantAlpha(Settings().AppearenceSetting().ConstantAlpha());
     FMonthGrid.SetStartFromSunday(Settings().GeneralSetting().IsStartFromSunday());
-    FSync->ApplyInterval();
     RefreshAll();
     if (TCustomDeskForm* weather = FCompanions[2]) weather->Tool->SetConstantAlpha(Settings().AppearenceSetting().ConstantAlpha());
     // The companion windows come and go as the settings now say; RefreshAll has drawn the two lists.
@@ -369,18 +307,6 @@ void TCalendarForm::ArrangeWindows() {
     }
 }
 
-void TCalendarForm::AlarmTick() { FReminder.Tick(FManager->Now()); }
-
-void TCalendarForm::ChimeTick() {
-    // A compositing manager may start after us (both started at log-in) or stop.
-    if (NoteCompositing(Context(), CompositorRunning()))
-        for (TDeskWindow* w : DeskWindows())
-            if (auto* form = dynamic_cast<TCustomDeskForm*>(w)) form->Present();
-    TXMLGeneralSettingType g = Settings().GeneralSetting();
-    FChime.Tick(FManager->Now(), g.HourlyTimeAnnouncement(), g.ReminderWav());
-    CheckDayChange();
-}
-
 void TCalendarForm::CheckDayChange() {
     const DateValue today = Today();
     if (today == LastDate) return;
@@ -393,12 +319,18 @@ void TCalendarForm::CheckDayChange() {
         RefreshWindow();
     }
     SelectedDate = today;
-    UpdateTray();
+    UpdateIcon();
     RefreshAll();
     if (OnDateSelected) OnDateSelected(SelectedDate);
 }
 
-void TCalendarForm::UpdateTray() {
+void TCalendarForm::RaiseWindows() {
+    // The desktop itself is not shown, as that would hide these windows too.
+    for (QWidget* w : std::initializer_list<QWidget*>{this, FCompanions[0], FCompanions[1], FCompanions[2]})
+        if (w && w->isVisible()) w->raise();
+}
+
+void TCalendarForm::UpdateIcon() {
     const quillet::DateFields f = quillet::ValueToFields(Today());
     const QDate date(f.year, f.month, f.day);
     const QString hint = QLocale(QLocale::English).toString(date, QStringLiteral("MMM dd yyyy dddd")) +
@@ -408,16 +340,12 @@ void TCalendarForm::UpdateTray() {
     icon.fill(Qt::transparent);
     {
         auto tool = TGdiTool::CreateForBitmap(icon);
-        const std::string trayPath = CurrentDataFolder() + "img/tray.bmp";
-        tool->DrawImageFile(trayPath, {0, 0, 16, 16});
+        if (!Context().ImageFolder.empty()) tool->DrawImageFile(Context().ImageFolder + "tray.bmp", {0, 0, 16, 16});
         tool->SetFont("Tahoma", 10, 1);
         tool->DrawText(std::to_string(f.day), f.day < 10 ? 2 : 0, 2, 0xFF000000);
     }
-    if (FTray) {
-        FTray->setIcon(QIcon(QPixmap::fromImage(icon)));
-        FTray->setToolTip(hint);
-    }
     setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+    if (OnIconChanged) OnIconChanged(windowIcon(), hint);
     GUITools()->Log("Finish to create trayicon");
 }
 
@@ -515,9 +443,6 @@ void TCalendarForm::leaveEvent(QEvent* event) {
 
 void TCalendarForm::closeEvent(QCloseEvent* event) {
     TCustomDeskForm::closeEvent(event);
-    if (FTray) FTray->hide();
-    FAlarmTimer.stop();
-    FChimeTimer.stop();
     GUITools()->SaveLog();
     QApplication::quit();
 }

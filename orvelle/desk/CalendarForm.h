@@ -1,13 +1,11 @@
 #pragma once
-// The main window: the skinned month calendar on the desktop. It owns the calendar manager, the
-// tray icon, the main menu, the reminder alerts and the one-second clocks.
+// The main window: the skinned month calendar on the desktop and the main menu, which the tray
+// icon shows too. The calendar manager is lent to it; TDesktopApp owns it, the tray icon and the
+// synchronisation runs.
 #include "orvelle/core/CalendarHelper.h"
 #include "orvelle/core/QuilletManager.h"
-#include "orvelle/core/ReminderClock.h"
-#include "orvelle/desk/AlertWindow.h"
 #include "orvelle/desk/CalendarLayout.h"
 #include "orvelle/desk/DeskForm.h"
-#include "orvelle/desk/SyncController.h"
 
 #include <QTimer>
 #include <array>
@@ -16,38 +14,42 @@
 #include <optional>
 #include <vector>
 
+class QIcon;
 class QMenu;
-class QSystemTrayIcon;
+class QString;
 
 namespace orvelle {
 
 class TCalendarForm : public TCustomDeskForm {
     Q_OBJECT
 public:
-    // `now` is the host-local clock of the manager and the clocks; the real one when empty.
-    explicit TCalendarForm(TDeskContext& context, ISoundPlayer* sound = nullptr, TQuilletManager::TClock now = {});
+    TCalendarForm(TDeskContext& context, TQuilletManager& manager);
     ~TCalendarForm() override;
 
     void RefreshWindow() override;
     int ContentHeight() override;
     // Repaints every desktop window, in order: month, to-do, event list.
     void RefreshAll();
-    // What the preferences dialog calls after OK.
+    // The window's part of taking the settings again (TDesktopApp::ApplySettings calls it).
     void ApplySettings();
     void ArrangeWindows();
 
     // The companion windows, null while they do not exist.
     void SetCompanions(TCustomDeskForm* appointment, TCustomDeskForm* task, TCustomDeskForm* weather);
 
-    TQuilletManager& Manager() { return *FManager; }
+    TQuilletManager& Manager() { return FManager; }
     TCalendarHelper& MonthGrid() { return FMonthGrid; }
     const TCalendarLayout& Layout() const { return FLayout; }
     // The hint of day n of the shown month: its events' labels, empty when it has none. Made when
     // first asked for, as most days are never hovered.
     const std::string& DayHint(int n);
     QMenu* PopupMenu() const { return FPopupMenu; }
-    TAlertWindow& AlertForm() { return FAlert; }
-    TSyncController& SyncRuns() { return *FSync; }
+    // Brings the desktop windows into view (a double click on the tray icon).
+    void RaiseWindows();
+    // Draws the icon with today's number (the window's, and through OnIconChanged the tray's).
+    void UpdateIcon();
+    // Told the icon with today's number and the date's hint whenever they change (the tray shows them).
+    std::function<void(const QIcon& icon, const QString& hint)> OnIconChanged;
     QRect NextRect() const { return FNextRect; }
     QRect PrevRect() const { return FPrevRect; }
 
@@ -60,9 +62,6 @@ public:
     // has no such day.
     std::function<std::string(quillet::DateValue)> WeatherSummary;
 
-    // One tick of each clock; the timers call these every second.
-    void AlarmTick();
-    void ChimeTick();
     // The day-change check: moves the shown month by as many months as the day moved.
     void CheckDayChange();
 
@@ -79,14 +78,13 @@ private:
     void MenuOpening();
     void SelectAt(QPoint p);
     void HighlightCell(int row, int column);
-    void UpdateTray();
     void ToggleWindow(int which);
     // A window that stood one pixel under the one above it stays there when that one's height
     // changes, and so do those under it in turn: a growing event list never covers the to-do list.
     void KeepDocked(TCustomDeskForm& resized, int oldHeight);
     quillet::DateValue Today() const;
 
-    std::unique_ptr<TQuilletManager> FManager;
+    TQuilletManager& FManager;
     TCalendarHelper FMonthGrid;
     TCalendarLayout FLayout;
     std::vector<TEventDay> FDays;  // the shown month's days, as the last refresh queried them
@@ -97,16 +95,6 @@ private:
     QAction* FCalendarsEntry = nullptr;
     std::array<QAction*, 3> FWindowEntries{};
     std::array<TCustomDeskForm*, 3> FCompanions{};  // event list, to-do, weather
-    QSystemTrayIcon* FTray = nullptr;
-    TAlertWindow FAlert;
-    TReminderClock FReminder;
-    std::unique_ptr<ISoundPlayer> FOwnSound;
-    ISoundPlayer* FSound;
-    TChimeClock FChime;
-    QTimer FAlarmTimer, FChimeTimer;
-    bool FFirstRun = false;
-    bool FTrayLogged = false;
-    std::unique_ptr<TSyncController> FSync;
 };
 
 }  // namespace orvelle

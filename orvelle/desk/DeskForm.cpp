@@ -85,6 +85,7 @@ TCustomDeskForm::TCustomDeskForm(std::string componentName, TDeskContext& contex
     FRequestedSkin = SkinName;
     LoadSkin();
     Tool = TGdiTool::CreateCanvas(width() + 100, height() + 100);
+    Tool->SetImageFolder(FContext.ImageFolder);
     Tool->SetConstantAlpha(Settings().AppearenceSetting().ConstantAlpha());
 
     FSettingAction = new QAction(QStringLiteral("Setting..."), this);
@@ -203,22 +204,14 @@ void TCustomDeskForm::SetCaption(const std::string& caption) {
 
 int TCustomDeskForm::ContentHeight() {
     if (!WindowSkin.Assigned()) return 1;
-    const QFont list = SkinFont(WindowSkin.EventList().Font(), 0);
-    const QFont day = SkinFont(WindowSkin.EventDay().Font(), 0);
-    const int maxWidth = WindowSkin.Background().TextMaxWidth();
-    int sum = 0;
-    for (const TDeskRow& row : Rows) {
-        Tool->SetCurrentFont(row.Marker == "[eventday]" ? &day : &list);
-        sum += Tool->MeasureTextHeight(row.Text, maxWidth);
-    }
-    Tool->SetCurrentFont(nullptr);
-    return sum + WindowSkin.Background().Offset().Y() + WindowSkin.Background().Margin().Bottom() + 10;
+    return WindowSkin.Background().Offset().Y() + List.TotalHeight() + WindowSkin.Background().Margin().Bottom() + 10;
 }
 
 void TCustomDeskForm::PaintBackground() {
     const int h = std::max(1, ContentHeight());
     const int w = WindowSkin.Assigned() ? std::max(1, WindowSkin.Background().Width()) : 1;
     Tool = TGdiTool::CreateCanvas(w, h);
+    Tool->SetImageFolder(FContext.ImageFolder);
     Tool->SetConstantAlpha(Settings().AppearenceSetting().ConstantAlpha());
     setFixedSize(w, h);
     if (!WindowSkin.Assigned()) return;
@@ -248,46 +241,10 @@ void TCustomDeskForm::PaintHeader() {
 }
 
 void TCustomDeskForm::PaintRows() {
-    if (!WindowSkin.Assigned()) return;
-    TXMLBackgroundType bg = WindowSkin.Background();
-    const int left = bg.Offset().X();
-    const int top = bg.Offset().Y();
-    const int maxWidth = bg.TextMaxWidth();
-    TXMLFontType listFont = WindowSkin.EventList().Font();
-    TXMLFontType dayFont = WindowSkin.EventDay().Font();
-    const QFont list = SkinFont(listFont, 0);
-    const QFont done = SkinFont(listFont, 8);
-    const QFont day = SkinFont(dayFont, 0);
-    int y = top;
-    for (TDeskRow& row : Rows) {
-        const int x = left + 5;
-        TColor color = listFont.Color();
-        const QFont* font = &list;
-        if (row.Marker == "[eventday]") {
-            font = &day;
-            color = dayFont.Color();
-        } else if (row.Marker == "8") {
-            font = &done;
-        }
-        Tool->SetCurrentFont(font);
-        if (row.Marker == "URGENT") Tool->FillRect(0xFFF7941D, {x - 5, y + 5, x + 1, y + 11});
-        if (OnPaintRow) OnPaintRow(*this, *Tool, x, y, row.Ref);
-        Tool->SetCurrentFont(font);
-        row.Height = Tool->DrawWrappedText(row.Text, maxWidth, x, y, color);
-        y += row.Height;
-    }
-    Tool->SetCurrentFont(nullptr);
+    if (WindowSkin.Assigned()) PaintListRows(*Tool, List);
 }
 
-int TCustomDeskForm::RowAt(int y) const {
-    if (!WindowSkin.Assigned()) return -1;
-    int top = WindowSkin.Background().Offset().Y();
-    for (std::size_t i = 0; i < Rows.size(); ++i) {
-        if (y >= top && y < top + Rows[i].Height) return static_cast<int>(i);
-        top += Rows[i].Height;
-    }
-    return -1;
-}
+int TCustomDeskForm::RowAt(int y) const { return WindowSkin.Assigned() ? List.RowAt(y) : -1; }
 
 void TCustomDeskForm::Present() {
     if (Tool) Tool->Present(*this);
@@ -330,10 +287,8 @@ void TCustomDeskForm::HoverRow(int y) {
     const int row = RowAt(y);
     if (row < 0 || row == LastHoverRow) return;
     LastHoverRow = row;
-    int top = WindowSkin.Background().Offset().Y();
-    for (int i = 0; i < row; ++i) top += Rows[i].Height;
-    const int bandTop = top - 2;
-    const int bandBottom = top + Rows[row].Height;
+    const int bandTop = List.Top(row) - 2;
+    const int bandBottom = List.Top(row) + List.Height(row);
     if (bandBottom - bandTop < 10 || bandBottom > 3000 || !RowHoverEnabled) return;
     const int left = WindowSkin.Background().Offset().X();
     Tool->HighlightRect({left, bandTop, left + WindowSkin.Background().TextMaxWidth(), bandBottom});

@@ -5,6 +5,7 @@
 #include "orvelle/core/QuilletManager.h"
 #include "orvelle/core/Startup.h"
 #include "orvelle/desk/GdiTool.h"
+#include "orvelle/desk/ListLayout.h"
 #include "orvelle/desk/Skin.h"
 #include "orvelle/desk/SkinLoader.h"
 
@@ -38,6 +39,7 @@ struct TDeskContext {
     TSkinLoader SkinLoader;  // one message per missing skin for the whole run
     TQuilletManager* Manager = nullptr;
     IMessageBox* Messages = nullptr;  // the calendar manager's error boxes; Qt's when not set
+    std::string ImageFolder;  // the images every skin shares (img/ of the data folder)
     bool Compositing = true;  // false: paint over an opaque colour, per-pixel alpha would show black
     bool CompositingNoted = false;
     // Entries whose windows arrive later call these when set, and say so when not.
@@ -59,14 +61,6 @@ struct TDeskContext {
 // first call when none runs); true when it changed.
 bool NoteCompositing(TDeskContext& context, bool running);
 
-// One list row: the text, the reference to the item it shows, the marker, the painted height.
-struct TDeskRow {
-    std::string Text;
-    std::string Ref;
-    std::string Marker;
-    int Height = 0;
-};
-
 class TCustomDeskForm : public QWidget, public TDeskWindow, public IPresentTarget {
     Q_OBJECT
 public:
@@ -83,7 +77,9 @@ public:
 
     virtual void PaintHeader();
     virtual void PaintBackground();
-    virtual void PaintRows();
+    // The list rows as placed.
+    void PaintRows();
+    // The list's height with the skin's room above and below it.
     virtual int ContentHeight();
     void Present();
     void PresentImage(const QImage& canvas, int constantAlpha) override;
@@ -109,7 +105,7 @@ public:
     // The list row at a window y, -1 for none.
     int RowAt(int y) const;
 
-    std::vector<TDeskRow> Rows;  // the list rows of list windows
+    TListLayout List;  // the rows of the list windows, placed before they are painted
     int LastHoverRow = -1;
     std::string ModeName;
     bool IsLocked = false;
@@ -121,7 +117,6 @@ public:
     TXMLWindowSettingType WindowSkin;
     bool RowHoverEnabled = false;
     bool HighlightShown = false;
-    std::function<void(TCustomDeskForm&, TGdiTool&, int x, int y, const std::string& ref)> OnPaintRow;
     // Told the old height when the window's height changed (its content grew or shrank).
     std::function<void(TCustomDeskForm&, int oldHeight)> OnHeightChanged;
 

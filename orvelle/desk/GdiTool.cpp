@@ -402,7 +402,9 @@ void TGdiTool::DrawImageFile(const std::string& path, const TRectLTRB& rect) {
     p->drawImage(rect.ToQRect(), image);
 }
 
-void TGdiTool::DrawTodayMarker(const TRectLTRB& rect) { DrawImageFile(CurrentDataFolder() + "img/today.png", rect); }
+void TGdiTool::DrawTodayMarker(const TRectLTRB& rect) {
+    if (!FImageFolder.empty()) DrawImageFile(FImageFolder + "today.png", rect);
+}
 
 void TGdiTool::TileImage(const QImage& image, const TRectLTRB& rect) {
     if (image.isNull() || rect.Width() <= 0 || rect.Height() <= 0) return;
@@ -414,7 +416,7 @@ void TGdiTool::TileImage(const QImage& image, const TRectLTRB& rect) {
 }
 
 void TGdiTool::DrawHeaderStrip(const TRectLTRB& rect) {
-    TileImage(LoadImageFile(CurrentDataFolder() + "img/headerbk.png"), rect);
+    if (!FImageFolder.empty()) TileImage(LoadImageFile(FImageFolder + "headerbk.png"), rect);
     TPaint p(*this);
     if (!p) return;
     p->setRenderHint(QPainter::Antialiasing, false);

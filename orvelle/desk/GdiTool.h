@@ -91,9 +91,12 @@ public:
 
     // Images; files are decoded once and kept while their modification time stays the same.
     void DrawImageFile(const std::string& path, const TRectLTRB& rect);  // stretched into rect
-    void DrawTodayMarker(const TRectLTRB& rect);   // img/today.png of the data folder
+    // The folder of the images every skin shares (img/ of the data folder, with its slash); the
+    // today marker and the header strip are not drawn until it is set.
+    void SetImageFolder(std::string folder) { FImageFolder = std::move(folder); }
+    void DrawTodayMarker(const TRectLTRB& rect);   // today.png of the image folder
     void TileImage(const QImage& image, const TRectLTRB& rect);  // texture origin at rect's top-left
-    void DrawHeaderStrip(const TRectLTRB& rect);   // img/headerbk.png tiled, a grey line at the bottom
+    void DrawHeaderStrip(const TRectLTRB& rect);   // headerbk.png tiled, a grey line at the bottom
     // colorBGR is 0x00BBGGRR: red scaled by R/255 + 0.5 (and so on), alpha by 0.9; own size, no smoothing.
     void DrawTinted(std::uint32_t colorBGR, const QImage& image, int x, int y);
     // The image stretched to width x height by nine-slice scaling: border slices of the given sizes
@@ -150,6 +153,7 @@ private:
     std::optional<QImage> FSavedArea;
     std::unique_ptr<QFont> FOwnedFont;
     const QFont* FCurrentFont = nullptr;
+    std::string FImageFolder;
     int FConstantAlpha = 255;
     bool FShadowEnabled = true;
 };

@@ -1,5 +1,5 @@
 #pragma once
-// The month window's synchronisation runs in their Qt form: the sync timer, the report channel, the
+// The synchronisation runs in their Qt form (TDesktopApp holds them): the sync timer, the report channel, the
 // connect time-out, the status window placed beside the month window, the balloon and the tray hint.
 #include "orvelle/core/SyncControl.h"
 #include "orvelle/qt/QtReportListener.h"

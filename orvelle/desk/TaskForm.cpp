@@ -4,8 +4,7 @@
 #include "orvelle/core/QuilletManager.h"
 #include "orvelle/core/Setting.h"
 #include "orvelle/core/SyncFlags.h"
-#include "orvelle/desk/ListDot.h"
-#include "orvelle/desk/ListEdits.h"
+#include "orvelle/core/CalendarEdit.h"
 #include "orvelle/desk/SortForm.h"
 #include "orvelle/qt/Guarded.h"
 #include "orvelle/qt/QtMessageBox.h"
@@ -128,9 +127,8 @@ void TTaskForm::MenuOpenedAt(QPoint point) {
     MenuPoint = point;
     FMenuTarget = nullptr;
     const int row = RowAt(point.y());
-    if (row < 0 || Rows[row].Ref.empty() || !Context().Manager) return;
-    const int index = std::stoi(Rows[row].Ref);
-    if (index >= 0 && index < static_cast<int>(FTodoList.size())) FMenuTarget = FTodoList[index];
+    if (row < 0 || !Context().Manager) return;
+    FMenuTarget = List.Rows()[static_cast<std::size_t>(row)].Todo;
 }
 
 void TTaskForm::contextMenuEvent(QContextMenuEvent* event) {
@@ -176,8 +174,7 @@ void TTaskForm::SetAsDone() {
         case TEditRefusal::ReadOnly: return Refused("The item is read-only and cannot be changed.");
         case TEditRefusal::None: break;
     }
-    MarkTodoDone(*FMenuTarget);
-    Context().Manager->SaveCalendar(cal);
+    TCalendarEdit(*Context().Manager).SetTodoDone(FMenuTarget);
     RefreshWindow();
 }
 
@@ -189,9 +186,8 @@ void TTaskForm::DeleteItem() {
         case TEditRefusal::ReadOnly: return Refused("The item is read-only and cannot be deleted.");
         case TEditRefusal::None: break;
     }
-    cal->Todos().RemoveTodo(FMenuTarget);
-    FMenuTarget = nullptr;
-    Context().Manager->SaveCalendar(cal);
+    const quillet::TodoPtr doomed = std::exchange(FMenuTarget, nullptr);
+    TCalendarEdit(*Context().Manager).DeleteTodo(doomed);
     RefreshWindow();
 }
 
@@ -211,7 +207,7 @@ void TTaskForm::GotoPreviousPage() {
 }
 
 void TTaskForm::SortItems() {
-    TSortForm dialog(CurrentDataFolder() + "calendar.ini", this);
+    TSortForm dialog(Context().Manager ? Context().Manager->SortFile() : std::string(), this);
     if (!RunSortDialog || !RunSortDialog(dialog)) return;
     if (TQuilletManager* m = Context().Manager) m->ReloadSortConditions();
     RefreshWindow();
@@ -231,18 +227,42 @@ void TTaskForm::CloseWindow() {
     close();
 }
 
-void TTaskForm::FillRows() {
+void TTaskForm::PlaceRows() {
     PageSize = StoredPageSize();
     bool showFinished = false;
     try {
         showFinished = Settings().Task().ShowTask();
     } catch (const std::exception&) {
     }
-    const TTaskPage page = BuildTaskPage(FTodoList, Filter, showFinished, PageSize, Page, Today());
+    const quillet::DateValue today = Today();
+    const TTaskPage page = BuildTaskPage(FTodoList, Filter, showFinished, PageSize, Page, today);
     Page = page.Page;
     PageCount = page.PageCount;
-    Rows = page.Rows;
-    for (TDeskRow& row : Rows) row.Text = TaskLineText(*FTodoList[std::stoi(row.Ref)]);
+    std::vector<TDeskListRow> rows;
+    for (const quillet::TodoPtr& todo : page.Todos) {
+        TDeskListRow row;
+        row.Kind = TDeskListRowKind::Todo;
+        row.Text = TaskLineText(*todo);
+        row.Todo = todo;
+        rows.push_back(std::move(row));
+    }
+    if (!WindowSkin.Assigned()) {
+        List.Place(std::move(rows), {}, *Tool, 0, 0, 0);
+        return;
+    }
+    TXMLBackgroundType bg = WindowSkin.Background();
+    const TColor color = WindowSkin.EventList().Font().Color();
+    // The dot stands in the middle of a line of the plain face, whatever the line's own face.
+    const QFont plain = SkinFont(WindowSkin.EventList().Font(), 0);
+    Tool->SetCurrentFont(&plain);
+    const int dotTop = (Tool->MeasureTextHeight("1", 100) - 5) / 2 - 3;
+    Tool->SetCurrentFont(nullptr);
+    std::vector<TDeskListRowStyle> styles;
+    for (const TDeskListRow& row : rows) {
+        const TTaskLineStyle line = TaskLineStyle(*row.Todo, color, today);
+        styles.push_back({LineFont(line), line.TextColor, line.Dot, line.DotColor, dotTop});
+    }
+    List.Place(std::move(rows), std::move(styles), *Tool, bg.Offset().X(), bg.Offset().Y(), bg.TextMaxWidth());
 }
 
 void TTaskForm::RefreshWindow() {
@@ -259,11 +279,11 @@ void TTaskForm::RefreshWindow() {
 }
 
 void TTaskForm::Repaint() {
-    FillRows();
+    PlaceRows();
     LastHoverRow = -1;
     HighlightShown = false;
     PaintBackground();
-    PaintTaskRows();
+    PaintRows();
     PaintHeader();
     Present();
 }
@@ -274,45 +294,7 @@ QFont TTaskForm::LineFont(const TTaskLineStyle& style) const {
 
 int TTaskForm::ContentHeight() {
     if (!WindowSkin.Assigned()) return 1;
-    // Each line is measured as it is drawn (its text, font and bold style), so the last one fits.
-    const int maxWidth = WindowSkin.Background().TextMaxWidth();
-    const TColor color = WindowSkin.EventList().Font().Color();
-    const quillet::DateValue today = Today();
-    int h = 0;
-    for (TDeskRow& row : Rows) {
-        if (row.Ref.empty()) continue;
-        quillet::Todo& todo = *FTodoList[std::stoi(row.Ref)];
-        const QFont font = LineFont(TaskLineStyle(todo, color, today));
-        Tool->SetCurrentFont(&font);
-        row.Height = Tool->MeasureTextHeight(row.Text, maxWidth);
-        h += row.Height;
-    }
-    Tool->SetCurrentFont(nullptr);
-    return WindowSkin.Background().Offset().Y() + h + WindowSkin.Background().Margin().Bottom();
-}
-
-void TTaskForm::PaintTaskRows() {
-    if (!WindowSkin.Assigned()) return;
-    TXMLBackgroundType bg = WindowSkin.Background();
-    const int left = bg.Offset().X();
-    const int maxWidth = bg.TextMaxWidth();
-    const TColor color = WindowSkin.EventList().Font().Color();
-    const QFont plain = SkinFont(WindowSkin.EventList().Font(), 0);
-    Tool->SetCurrentFont(&plain);
-    const int d = (Tool->MeasureTextHeight("1", 100) - 5) / 2 - 3;
-    const quillet::DateValue today = Today();
-    int y = bg.Offset().Y();
-    for (TDeskRow& row : Rows) {
-        if (row.Ref.empty()) continue;
-        quillet::Todo& todo = *FTodoList[std::stoi(row.Ref)];
-        const TTaskLineStyle style = TaskLineStyle(todo, color, today);
-        const QFont font = LineFont(style);
-        if (style.Dot) Tool->DrawDot(ListDotLeft(left + 5, &font), y + d, style.DotColor);
-        Tool->SetCurrentFont(&font);
-        row.Height = Tool->DrawWrappedText(row.Text, maxWidth, left + 5, y, style.TextColor);
-        y += row.Height;
-    }
-    Tool->SetCurrentFont(nullptr);
+    return WindowSkin.Background().Offset().Y() + List.TotalHeight() + WindowSkin.Background().Margin().Bottom();
 }
 
 }  // namespace orvelle

@@ -59,8 +59,7 @@ protected:
 private:
     void BuildMenu();
     void MenuOpening();
-    void FillRows();
-    void PaintTaskRows();
+    void PlaceRows();
     void Refused(const std::string& text);
     quillet::DateValue Today();
     QFont LineFont(const TTaskLineStyle& style) const;

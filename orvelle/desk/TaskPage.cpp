@@ -29,9 +29,7 @@ TTaskPage BuildTaskPage(const std::vector<quillet::TodoPtr>& todos, int filter, 
     for (int r = 0; r < pageSize; ++r) {
         const int i = pageSize * out.Page + r;
         if (i >= n) break;
-        const int at = shown[i];
-        const auto& summary = todos[at]->Summary();
-        out.Rows.push_back({summary ? summary->Value() : std::string(), std::to_string(at), {}, 0});
+        out.Todos.push_back(todos[shown[i]]);
     }
     return out;
 }

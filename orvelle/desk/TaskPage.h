@@ -1,6 +1,5 @@
 #pragma once
 // The to-do list's filter, its pages and the style of each line, apart from any window.
-#include "orvelle/desk/DeskForm.h"
 #include "orvelle/desk/GdiTool.h"
 #include "quillet/Todo.h"
 
@@ -21,7 +20,7 @@ int PageSizeFrom(int maxTask);
 bool PassesFilter(quillet::Todo& todo, int filter, bool showFinished, quillet::DateValue today);
 
 struct TTaskPage {
-    std::vector<TDeskRow> Rows;  // text: the summary; reference: the index in the list given
+    std::vector<quillet::TodoPtr> Todos;  // the page's to-dos, in the order given
     int Page = 0;                // the page shown, moved back onto the list when it had shrunk
     int PageCount = 0;
     int Filtered = 0;

@@ -1,5 +1,6 @@
 #include "orvelle/dialogs/AppointmentEntryFrm.h"
 
+#include "orvelle/core/CalendarEdit.h"
 #include "orvelle/core/GUITool.h"
 #include "orvelle/core/QuilletManager.h"
 #include "orvelle/core/Setting.h"
@@ -29,7 +30,6 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimeEdit>
-#include <QUuid>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -45,7 +45,6 @@ namespace {
 const char* kAlarmTimes[] = {"5 minutes", "10 minutes", "15 minutes", "20 minutes", "30 minutes", "45 minutes", "1 hour",
                              "2 hours",   "3 hours",    "12 hours",   "1 day",      "2 days",     "1 week"};
 const char* kNth[] = {"First", "Second", "Third", "Forth", "Last"};
-const char* kModified = "X-VOD-ISMODIFIED";
 
 Secs DayOf(Secs wall) { return wall - ((wall % kSecondsPerDay) + kSecondsPerDay) % kSecondsPerDay; }
 
@@ -119,22 +118,6 @@ std::string TriggerText(const quillet::Alarm& a) {
 }
 
 }  // namespace
-
-quillet::EventPtr MakeOccurrenceOverride(quillet::Event& master, Secs occurrenceStart) {
-    auto ov = master.Clone();
-    while (ov->RRule().Count() > 0) ov->RRule().Remove(1);
-    while (ov->RDate().Count() > 0) ov->RDate().Remove(1);
-    while (ov->ExDate().Count() > 0) ov->ExDate().Remove(1);
-    while (ov->ExRule().Count() > 0) ov->ExRule().Remove(1);
-    const Secs length = master.DTEnd()->IsSet() ? master.DTEnd()->ValueSeconds() - master.DTStart()->ValueSeconds() : 0;
-    const Secs at = master.DTStart()->IsDate() ? occurrenceStart : quillet::LocalToUTCSeconds(occurrenceStart);
-    ov->SetRecurID(std::make_shared<quillet::Date_Time>(*master.DTStart()));
-    ov->RecurID()->SetValueSeconds(at);
-    ov->DTStart()->SetValueSeconds(at);
-    if (ov->DTEnd()->IsSet()) ov->DTEnd()->SetValueSeconds(at + length);
-    if (auto cal = master.Quillet()) ov->SetQuillet(cal->SelfLink());
-    return ov;
-}
 
 TEventEntryFrm::TEventEntryFrm(TQuilletManager& manager, QWidget* parent)
     : TEditorDialog("TEventEntryFrm", "Event", parent), FManager(manager) {
@@ -639,50 +622,15 @@ bool TEventEntryFrm::Validate() {
     return IsValid;
 }
 
-quillet::EventPtr TEventEntryFrm::FindTarget() {
-    auto cal = TheEvent->Quillet();
-    if (cal && FManager.IndexOfCalendar(cal) >= 0) {
-        for (const auto& e : cal->Events())
-            if (e == TheEvent) return TheEvent;
-    }
-    // The calendars were read again meanwhile: the same event by its UID and occurrence.
-    const std::string uid = TheEvent->UID()->Value();
-    if (uid.empty()) return nullptr;
-    for (int i = 0; i < FManager.CalendarCount(); ++i)
-        for (const auto& e : FManager.Calendar(i)->Events())
-            if (e->UID()->Value() == uid && e->RecurID()->IsSet() == TheEvent->RecurID()->IsSet() &&
-                e->RecurID()->ValueSeconds() == TheEvent->RecurID()->ValueSeconds())
-                return e;
-    return nullptr;
-}
-
-void TEventEntryFrm::ApplyTimes(quillet::Event& ev, std::vector<std::function<void()>>& undo) {
+void TEventEntryFrm::ApplyTimes(quillet::Event& ev) {
     const bool allDay = chkIsAllDay->isChecked();
     const Secs start = StartWall(), end = EndWall();
     if (IsEdit && allDay == FLoaded.AllDay && start == FLoaded.StartWall && end == FLoaded.EndWall) return;
-    const Secs oldStartUtc = ev.DTStart()->ValueSeconds();
-    const Secs oldStartWall = IsEdit ? FClock.Wall(*ev.DTStart()) : 0;
     FClock.Write(*ev.DTStart(), start, allDay);
     Secs endWall = allDay ? DayOf(end) + kSecondsPerDay : end;
     // A timed event from midnight to midnight of one day lasts that day.
     if (!allDay && start == end && dptStartTime->time() == QTime(0, 0)) endWall = end + kSecondsPerDay;
     FClock.Write(*ev.DTEnd(), endWall, allDay);
-    if (!IsEdit) return;
-    // A series that moves takes its exceptions and moved occurrences along.
-    const Secs shift = FClock.Wall(*ev.DTStart()) - oldStartWall;
-    if (shift == 0 || (ev.RRule().Count() == 0 && ev.RDate().Count() == 0)) return;
-    (void)oldStartUtc;
-    for (const auto& ex : ev.ExDate()) FClock.Write(*ex, FClock.Wall(*ex) + shift, ex->IsDate());
-    auto cal = ev.Quillet();
-    if (!cal) return;
-    const std::string uid = ev.UID()->Value();
-    for (const auto& other : cal->Events()) {
-        if (other.get() == &ev || other == TheEvent || other->UID()->Value() != uid || !other->RecurID()->IsSet()) continue;
-        auto id = other->RecurID();
-        const auto saved = *id;
-        FClock.Write(*id, FClock.Wall(*id) + shift, id->IsDate());
-        undo.push_back([id, saved] { *id = saved; });
-    }
 }
 
 void TEventEntryFrm::ApplyReminder(quillet::Event& ev) {
@@ -745,12 +693,13 @@ void TEventEntryFrm::ApplyRule(quillet::Event& ev) {
 
 bool TEventEntryFrm::SaveEvent() {
     if (!MaySave()) return false;
+    TCalendarEdit edits(FManager);
     quillet::iCalendarPtr cal;
     quillet::EventPtr target;
     if (IsEdit && OccurrenceCalendar) {
         cal = OccurrenceCalendar;
     } else if (IsEdit) {
-        target = FindTarget();
+        target = edits.FindEvent(TheEvent);
         if (!target) {
             ShowMessage("Calendar is modified while syncing with Google calendar,please edit this entry again.", false);
             reject();
@@ -767,15 +716,10 @@ bool TEventEntryFrm::SaveEvent() {
     }
     if (!cal) return false;
 
-    // The edit is made on a copy, which takes the event's place only once the file is saved.
     quillet::EventPtr copy = target ? target->Clone() : IsEdit ? TheEvent->Clone() : quillet::Event::Create();
-    std::vector<std::function<void()>> undo;
-    auto& items = cal->Events().Items();
     try {
         quillet::ZoneParseScope zones(cal.get());
-        const auto nowUtc = quillet::NowUTC();
         if (!IsEdit) {
-            copy->UID()->SetValue(QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString());
             const std::string zone = chkIsAllDay->isChecked() ? std::string() : HostZoneName();
             copy->DTStart()->SetTZID(zone);
             copy->DTEnd()->SetTZID(zone);
@@ -784,7 +728,7 @@ bool TEventEntryFrm::SaveEvent() {
         copy->SetQuillet(cal->SelfLink());
         const std::string summary = edtSummary->text().toStdString();
         if (!IsEdit || summary != FLoaded.Summary) copy->Summary()->SetValue(summary);
-        ApplyTimes(*copy, undo);
+        ApplyTimes(*copy);
         const std::string location = edtLocation->text().toStdString();
         if (!IsEdit || location != FLoaded.Location) copy->Location()->SetValue(location);
         const std::string desc = mmDesc->toPlainText().toStdString();
@@ -795,32 +739,16 @@ bool TEventEntryFrm::SaveEvent() {
         }
         ApplyReminder(*copy);
         ApplyRule(*copy);
-        copy->SetXPropValue(kModified, "1");
-        copy->DTStamp()->SetValue(nowUtc);
-        copy->DTStamp()->SetIsUTCTime(true);
-        if (IsEdit) {
-            copy->Last_Modified()->SetValue(nowUtc);
-            copy->Last_Modified()->SetIsUTCTime(true);
-        }
-        if (target) {
-            std::replace(items.begin(), items.end(), target, copy);
-        } else {
-            cal->Events().Add(copy);
-        }
-        FManager.IgnoreNextChange();
-        cal->SaveToFile(cal->filename());
+        if (target) edits.ChangeEvent(target, copy);
+        else if (IsEdit) edits.AddOccurrence(copy);
+        else edits.AddEvent(cal, copy);
     } catch (const std::exception& e) {
-        // Nothing half-made stays behind: the calendar holds what it held before.
-        if (target) std::replace(items.begin(), items.end(), copy, target);
-        else cal->Events().RemoveEvent(copy);
-        for (auto& u : undo) u();
-        FManager.FileMonitor().SkipNext = false;
         ShowMessage(std::string("The calendar could not be saved: ") + e.what(), true);
         return false;
     }
     TheEvent = copy;
     if (TGUITools* tools = GUITools()) tools->Log("new event:finish to save file");
-    Saved(FManager, IsEdit ? std::string() : cbCalendars->currentText().toStdString());
+    Saved(IsEdit ? std::string() : cbCalendars->currentText().toStdString());
     return true;
 }
 

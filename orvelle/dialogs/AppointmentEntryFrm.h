@@ -2,7 +2,8 @@
 // The event editor: a modal dialog over one event of a calendar. It edits a copy and puts the copy
 // in the calendar only once the calendar's file has been saved, and it changes only the lines
 // whose controls the user changed.
-#include "orvelle/dialogs/EventClock.h"
+#include "orvelle/core/EventClock.h"
+#include "orvelle/core/EventSeries.h"
 #include "orvelle/dialogs/RecurChoice.h"
 #include "quillet/Event.h"
 #include "quillet/iCalendar.h"
@@ -32,11 +33,6 @@ class QTimeEdit;
 namespace orvelle {
 
 class TQuilletManager;
-
-// A stand-alone copy of one occurrence of a series: the same UID, the occurrence's start as its
-// RECURRENCE-ID and its start, no rules of its own. `occurrenceStart` is host-local wall time, or the
-// date of an all-day event.
-quillet::EventPtr MakeOccurrenceOverride(quillet::Event& master, quillet::Secs occurrenceStart);
 
 class TEventEntryFrm : public TEditorDialog {
     Q_OBJECT
@@ -73,10 +69,9 @@ private:
     // The event's times from the controls, as wall times on the event's clock.
     quillet::Secs StartWall() const;
     quillet::Secs EndWall() const;
-    void ApplyTimes(quillet::Event& ev, std::vector<std::function<void()>>& undo);
+    void ApplyTimes(quillet::Event& ev);
     void ApplyReminder(quillet::Event& ev);
     void ApplyRule(quillet::Event& ev);
-    quillet::EventPtr FindTarget();
 
     TQuilletManager& FManager;
     TEventClock FClock;

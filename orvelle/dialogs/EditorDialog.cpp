@@ -16,6 +16,8 @@
 namespace orvelle {
 
 namespace {
+int OpenEditors = 0;
+
 std::string PlacementFile() {
     const TGUITools* tools = GUITools();
     return tools ? tools->DataFolder() + "formpos.ini" : std::string();
@@ -38,7 +40,7 @@ TEditorDialog::TEditorDialog(const char* name, const char* caption, QWidget* par
     setObjectName(name);
     setWindowTitle(caption);
     setModal(true);
-    SetEditorOpen(true);
+    if (OpenEditors++ == 0) SetEditorOpen(true);
     if (GUITools())
         if (auto r = TFormPlacement(PlacementFile(), name).Restore()) move(KeepOnScreen(*r).topLeft());
     ShowMessage = [this](const std::string& text, bool error) {
@@ -48,7 +50,12 @@ TEditorDialog::TEditorDialog(const char* name, const char* caption, QWidget* par
     };
 }
 
-void TEditorDialog::Saved(TQuilletManager& manager, const std::string& calendarChoice) {
+// A sync run waits while an editor is open: the flag stands exactly as long as an editor lives.
+TEditorDialog::~TEditorDialog() {
+    if (--OpenEditors == 0 && EditorOpen()) SetEditorOpen(false);
+}
+
+void TEditorDialog::Saved(const std::string& calendarChoice) {
     if (!calendarChoice.empty()) {
         Settings().Task().SetLastUsedCalendar(calendarChoice);
         try {
@@ -57,7 +64,6 @@ void TEditorDialog::Saved(TQuilletManager& manager, const std::string& calendarC
             // The event is saved; the remembered choice is a convenience only.
         }
     }
-    manager.Rebuild();
     accept();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// What the two editors share: a modal dialog that marks an editor open, comes back where the user
-// left it (formpos.ini, a section per dialog) and reports through one message hook.
+// What the two editors share: a modal dialog that marks an editor open for as long as it exists,
+// comes back where the user left it (formpos.ini, a section per dialog) and reports through one
+// message hook.
 #include "quillet/Component.h"
 
 #include <QDialog>
@@ -33,6 +34,7 @@ public:
 
 protected:
     TEditorDialog(const char* name, const char* caption, QWidget* parent);
+    ~TEditorDialog() override;
     void done(int result) override;
     // Checks the controls (the editor's own Validate); false, with the reason shown, when the
     // item cannot be saved now: a control is wrong, or a synchronisation is running.
@@ -40,9 +42,9 @@ protected:
     virtual bool Validate() = 0;
     // OK (the default button, running `save`) and Cancel at the bottom of `root`.
     void AddButtons(QBoxLayout* root, std::function<void()> save);
-    // After a successful save: remembers the calendar chosen (when not empty) as the last used,
-    // rebuilds the manager's lists and closes with OK.
-    void Saved(TQuilletManager& manager, const std::string& calendarChoice);
+    // After a successful save: remembers the calendar chosen (when not empty) as the last used
+    // and closes with OK.
+    void Saved(const std::string& calendarChoice);
 };
 
 }  // namespace orvelle

@@ -1,6 +1,5 @@
 #include "orvelle/dialogs/EditorOpener.h"
 
-#include "orvelle/core/SyncFlags.h"
 #include "orvelle/dialogs/AppointmentEntryFrm.h"
 #include "orvelle/dialogs/TodoEntryFrm.h"
 #include "orvelle/qt/QtMessageBox.h"
@@ -29,15 +28,12 @@ bool OpenEventEditor(TDeskContext& context, const TEditRequest& request, QWidget
             form.TheEvent = MakeOccurrenceOverride(*ev, request.OccurrenceStart);
             form.OccurrenceCalendar = ev->Quillet();
         } else if (ask.clickedButton() != all) {
-            SetEditorOpen(false);
             return false;
         }
     }
     form.InitialDate = request.Day;
     form.Prepare();
-    const bool saved = form.exec() == QDialog::Accepted;
-    SetEditorOpen(false);
-    return saved;
+    return form.exec() == QDialog::Accepted;
 }
 
 bool OpenTodoEditor(TDeskContext& context, const TEditRequest& request, QWidget* parent) {
@@ -46,9 +42,7 @@ bool OpenTodoEditor(TDeskContext& context, const TEditRequest& request, QWidget*
     form.IsEdit = static_cast<bool>(request.Todo);
     form.TheTodo = request.Todo;
     form.Prepare();
-    const bool saved = form.exec() == QDialog::Accepted;
-    SetEditorOpen(false);
-    return saved;
+    return form.exec() == QDialog::Accepted;
 }
 
 }  // namespace orvelle

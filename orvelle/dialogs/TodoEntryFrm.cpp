@@ -1,12 +1,13 @@
 #include "orvelle/dialogs/TodoEntryFrm.h"
 
+#include "orvelle/core/CalendarEdit.h"
 #include "orvelle/core/GUITool.h"
 #include "orvelle/core/QuilletManager.h"
 #include "orvelle/core/Setting.h"
 #include "orvelle/core/SyncFlags.h"
 #include "orvelle/core/callist.h"
 #include "orvelle/desk/FormPlacement.h"
-#include "orvelle/dialogs/EventClock.h"
+#include "orvelle/core/EventClock.h"
 #include "orvelle/qt/QtText.h"
 #include "quillet/HostZone.h"
 #include "quillet/iCalendar.h"
@@ -24,7 +25,6 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QUuid>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -244,36 +244,23 @@ void TTodoEntryForm::WriteDate(quillet::Date_Time& value, const QDateEdit* picke
 
 bool TTodoEntryForm::SaveTodo() {
     if (!MaySave()) return false;
+    TCalendarEdit edits(FManager);
     quillet::iCalendarPtr cal;
     quillet::TodoPtr target;
     if (IsEdit) {
-        const std::string uid = TheTodo->UID()->Value();
-        cal = TheTodo->Quillet();
-        if (cal && FManager.IndexOfCalendar(cal) >= 0)
-            for (const auto& t : cal->Todos())
-                if (t == TheTodo) target = t;
-        // Read again meanwhile: the same to-do by its UID.
-        for (int i = 0; !target && !uid.empty() && i < FManager.CalendarCount(); ++i)
-            for (const auto& t : FManager.Calendar(i)->Todos())
-                if (t->UID()->Value() == uid) {
-                    target = t;
-                    cal = FManager.Calendar(i);
-                    break;
-                }
+        target = edits.FindTodo(TheTodo);
         if (!target) {
             ShowMessage("Calendar is modified while syncing with Google calendar,please edit this entry again.", false);
             reject();
             return false;
         }
+        cal = target->Quillet();
     } else {
         cal = FManager.Calendar(cbCalendars->currentIndex());
     }
     quillet::TodoPtr copy = IsEdit ? target->Clone() : quillet::Todo::Create();
-    auto& items = cal->Todos().Items();
     try {
         quillet::ZoneParseScope zones(cal.get());
-        const auto nowUtc = quillet::NowUTC();
-        if (!IsEdit) copy->UID()->SetValue(QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString());
         copy->SetQuillet(cal->SelfLink());
         const std::string summary = edtSummary->text().toStdString();
         if (!IsEdit || summary != FLoaded.Summary) copy->Summary()->SetValue(summary);
@@ -291,21 +278,14 @@ bool TTodoEntryForm::SaveTodo() {
         if (IsEdit ? category != FLoaded.Category : !category.empty()) {
             SetFirstCategory(copy->Categories(), category);
         }
-        copy->SetXPropValue("X-VOD-ISMODIFIED", "1");
-        copy->DTStamp()->SetValue(nowUtc);
-        copy->DTStamp()->SetIsUTCTime(true);
-        if (IsEdit) std::replace(items.begin(), items.end(), target, copy);
-        else cal->Todos().Add(copy);
-        FManager.SaveCalendar(cal);
+        if (IsEdit) edits.ChangeTodo(target, copy);
+        else edits.AddTodo(cal, copy);
     } catch (const std::exception& e) {
-        if (IsEdit) std::replace(items.begin(), items.end(), copy, target);
-        else items.erase(std::remove(items.begin(), items.end(), copy), items.end());
-        FManager.FileMonitor().SkipNext = false;
         ShowMessage(std::string("The calendar could not be saved: ") + e.what(), true);
         return false;
     }
     TheTodo = copy;
-    Saved(FManager, cbCalendars->currentText().toStdString());
+    Saved(cbCalendars->currentText().toStdString());
     return true;
 }
 

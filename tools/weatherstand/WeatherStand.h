@@ -21,11 +21,6 @@ public:
     void Listen();
     void Stop();
 
-    // A template with {{D0}}..{{D8}} (dates from today), {{W0}}..{{W8}} (their weekday names),
-    // {{NAME}}, {{LAT}} and {{LON}} filled in.
-    static std::string Fill(const std::string& text, const std::string& today, const std::string& name,
-                            const std::string& lat, const std::string& lon);
-
 private:
     void Forecast(const httplib::Request& req, httplib::Response& res, const std::string& file,
                   const std::string& type, const std::string& name);
@@ -38,8 +33,5 @@ private:
     std::atomic<bool> FStopping{false};
     httplib::Server FServer;
 };
-
-// Today's local date, yyyy-MM-dd (WEATHERSTAND_TODAY overrides it).
-std::string Today();
 
 }  // namespace weatherstand

@@ -1,5 +1,6 @@
 // The calendar manager, the month grid and the reminder and chime clocks, on files in a private
 // folder and a clock the tests set.
+#include "FakeWatchers.h"
 #include "TestEnv.h"
 #include "orvelle/core/CalendarHelper.h"
 #include "orvelle/core/QuilletManager.h"
@@ -44,16 +45,7 @@ struct Boxes : IMessageBox {
     std::vector<std::string> Texts;
     void ShowError(const std::string& text) override { Texts.push_back(text); }
 };
-struct Watchers : IFileWatcherFactory {
-    struct W : IFileWatcher {
-        void Stop() override {}
-    };
-    std::map<std::string, std::function<void()>> Changed;
-    std::unique_ptr<IFileWatcher> Watch(const std::string& path, std::function<void()> changed) override {
-        Changed[path] = std::move(changed);
-        return std::make_unique<W>();
-    }
-};
+using coretest::Watchers;
 
 class ManagerTest : public ::testing::Test {
 protected:

@@ -12,7 +12,7 @@ using namespace desktest;
 
 namespace {
 
-std::vector<std::string> Texts(const std::vector<TDeskRow>& rows) {
+std::vector<std::string> Texts(const std::vector<TDeskListRow>& rows) {
     std::vector<std::string> out;
     for (const auto& r : rows) out.push_back(r.Text);
     return out;
@@ -32,12 +32,12 @@ protected:
     // The window point in the middle of row i.
     static QPoint RowPoint(const TAppointmentForm& form, int i) {
         int y = form.WindowSkin.Background().Offset().Y();
-        for (int k = 0; k < i; ++k) y += form.Rows[k].Height;
-        return {40, y + form.Rows[i].Height / 2};
+        for (int k = 0; k < i; ++k) y += form.List.Height(k);
+        return {40, y + form.List.Height(i) / 2};
     }
     static int RowOf(const TAppointmentForm& form, const std::string& text) {
-        for (std::size_t i = 0; i < form.Rows.size(); ++i)
-            if (form.Rows[i].Text.find(text) != std::string::npos) return static_cast<int>(i);
+        for (std::size_t i = 0; i < form.List.Rows().size(); ++i)
+            if (form.List.Rows()[i].Text.find(text) != std::string::npos) return static_cast<int>(i);
         return -1;
     }
     std::vector<std::string> Infos;
@@ -57,35 +57,35 @@ TEST_F(DeskEventListTest, RowsListEachDayWithEventsUnderItsHeader) {
     TQuilletManager& m = Load();
     SetSetting("Appointment", "Maxday", "7");
     auto form = Form();
-    EXPECT_EQ(Texts(form->Rows), (std::vector<std::string>{"Today  Mar 02", "  All day - Holiday",
+    EXPECT_EQ(Texts(form->List.Rows()), (std::vector<std::string>{"Today  Mar 02", "  All day - Holiday",
                                                            "  08:00 am - Coffee", "  09:00 am - Standup",
                                                            "Tomorrow  Mar 03", "  Multiday - Night shift",
                                                            "Wednesday  Mar 04", "  Multiday - Night shift",
                                                            "Thursday  Mar 05", "  02:30 pm - Dentist", ""}));
-    // Headers are marked; event rows refer to the manager's list, and the closing row to nothing.
-    ASSERT_EQ(form->Rows.size(), form->Items().size());
-    for (std::size_t i = 0; i < form->Rows.size(); ++i) {
-        const TDeskRow& row = form->Rows[i];
+    // Headers are marked; event rows refer to the events of the manager's list, the closing row to nothing.
+    for (const TDeskListRow& row : form->List.Rows()) {
         const bool header = row.Text.rfind("  ", 0) != 0 && !row.Text.empty();
-        EXPECT_EQ(row.Marker, header ? "[eventday]" : "") << row.Text;
-        if (header || row.Text.empty()) {
-            EXPECT_EQ(row.Ref, "") << row.Text;
+        const TDeskListRowKind kind = header ? TDeskListRowKind::DayHeader
+                                  : row.Text.empty() ? TDeskListRowKind::Closing
+                                                     : TDeskListRowKind::Event;
+        EXPECT_EQ(row.Kind, kind) << row.Text;
+        if (kind != TDeskListRowKind::Event) {
+            EXPECT_EQ(row.Event, nullptr) << row.Text;
             continue;
         }
-        ASSERT_FALSE(row.Ref.empty()) << row.Text;
-        EXPECT_EQ(m.EventAt(std::stoi(row.Ref)), form->Items()[i].Event);
-        EXPECT_EQ("  " + EventLabel(*m.EventAt(std::stoi(row.Ref))), row.Text);
+        ASSERT_GE(m.IndexOfEvent(row.Event), 0) << row.Text;
+        EXPECT_EQ("  " + EventLabel(*row.Event), row.Text);
     }
 
     // Maxday 0 lists the start day alone; a click on a day in the month window moves the start.
     SetSetting("Appointment", "Maxday", "0");
     form->RefreshWindow();
-    EXPECT_EQ(Texts(form->Rows).front(), "Today  Mar 02");
-    EXPECT_EQ(form->Rows.size(), 5u);
+    EXPECT_EQ(Texts(form->List.Rows()).front(), "Today  Mar 02");
+    EXPECT_EQ(form->List.Rows().size(), 5u);
     form->DateSelected(At(2026, 3, 20));
-    EXPECT_EQ(Texts(form->Rows), (std::vector<std::string>{"Friday  Mar 20", "  09:00 am - Later", ""}));
+    EXPECT_EQ(Texts(form->List.Rows()), (std::vector<std::string>{"Friday  Mar 20", "  09:00 am - Later", ""}));
     form->DateSelected(At(2026, 3, 21));
-    EXPECT_EQ(Texts(form->Rows), (std::vector<std::string>{""}));
+    EXPECT_EQ(Texts(form->List.Rows()), (std::vector<std::string>{""}));
 }
 
 TEST_F(DeskEventListTest, EachEventRowHasADotInItsCalendarsColourAndTheWindowFitsItsRows) {
@@ -105,7 +105,7 @@ TEST_F(DeskEventListTest, EachEventRowHasADotInItsCalendarsColourAndTheWindowFit
         const int row = RowOf(*form, c.text);
         ASSERT_GE(row, 0);
         const QPoint p = RowPoint(*form, row);
-        const int top = p.y() - form->Rows[row].Height / 2;
+        const int top = p.y() - form->List.Height(row) / 2;
         const QColor centre = shown.pixelColor(x + 3, top + 4 + 3);
         EXPECT_NEAR(centre.red(), qRed(c.rgb), 1) << c.text;
         EXPECT_NEAR(centre.green(), qGreen(c.rgb), 1) << c.text;
@@ -115,7 +115,7 @@ TEST_F(DeskEventListTest, EachEventRowHasADotInItsCalendarsColourAndTheWindowFit
     // The header row has no dot.
     EXPECT_NE(shown.pixelColor(x + 3, RowPoint(*form, 0).y()).rgb(), QColor(qRgb(0xD0, 0x34, 0x2C)).rgb());
     int sum = 0;
-    for (const auto& r : form->Rows) sum += r.Height;
+    for (int i = 0; i < form->List.Count(); ++i) sum += form->List.Height(i);
     TXMLBackgroundType bg = form->WindowSkin.Background();
     EXPECT_EQ(form->height(), bg.Offset().Y() + sum + bg.Margin().Bottom() + 10);
 }
@@ -132,19 +132,18 @@ TEST_F(DeskEventListTest, AListTallerThanTheScreenEndsWithTheLastDayThatFits) {
     AddCalendar("Work", Cal(body));
     Load();
     auto form = Form();
-    ASSERT_EQ(form->Rows.size(), 3u * 7 + 1);
+    ASSERT_EQ(form->List.Rows().size(), 3u * 7 + 1);
     const int full = form->height();
     // Room for the first day and part of the second: the list stops at the last line that fits,
     // never with a header alone, and still ends with its empty row.
     form->MaxHeight = full / 2;
     form->RefreshWindow();
     EXPECT_LE(form->height(), full / 2);
-    EXPECT_GT(form->Rows.size(), 8u);
-    EXPECT_LT(form->Rows.size(), 3u * 7 + 1);
-    EXPECT_EQ(form->Rows.back().Text, "");
-    EXPECT_NE(form->Rows[form->Rows.size() - 2].Marker, "[eventday]");
-    EXPECT_EQ(form->Rows.size(), form->Items().size());
-    EXPECT_EQ(form->Rows[0].Text, "Today  Mar 02");
+    EXPECT_GT(form->List.Rows().size(), 8u);
+    EXPECT_LT(form->List.Rows().size(), 3u * 7 + 1);
+    EXPECT_EQ(form->List.Rows().back().Text, "");
+    EXPECT_NE(form->List.Rows()[form->List.Rows().size() - 2].Kind, TDeskListRowKind::DayHeader);
+    EXPECT_EQ(form->List.Rows()[0].Text, "Today  Mar 02");
 }
 
 TEST_F(DeskEventListTest, DeleteOnAHeaderRowOrNothingChangesNothing) {
@@ -183,7 +182,7 @@ TEST_F(DeskEventListTest, DeleteActsOnTheRowUnderTheRightClickEvenAfterARefresh)
     form->MenuOpenedAt(RowPoint(*form, RowOf(*form, "Beta")));
     form->RefreshWindow();
     form->MenuEntry("Delete")->trigger();
-    EXPECT_EQ(Texts(form->Rows), (std::vector<std::string>{"Today  Mar 02", "  07:00 am - Zulu",
+    EXPECT_EQ(Texts(form->List.Rows()), (std::vector<std::string>{"Today  Mar 02", "  07:00 am - Zulu",
                                                            "  09:00 am - Alpha", ""}));
     const std::string text = ReadFile(path);
     EXPECT_EQ(text.find("Beta"), std::string::npos);
@@ -251,18 +250,18 @@ TEST_F(DeskEventListTest, AMovedOccurrenceIsDeletedWithoutItsOriginalComingBack)
     TQuilletManager& m = Load();
     auto form = Form();
     form->DateSelected(At(2026, 3, 10));
-    ASSERT_EQ(Texts(form->Rows), (std::vector<std::string>{"Wednesday  Mar 11", "  03:00 pm - Weekly moved",
+    ASSERT_EQ(Texts(form->List.Rows()), (std::vector<std::string>{"Wednesday  Mar 11", "  03:00 pm - Weekly moved",
                                                            "Tuesday  Mar 17", "  09:00 am - Weekly", ""}));
     form->MenuOpenedAt(RowPoint(*form, 1));
     form->MenuEntry("Delete")->trigger();
     ASSERT_EQ(Asked.size(), 1u);
-    EXPECT_EQ(Texts(form->Rows), (std::vector<std::string>{"Tuesday  Mar 17", "  09:00 am - Weekly", ""}));
+    EXPECT_EQ(Texts(form->List.Rows()), (std::vector<std::string>{"Tuesday  Mar 17", "  09:00 am - Weekly", ""}));
     std::string text = ReadFile(path);
     EXPECT_EQ(text.find("Weekly moved"), std::string::npos);
     EXPECT_NE(text.find("EXDATE:20260310T090000Z\r\n"), std::string::npos) << text;
     m.LoadAll();
     form->RefreshWindow();
-    EXPECT_EQ(Texts(form->Rows).front(), "Tuesday  Mar 17");
+    EXPECT_EQ(Texts(form->List.Rows()).front(), "Tuesday  Mar 17");
 
     // "All occurrences" on a moved one takes the series and every moved occurrence.
     std::ofstream(path, std::ios::binary)
@@ -274,7 +273,7 @@ TEST_F(DeskEventListTest, AMovedOccurrenceIsDeletedWithoutItsOriginalComingBack)
     Answer = TDeleteScope::Series;
     form->MenuOpenedAt(RowPoint(*form, 1));
     form->MenuEntry("Delete")->trigger();
-    EXPECT_EQ(Texts(form->Rows), (std::vector<std::string>{"Thursday  Mar 12", "  03:00 pm - Other", ""}));
+    EXPECT_EQ(Texts(form->List.Rows()), (std::vector<std::string>{"Thursday  Mar 12", "  03:00 pm - Other", ""}));
     text = ReadFile(path);
     EXPECT_EQ(text.find("Weekly"), std::string::npos);
     EXPECT_NE(text.find("Other"), std::string::npos);

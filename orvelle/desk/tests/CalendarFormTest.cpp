@@ -1,4 +1,5 @@
 #include "orvelle/desk/CalendarForm.h"
+#include "orvelle/desk/DesktopApp.h"
 
 #include "CoreTestSupport.h"
 #include "orvelle/core/Provision.h"
@@ -57,9 +58,12 @@ protected:
         Settings().GeneralSetting().SetIsStartFromSunday(true);
         Context.SkinLoader.OnMessage = [this](const std::string& m) { Messages.push_back(m); };
         Context.Messages = &Errors;
+        Context.ImageFolder = Data("img/");
     }
     void TearDown() override {
+        if (App) App->SetMonthWindow(nullptr);
         Form.reset();
+        App.reset();
         CoreUser::TearDown();
     }
 
@@ -72,7 +76,9 @@ protected:
     }
 
     TCalendarForm& Open() {
-        Form = std::make_unique<TCalendarForm>(Context, nullptr, [this] { return Today; });
+        App = std::make_unique<TDesktopApp>(Context, nullptr, [this] { return Today; });
+        Form = std::make_unique<TCalendarForm>(Context, App->Manager());
+        App->SetMonthWindow(Form.get());
         return *Form;
     }
 
@@ -102,6 +108,7 @@ protected:
     } Errors;
     TDeskContext Context;
     std::vector<std::string> Messages;
+    std::unique_ptr<TDesktopApp> App;
     std::unique_ptr<TCalendarForm> Form;
 };
 
@@ -136,7 +143,7 @@ TEST_F(CalendarFormTest, TheDayChangeMovesTheShownMonthByTheMonthsThatPassed) {
     form.OnDateSelected = [&](DateValue d) { selected.push_back(d); };
 
     Today = FieldsToValue({2026, 4, 1, 0, 0, 1});
-    form.CheckDayChange();
+    App->ChimeTick();  // the second's tick of the program's clock checks the day
     EXPECT_EQ(form.MonthGrid().Month(), 7);
     EXPECT_EQ(form.SelectedDate, FieldsToValue({2026, 4, 1, 0, 0, 0}));
 

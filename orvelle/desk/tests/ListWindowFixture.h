@@ -72,6 +72,8 @@ protected:
         orvelle::LoadCalendarList();
         Manager = std::make_unique<orvelle::TQuilletManager>([this] { return Today; });
         Manager->SetMessageBox(&Boxes);
+        Manager->SetCalendarList([] { return orvelle::CalendarList(); }, [] { orvelle::SaveCalendarList(); });
+        Manager->SetSortFile(Data("calendar.ini"));
         Manager->LoadAll();
         Context.Manager = Manager.get();
         return *Manager;

@@ -1,6 +1,7 @@
 // Runs started from the month window: the status window beside it, the report channel, the timer,
 // and a runner that dies or never connects.
 #include "orvelle/desk/CalendarForm.h"
+#include "orvelle/desk/DesktopApp.h"
 #include "orvelle/desk/SyncStatusForm.h"
 
 #include "CoreTestSupport.h"
@@ -56,11 +57,15 @@ protected:
         LoadSettings();
     }
     void TearDown() override {
+        if (App) App->SetMonthWindow(nullptr);
         Form.reset();
+        App.reset();
         CoreUser::TearDown();
     }
     TCalendarForm& Open() {
-        Form = std::make_unique<TCalendarForm>(Context, nullptr);
+        App = std::make_unique<TDesktopApp>(Context);
+        Form = std::make_unique<TCalendarForm>(Context, App->Manager());
+        App->SetMonthWindow(Form.get());
         Form->move(400, 30);
         Form->ShowWindow();
         return *Form;
@@ -90,6 +95,7 @@ protected:
     }
 
     TDeskContext Context;
+    std::unique_ptr<TDesktopApp> App;
     std::unique_ptr<TCalendarForm> Form;
 };
 
@@ -97,14 +103,14 @@ protected:
 
 TEST_F(SyncWindowTest, TheMenuStartsARunWhoseReportEndsItAndReloadsTheGoogleCalendars) {
     TCalendarForm& form = Open();
-    form.SyncRuns().Control().SetRunnerPath(Runner("exec sleep 20"));
+    App->SyncRuns().Control().SetRunnerPath(Runner("exec sleep 20"));
     Trigger("Sync with Google Calendar");
     EXPECT_TRUE(Logged("Begin to sync"));
-    ASSERT_TRUE(form.SyncRuns().StatusWindow());
+    ASSERT_TRUE(App->SyncRuns().StatusWindow());
     EXPECT_TRUE(Syncing());
 
     // The status window: beside the month window, tops level, "Syncing...".
-    TSyncStatusForm& status = *form.SyncRuns().StatusWindow();
+    TSyncStatusForm& status = *App->SyncRuns().StatusWindow();
     EXPECT_EQ(QSize(200, 60), status.size());
     EXPECT_EQ(form.x(), status.x() + status.width() + 1);
     EXPECT_EQ(form.y(), status.y());
@@ -126,9 +132,9 @@ TEST_F(SyncWindowTest, TheMenuStartsARunWhoseReportEndsItAndReloadsTheGoogleCale
     bool sent = false;
     std::thread runner([&] {
         platform::TReportSender sender;
-        if (sender.Connect(form.SyncRuns().Control().Handle())) sent = sender.Send("True\r\nFeasts(local) is updated.");
+        if (sender.Connect(App->SyncRuns().Control().Handle())) sent = sender.Send("True\r\nFeasts(local) is updated.");
     });
-    ASSERT_TRUE(WaitFor([&] { return !form.SyncRuns().StatusWindow(); }));
+    ASSERT_TRUE(WaitFor([&] { return !App->SyncRuns().StatusWindow(); }));
     runner.join();
     EXPECT_TRUE(sent);
     EXPECT_FALSE(Syncing());
@@ -162,23 +168,23 @@ TEST_F(SyncWindowTest, ARunnerKilledMidRunOrNeverConnectingEndsTheRun) {
     const std::string pidFile = Home.Dir / "runner.pid";
 
     TCalendarForm& form = Open();
-    form.SyncRuns().Control().SetRunnerPath(Runner("echo $$ > '" + pidFile + "'\nexec '" PELLMOR_BINARY "' \"$@\""));
-    form.SyncRuns().SyncRequested();
-    ASSERT_TRUE(WaitFor([&] { return form.SyncRuns().Control().RunnerHasConnected(); }));
-    ASSERT_TRUE(form.SyncRuns().StatusWindow());
+    App->SyncRuns().Control().SetRunnerPath(Runner("echo $$ > '" + pidFile + "'\nexec '" PELLMOR_BINARY "' \"$@\""));
+    App->SyncRuns().SyncRequested();
+    ASSERT_TRUE(WaitFor([&] { return App->SyncRuns().Control().RunnerHasConnected(); }));
+    ASSERT_TRUE(App->SyncRuns().StatusWindow());
     const pid_t pid = std::stoi(testenv::ReadFile(pidFile));
     kill(pid, SIGKILL);
-    ASSERT_TRUE(WaitFor([&] { return !form.SyncRuns().StatusWindow(); }));
+    ASSERT_TRUE(WaitFor([&] { return !App->SyncRuns().StatusWindow(); }));
     EXPECT_FALSE(Syncing());
     EXPECT_TRUE(Logged("Sync failed: the sync runner ended without a report"));
     EXPECT_TRUE(Logged("Tray balloon: Error"));
 
     // A runner that never connects: the time-out ends the run, and the next one starts.
-    form.SyncRuns().Control().SetRunnerPath(Runner("exec sleep 20"));
-    form.SyncRuns().ConnectTimer().setInterval(200);
-    form.SyncRuns().SyncRequested();
-    ASSERT_TRUE(form.SyncRuns().StatusWindow());
-    ASSERT_TRUE(WaitFor([&] { return !form.SyncRuns().StatusWindow(); }));
+    App->SyncRuns().Control().SetRunnerPath(Runner("exec sleep 20"));
+    App->SyncRuns().ConnectTimer().setInterval(200);
+    App->SyncRuns().SyncRequested();
+    ASSERT_TRUE(App->SyncRuns().StatusWindow());
+    ASSERT_TRUE(WaitFor([&] { return !App->SyncRuns().StatusWindow(); }));
     EXPECT_FALSE(Syncing());
     EXPECT_TRUE(Logged("Sync failed: the sync runner did not connect within"));
     close(service);
@@ -187,16 +193,16 @@ TEST_F(SyncWindowTest, ARunnerKilledMidRunOrNeverConnectingEndsTheRun) {
 TEST_F(SyncWindowTest, TheTimerFollowsTheSettingAndStartsRunsByItself) {
     Settings().GeneralSetting().SetSyncGoogleInterval(7);
     TCalendarForm& form = Open();
-    EXPECT_TRUE(form.SyncRuns().SyncTimer().isActive());
-    EXPECT_EQ(7 * 60000, form.SyncRuns().SyncTimer().interval());
-    EXPECT_FALSE(form.SyncRuns().StatusWindow());  // no run at start-up
+    EXPECT_TRUE(App->SyncRuns().SyncTimer().isActive());
+    EXPECT_EQ(7 * 60000, App->SyncRuns().SyncTimer().interval());
+    EXPECT_FALSE(App->SyncRuns().StatusWindow());  // no run at start-up
     Settings().GeneralSetting().SetSyncGoogleInterval(0);
-    form.SyncRuns().ApplyInterval();
-    EXPECT_FALSE(form.SyncRuns().SyncTimer().isActive());
+    App->SyncRuns().ApplyInterval();
+    EXPECT_FALSE(App->SyncRuns().SyncTimer().isActive());
 
-    form.SyncRuns().Control().SetRunnerPath(Runner("exec sleep 20"));
-    form.SyncRuns().SyncTimer().start(20);
-    ASSERT_TRUE(WaitFor([&] { return form.SyncRuns().StatusWindow() != nullptr; }));
+    App->SyncRuns().Control().SetRunnerPath(Runner("exec sleep 20"));
+    App->SyncRuns().SyncTimer().start(20);
+    ASSERT_TRUE(WaitFor([&] { return App->SyncRuns().StatusWindow() != nullptr; }));
     EXPECT_TRUE(Logged("Begin to sync"));
     // The list windows' entries run the same.
     ASSERT_TRUE(Context.SyncWithGoogle);

@@ -26,7 +26,7 @@ std::string Numbered(int n, const std::string& extra = {}) {
     return Cal(body);
 }
 
-std::vector<std::string> Texts(const std::vector<TDeskRow>& rows) {
+std::vector<std::string> Texts(const std::vector<TDeskListRow>& rows) {
     std::vector<std::string> out;
     for (const auto& r : rows) out.push_back(r.Text);
     return out;
@@ -41,12 +41,12 @@ protected:
     }
     static QPoint RowPoint(const TTaskForm& form, int i) {
         int y = form.WindowSkin.Background().Offset().Y();
-        for (int k = 0; k < i; ++k) y += form.Rows[k].Height;
-        return {40, y + form.Rows[i].Height / 2};
+        for (int k = 0; k < i; ++k) y += form.List.Height(k);
+        return {40, y + form.List.Height(i) / 2};
     }
     static int RowOf(const TTaskForm& form, const std::string& text) {
-        for (std::size_t i = 0; i < form.Rows.size(); ++i)
-            if (form.Rows[i].Text == "  " + text) return static_cast<int>(i);
+        for (std::size_t i = 0; i < form.List.Rows().size(); ++i)
+            if (form.List.Rows()[i].Text == "  " + text) return static_cast<int>(i);
         return -1;
     }
     std::vector<std::string> Infos;
@@ -82,8 +82,8 @@ TEST_F(DeskTaskListTest, PagesHoldMaxTaskLinesAndAShrunkenListShowsItsLastPage) 
                 EXPECT_EQ(form->Page, static_cast<int>(c.pages.size()) - 1);
                 break;
             }
-            seen.push_back(static_cast<int>(form->Rows.size()));
-            EXPECT_EQ(form->Rows.front().Text, "  Item " + std::string(p * form->PageSize + 1 < 10 ? "0" : "") +
+            seen.push_back(static_cast<int>(form->List.Rows().size()));
+            EXPECT_EQ(form->List.Rows().front().Text, "  Item " + std::string(p * form->PageSize + 1 < 10 ? "0" : "") +
                                                    std::to_string(p * form->PageSize + 1));
             form->MenuEntry("Goto Next Page")->trigger();
         }
@@ -103,15 +103,15 @@ TEST_F(DeskTaskListTest, APagePastTheEndOfAShrunkenListMovesBackToTheLastPage) {
     m.FileChanged(path);
     form->RefreshWindow();
     EXPECT_EQ(form->Page, 1);
-    EXPECT_EQ(Texts(form->Rows).front(), "  Item 11");
-    EXPECT_EQ(form->Rows.size(), 5u);
+    EXPECT_EQ(Texts(form->List.Rows()).front(), "  Item 11");
+    EXPECT_EQ(form->List.Rows().size(), 5u);
     // And an empty list has no pages and no lines; the window keeps the skin's frame.
     std::ofstream(path, std::ios::binary) << Cal("");
     m.FileChanged(path);
     form->RefreshWindow();
     EXPECT_EQ(form->PageCount, 0);
     EXPECT_EQ(form->Page, 0);
-    EXPECT_TRUE(form->Rows.empty());
+    EXPECT_TRUE(form->List.Rows().empty());
     TXMLBackgroundType bg = form->WindowSkin.Background();
     EXPECT_EQ(form->height(), bg.Offset().Y() + bg.Margin().Bottom());
 }
@@ -137,7 +137,7 @@ TEST_F(DeskTaskListTest, EachFilterListsItsStateAndTheChoiceIsSaved) {
         SCOPED_TRACE(c.caption);
         SetSetting("Task", "ShowTask", c.showFinished ? "True" : "False");
         form->MenuEntry(c.caption)->trigger();
-        EXPECT_EQ(Texts(form->Rows), c.shown);
+        EXPECT_EQ(Texts(form->List.Rows()), c.shown);
         EXPECT_EQ(form->Filter, c.value);
         EXPECT_TRUE(form->MenuEntry(c.caption)->isChecked());
         // Saved at once: a new window starts with it.
@@ -205,9 +205,9 @@ TEST_F(DeskTaskListTest, TheWindowIsAsTallAsItsLinesAreDrawnAndShowsTheirDots) {
     Load();
     SetSetting("Task", "ShowTask", "False");
     auto form = Form();
-    ASSERT_EQ(form->Rows.size(), 2u);
+    ASSERT_EQ(form->List.Rows().size(), 2u);
     int painted = 0;
-    for (const auto& r : form->Rows) painted += r.Height;
+    for (int i = 0; i < form->List.Count(); ++i) painted += form->List.Height(i);
     TXMLBackgroundType bg = form->WindowSkin.Background();
     EXPECT_EQ(form->height(), bg.Offset().Y() + painted + bg.Margin().Bottom());
 
@@ -221,7 +221,7 @@ TEST_F(DeskTaskListTest, TheWindowIsAsTallAsItsLinesAreDrawnAndShowsTheirDots) {
     const QFont bold = SkinFont(form->WindowSkin.EventList().Font(), 1);
     const QColor normal = shown.pixelColor(ListDotLeft(bg.Offset().X() + 5, &list) + 3, bg.Offset().Y() + d + 3);
     const QColor high =
-        shown.pixelColor(ListDotLeft(bg.Offset().X() + 5, &bold) + 3, bg.Offset().Y() + form->Rows[0].Height + d + 3);
+        shown.pixelColor(ListDotLeft(bg.Offset().X() + 5, &bold) + 3, bg.Offset().Y() + form->List.Height(0) + d + 3);
     EXPECT_EQ(normal.rgba(), kNormalPriorityDot);
     EXPECT_EQ(high.rgba(), kHighPriorityDot);
 }
@@ -231,7 +231,7 @@ TEST_F(DeskTaskListTest, SortDialogWritesCalendarIniAndTheListFollows) {
                             Todo("c", "Charlie", "PRIORITY:9\r\n")));
     Load();
     auto form = Form();
-    EXPECT_EQ(Texts(form->Rows), (std::vector<std::string>{"  Bravo", "  alpha", "  Charlie"}));
+    EXPECT_EQ(Texts(form->List.Rows()), (std::vector<std::string>{"  Bravo", "  alpha", "  Charlie"}));
 
     // Cancel writes nothing.
     form->RunSortDialog = [](TSortForm& dialog) {
@@ -256,7 +256,7 @@ TEST_F(DeskTaskListTest, SortDialogWritesCalendarIniAndTheListFollows) {
         return dialog.result() == QDialog::Accepted;
     };
     form->MenuEntry("Sort...")->trigger();
-    EXPECT_EQ(Texts(form->Rows), (std::vector<std::string>{"  alpha", "  Bravo", "  Charlie"}));
+    EXPECT_EQ(Texts(form->List.Rows()), (std::vector<std::string>{"  alpha", "  Bravo", "  Charlie"}));
     const TSortConditions stored = LoadSortConditions(Data("calendar.ini"));
     EXPECT_EQ(stored[0].FieldName, "Subject");
     EXPECT_TRUE(stored[0].Ascending);
@@ -279,13 +279,13 @@ TEST_F(DeskTaskListTest, SetAsDoneAndDeleteWriteTheCalendarAndActOnTheRowUnderTh
     Load();
     auto form = Form();
     form->SetFilter(4);
-    ASSERT_EQ(Texts(form->Rows), (std::vector<std::string>{"  Overdue"}));
+    ASSERT_EQ(Texts(form->List.Rows()), (std::vector<std::string>{"  Overdue"}));
     form->MenuOpenedAt(RowPoint(*form, 0));
     form->RefreshWindow();  // a refresh while the menu is open
     form->MenuEntry("Set as done")->trigger();
-    EXPECT_TRUE(form->Rows.empty());
+    EXPECT_TRUE(form->List.Rows().empty());
     form->SetFilter(0);
-    EXPECT_EQ(Texts(form->Rows), (std::vector<std::string>{"  Overdue", "  Completed"}));
+    EXPECT_EQ(Texts(form->List.Rows()), (std::vector<std::string>{"  Overdue", "  Completed"}));
     std::string text = ReadFile(path);
     const std::size_t overdue = text.find("SUMMARY:Overdue");
     const std::string block = text.substr(text.rfind("BEGIN:VTODO", overdue), text.find("END:VTODO", overdue) -
@@ -296,7 +296,7 @@ TEST_F(DeskTaskListTest, SetAsDoneAndDeleteWriteTheCalendarAndActOnTheRowUnderTh
 
     form->MenuOpenedAt(RowPoint(*form, RowOf(*form, "Completed")));
     form->MenuEntry("Delete")->trigger();
-    EXPECT_EQ(Texts(form->Rows), (std::vector<std::string>{"  Overdue"}));
+    EXPECT_EQ(Texts(form->List.Rows()), (std::vector<std::string>{"  Overdue"}));
     text = ReadFile(path);
     EXPECT_EQ(text.find("SUMMARY:Completed"), std::string::npos);
     EXPECT_NE(text.find("SUMMARY:Undated"), std::string::npos);
@@ -332,7 +332,7 @@ TEST_F(DeskTaskListTest, WritesAreRefusedWhileSyncingAndOnAReadOnlyCalendar) {
                                                 "The item is read-only and cannot be deleted."}));
     EXPECT_EQ(ReadFile(work), workBefore);
     EXPECT_EQ(ReadFile(shared), sharedBefore);
-    EXPECT_EQ(form->Rows.size(), 2u);
+    EXPECT_EQ(form->List.Rows().size(), 2u);
     for (int i = 0; i < Manager->TodoCount(); ++i) EXPECT_LT(Manager->TodoAt(i)->Percent(), 100);
 }
 

@@ -1,5 +1,6 @@
 // The four parsers on recorded replies: days by the dates the reply names, at most seven, icons
 // through HtmlConfig.xml, and replies that are no forecast giving no day.
+#include "RecordedReply.h"
 #include "orvelle/weather/HtmlWeather.h"
 #include "orvelle/weather/OpenMeteoWeather.h"
 #include "orvelle/weather/XMLWeather.h"
@@ -13,12 +14,11 @@
 namespace orvelle {
 namespace {
 
-const std::string Fixtures = WEATHER_FIXTURES "/";
 const std::string ShippedData = std::string(ORVELLE_DATA_SOURCE) + "/";
 
 std::vector<std::string> LinesOf(const std::string& file) {
-    std::ifstream in(Fixtures + file);
-    EXPECT_TRUE(in) << file;
+    std::istringstream in(RecordedReply(file));
+    EXPECT_FALSE(in.str().empty()) << file;
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;

@@ -2,6 +2,7 @@
 // unit, day summaries by date, the retry and failure-count rules with the error picture, the
 // refresh interval, a change of place and closing.
 #include "CoreTestSupport.h"
+#include "RecordedReply.h"
 #include "orvelle/core/Setting.h"
 #include "orvelle/weather/Location.h"
 #include "orvelle/weather/WeatherForm.h"
@@ -17,18 +18,11 @@
 namespace orvelle {
 namespace {
 
-std::string Fixture(const std::string& name) {
-    std::ifstream in(std::string(WEATHER_FIXTURES) + "/" + name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TWeatherReply Reply(const std::string& fixture) {
     TWeatherReply r;
     r.Ok = true;
     r.Status = 200;
-    r.Body = Fixture(fixture);
+    r.Body = RecordedReply(fixture);
     return r;
 }
 

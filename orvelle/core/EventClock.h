@@ -2,6 +2,7 @@
 // The clock an event's times are shown and edited on: the zone of its start's TZID, else the
 // host's. Writing a time keeps its TZID and chooses between a date and a date-time by the
 // all-day flag alone, never by the time of day.
+#include "orvelle/core/orvelle_core_export.h"
 #include "quillet/Date_Time.h"
 #include "quillet/ZoneRules.h"
 
@@ -9,7 +10,7 @@
 
 namespace orvelle {
 
-class TEventClock {
+class ORVELLE_CORE_EXPORT TEventClock {
 public:
     // The clock of a start value (its TZID's zone, else the host's).
     explicit TEventClock(const quillet::Date_Time& start);
@@ -27,6 +28,6 @@ private:
 };
 
 // The host's IANA zone name, for the TZID of a new event; empty when the host's zone has none.
-std::string HostZoneName();
+ORVELLE_CORE_EXPORT std::string HostZoneName();
 
 }  // namespace orvelle

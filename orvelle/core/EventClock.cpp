@@ -1,4 +1,4 @@
-#include "orvelle/dialogs/EventClock.h"
+#include "orvelle/core/EventClock.h"
 
 #include <cstdlib>
 #include <filesystem>
