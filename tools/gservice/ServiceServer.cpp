@@ -334,6 +334,21 @@ void ServiceServer::Batch(const httplib::Request& req, httplib::Response& res) {
                 continue;
             }
             e.Id = FState.NewEventId();
+            // A changed occurrence of a series: the id names the series and the start it replaces.
+            if (const pugi::xml_node original = Child(entry, kGdNs, "originalEvent")) {
+                std::string start;
+                if (!OriginalStart(original, start) || !c->FindEvent(original.attribute("id").value())) {
+                    bare(400, "Bad Request", {});
+                    continue;
+                }
+                e.OriginalEvent = original.attribute("id").value();
+                e.OriginalStart = start;
+                e.Id = e.OriginalEvent + "_" + start;
+                if (c->FindEvent(e.Id)) {
+                    bare(409, "Conflict", e.Id);
+                    continue;
+                }
+            }
             e.Created = e.Updated = c->Updated = FState.Clock().Tick();
             c->Events.push_back(e);
             AppendBatchResult(AppendEventEntry(feed, *c, e, "private"), batchId, operation, 201, "Created");
