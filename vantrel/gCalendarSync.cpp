@@ -523,7 +523,10 @@ bool gCalendar::RunSync(const std::string& vID) {
         TodosToEvents(local);
     }
 
-    // What the service holds now; the local file takes in what the plan fetches.
+    // What the service holds now; the local file takes in what the plan fetches. The first
+    // download goes before the second arrives.
+    remoteByKey.clear();
+    waiting.clear();
     if (sentSomething) {
         FEvents.reset();
         FQuillet.reset();

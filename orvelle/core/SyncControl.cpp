@@ -2,6 +2,7 @@
 
 #include "orvelle/core/GUITool.h"
 #include "orvelle/core/SyncFlags.h"
+#include "platform/InstanceLock.h"
 #include "util/Text.h"
 
 #include <algorithm>
@@ -40,7 +41,30 @@ std::vector<std::string> SplitReportLines(const std::string& text) {
 }
 
 TSyncControl::TSyncControl(ISyncHost& host, TQuilletManager& manager, std::function<std::string()> nowText)
-    : FHost(host), FManager(manager), FNowText(std::move(nowText)) {}
+    : RunnerLockHeld([] { return platform::TInstanceLock::HeldElsewhere("pellmor"); }),
+      FHost(host),
+      FManager(manager),
+      FNowText(std::move(nowText)) {}
+
+void TSyncControl::ReleaseSyncing() {
+    FWaitingForRunner = RunnerLockHeld && RunnerLockHeld();
+    if (!FWaitingForRunner) SetSyncing(false);
+}
+
+void TSyncControl::PollRunner() {
+    if (FRunning) return;
+    const bool held = RunnerLockHeld && RunnerLockHeld();
+    if (held) {
+        // A runner started elsewhere (by an earlier Orvelle) writes the files too.
+        if (!FWaitingForRunner) Log("a sync runner is still writing; calendar files stay read-only until it ends");
+        FWaitingForRunner = true;
+        SetSyncing(true);
+        return;
+    }
+    if (!FWaitingForRunner) return;
+    FWaitingForRunner = false;
+    SetSyncing(false);
+}
 
 std::string TSyncControl::RunnerPath() const {
     return FRunnerPath.empty() ? TGUITools::ExeFolder() + "pellmor" : FRunnerPath;
@@ -85,14 +109,14 @@ void TSyncControl::StartSync() {
         if (!error.empty()) Log("Sync runner: " + error);
         FHost.CloseStatusWindow();
         FRunning = false;
-        SetSyncing(false);
+        ReleaseSyncing();
         return;
     }
     if (OnStarted) OnStarted();
 }
 
 void TSyncControl::ReportArrived(const std::string& bytes) {
-    SetSyncing(false);
+    ReleaseSyncing();
     const std::string text = bytes.substr(0, bytes.find('\0'));
     Log(text);
     const std::vector<std::string> lines = SplitReportLines(text);
