@@ -15,12 +15,14 @@ std::string BuildReport(const std::vector<TCalendarOutcome>& outcomes) {
     for (const TCalendarOutcome& c : outcomes) {
         if (!c.SyncError.empty()) {
             lines += "\r\n" + c.Name + " sync error:" + OneLine(c.SyncError) + ";";
-            continue;
+        } else {
+            if (c.UpdatedByGoogle) updated = true;
+            if (c.UpdatedByGoogle && c.UpdatedByLocal) lines += "\r\n" + c.Name + " synced successfully.";
+            else if (c.UpdatedByGoogle) lines += "\r\n" + c.Name + "(local) is updated.";
+            else if (c.UpdatedByLocal) lines += "\r\n" + c.Name + " is uploaded successfully.";
         }
-        if (c.UpdatedByGoogle) updated = true;
-        if (c.UpdatedByGoogle && c.UpdatedByLocal) lines += "\r\n" + c.Name + " synced successfully.";
-        else if (c.UpdatedByGoogle) lines += "\r\n" + c.Name + "(local) is updated.";
-        else if (c.UpdatedByLocal) lines += "\r\n" + c.Name + " is uploaded successfully.";
+        if (!c.Attention.empty()) lines += "\r\n" + c.Name + " needs attention: " + OneLine(c.Attention) + ";";
+        for (const auto& item : c.Conflicts) lines += "\r\n" + c.Name + " conflict: " + OneLine(item) + ";";
     }
     return (updated ? "True" : "False") + lines;
 }

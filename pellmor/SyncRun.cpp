@@ -54,7 +54,8 @@ std::vector<TCalendarOutcome> SyncCalendarList(const std::string& listPath, cons
 
     std::vector<TCalendarOutcome> outcomes;
     for (const auto& c : ordered)
-        outcomes.push_back({c->Title(), c->SyncError(), c->IsUpdatedByGoogle(), c->IsUpdatedByLocal()});
+        outcomes.push_back({c->Title(), c->SyncError(), c->IsUpdatedByGoogle(), c->IsUpdatedByLocal(), c->Attention(),
+                            c->Conflicts()});
     return outcomes;
 }
 

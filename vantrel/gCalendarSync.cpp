@@ -212,6 +212,11 @@ void MoveUid(quillet::iCalendar& doc, quillet::Event& e, const std::string& uid)
     e.SetUID(std::make_shared<quillet::Text>(uid));
 }
 
+// Thrown when the file changed between its reading and a write of the run.
+struct ChangedMeanwhile {};
+// How often a run starts again from a file that changes under it.
+constexpr int kPasses = 3;
+
 struct Sent {
     int Id;
     std::string Operation, Key;
@@ -265,7 +270,21 @@ void gCalendar::Sync(const std::string& vFileName, const std::string& vID) {
     std::string failure;
     bool downloadOnly = false;
     try {
-        downloadOnly = RunSync(vID);
+        for (int pass = 1;; ++pass) {
+            try {
+                downloadOnly = RunSync(vID);
+                break;
+            } catch (const ChangedMeanwhile&) {
+                WriteLog("the local file " + FFileName + " changed during the sync; its changes are merged");
+                if (pass == kPasses)
+                    throw LibraryError(kErrRequest, "gCalendar",
+                                       "The local file " + FFileName +
+                                           " kept changing during the sync; it was left as it is and is synced again "
+                                           "by the next run");
+                FAttention.clear();
+                FConflicts.clear();
+            }
+        }
     } catch (const LibraryError& e) {
         failure = e.Description();
     } catch (const std::exception& e) {
@@ -299,8 +318,17 @@ bool gCalendar::RunSync(const std::string& vID) {
         FIsUpdatedByGoogle = true;
         return true;
     }
-    if (SlurpFile(FFileName).find("BEGIN:VCALENDAR") == std::string::npos)
+    std::string readBytes = SlurpFile(FFileName);
+    if (readBytes.find("BEGIN:VCALENDAR") == std::string::npos)
         throw LibraryError(kErrRequest, "gCalendar", "The local file " + FFileName + " is not an iCalendar file");
+    // The file is written only as it was read: a change made meanwhile (by hand, by a program
+    // that does not wait for our lock) makes the run start again from the new file, so that the
+    // change is merged and sent instead of overwritten.
+    auto saveOver = [&](quillet::iCalendar& doc) {
+        if (SlurpFile(FFileName) != readBytes) throw ChangedMeanwhile();
+        doc.SaveToFile(FFileName);
+        readBytes = SlurpFile(FFileName);
+    };
     auto localDoc = quillet::iCalendar::Create();
     localDoc->LoadFromFile(FFileName);
     quillet::iCalendar& local = *localDoc;
@@ -333,7 +361,7 @@ bool gCalendar::RunSync(const std::string& vID) {
 
     if (!localChanged && !serviceChanged) {
         local.SetXPropValue("X-LASTSYNC", FormatSyncTime(googleUpdated));
-        local.SaveToFile(FFileName);
+        saveOver(local);
         return false;
     }
 
@@ -519,7 +547,7 @@ bool gCalendar::RunSync(const std::string& vID) {
         for (const auto& [key, item] : LocalItems(local))
             if (sentKeys.count(key)) sentRecord.Put(key, {"", item.Hash});
         WriteRecord(local, sentRecord);
-        local.SaveToFile(FFileName);
+        saveOver(local);
         TodosToEvents(local);
     }
 
@@ -601,7 +629,7 @@ bool gCalendar::RunSync(const std::string& vID) {
     WriteRecord(local, next);
     local.SetXPropValue("X-EVENTCOUNT", eventCount);
     local.SetXPropValue("X-LASTSYNC", lastSyncText);
-    local.SaveToFile(FFileName);
+    saveOver(local);
     if (!errors.empty()) {
         std::string all;
         for (const auto& e : errors) all += (all.empty() ? "" : "; ") + e;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <regex>
+#include <thread>
 
 #include "CalendarFixture.h"
 
@@ -238,6 +239,28 @@ TEST_F(SyncScenario, ToDosLongTextAndZonedEventsTravelWhole) {
     std::filesystem::remove(file);
     Run();
     EXPECT_TRUE(events == LocalItems());
+}
+
+// A change made by hand while the run waits for the service is merged, not overwritten: the run
+// starts again from the new file and links what it had already sent by its key.
+TEST_F(SyncScenario, AFileChangedDuringTheRunIsMergedNotOverwritten) {
+    Three();
+    EditLocal([&](quillet::iCalendar& doc) {
+        doc.Events().Add(quillet::Event::Parse("UID:n-1\r\nSUMMARY:Added\r\nDTSTART:20270305T090000Z\r\n"
+                                               "DTEND:20270305T100000Z\r\nX-VOD-ISMODIFIED:1\r\n"));
+    });
+    service.AddFault({{"method", "POST"}, {"path", "/calendar/feeds/"}, {"stall", "1500"}, {"times", "1"}});
+    std::thread editor([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        WriteFile(Replace(FileText(), "SUMMARY:A", "SUMMARY:A by hand"));
+    });
+    cal->Sync(file);
+    editor.join();
+    EXPECT_EQ("", cal->SyncError());
+    ExpectBoth({"A by hand | 2027-03-01T09:00:00Z..2027-03-01T10:00:00Z |  |  |",
+                "Added | 2027-03-05T09:00:00Z..2027-03-05T10:00:00Z |  |  |", kThree[1], kThree[2]});
+    EXPECT_TRUE(cal->Conflicts().empty());
+    EXPECT_NE(std::string::npos, Log().find("changed during the sync"));
 }
 
 #endif
