@@ -1,26 +1,30 @@
 #include "quillet/Log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "util/DataFolder.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
 namespace quillet {
 
-std::string DataFolder() {
-    auto withSlash = [](std::string s) {
-        if (!s.empty() && s.back() != '/') s += '/';
-        return s;
-    };
-    if (const char* d = std::getenv("ORVELLE_DATA_DIR"); d && *d) return withSlash(d);
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x)
-        return withSlash(x) + "Tamblin/Quillet/";
-    const char* home = std::getenv("HOME");
-    return withSlash(home ? home : ".") + ".local/share/Tamblin/Quillet/";
-}
+std::string DataFolder() { return util::DataFolder(); }
 
 void WriteLog(const std::string& message) {
-    std::FILE* f = std::fopen((DataFolder() + "quilletlog.txt").c_str(), "ab");
-    if (!f) return;
+    // The log names events and calendars: it is the user's alone.
+    const int fd = ::open((DataFolder() + "quilletlog.txt").c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && (st.st_mode & 077) != 0) ::fchmod(fd, st.st_mode & 0700);
+    std::FILE* f = ::fdopen(fd, "ab");
+    if (!f) {
+        ::close(fd);
+        return;
+    }
     std::time_t t = std::time(nullptr);
     std::tm tm{};
     localtime_r(&t, &tm);

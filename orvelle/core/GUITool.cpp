@@ -105,6 +105,8 @@ void TGUITools::SaveLog() {
     platform::EnsureFolder(FDataFolder, 0700);
     platform::AtomicWriteOptions options;
     options.Durable = false;  // rewritten after every line; a lost last line is no harm
+    options.Mode = 0600;      // it names the user's events: readable by the user alone
+    options.ForceMode = true;
     try {
         platform::WriteFileAtomic(FDataFolder + "app.log", text, options);
     } catch (const platform::FileError&) {
