@@ -1,5 +1,6 @@
 #pragma once
 #include "vantrel/vantrel_export.h"
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -8,6 +9,10 @@
 #include "quillet/iCalendar.h"
 #include "vantrel/Credential.h"
 #include "vantrel/gEventCollection.h"
+
+namespace synccore {
+struct Plan;
+}
 
 namespace vantrel {
 
@@ -73,6 +78,9 @@ private:
     gCalendar() = default;
     // Returns true when it only downloaded into a missing file.
     bool RunSync(const std::string& vID);
+    std::string SettledSince(const std::string& downloadedAt, const std::map<std::string, std::string>& tags,
+                             const std::map<std::string, std::string>& sentTags, const synccore::Plan& plan,
+                             const std::set<std::string>& failedDeletes);
     std::string Get(const std::string& url);
 
     std::string FID, FTitle, FSummary, FColor, FSyncError, FFileName, FAttention;

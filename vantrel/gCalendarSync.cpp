@@ -1,6 +1,7 @@
 // The two-way synchronisation of a Google calendar with its local file: the first backend of the
 // sync core (sync/). The core decides from the record of the last sync; this file gathers the two
 // sides, speaks the service's batch protocol and folds the service's changes into the local file.
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -120,7 +121,23 @@ std::string SlurpFile(const std::string& name) {
 struct BatchResult {
     int Code = 0;
     std::string Reason, Uid;
+    std::string Tag;  // the version the service gave the item, as TagOf reads it from an export
 };
+
+// "2009-05-01T10:20:30.000Z" as TagOf gives the same instant from an export's LAST-MODIFIED.
+std::string TagOfFeedTime(const std::string& text) {
+    if (text.size() < 19) return {};
+    std::string basic;
+    for (char c : text.substr(0, 19))
+        if (c != '-' && c != ':') basic += c;
+    quillet::Date_Time t;
+    try {
+        t.TryParse(basic + "Z");
+    } catch (const std::exception&) {
+        return {};
+    }
+    return t.IsSet() ? std::to_string(quillet::ToSeconds(t.GetUTC())) : std::string();
+}
 
 // Parsed where it lies: a reply to thousands of inserts is megabytes. False when it cannot be read.
 bool ReadBatchReply(std::string reply, std::map<int, BatchResult>& out) {
@@ -133,6 +150,7 @@ bool ReadBatchReply(std::string reply, std::map<int, BatchResult>& out) {
         r.Code = e.child("batch:status").attribute("code").as_int();
         r.Reason = e.child("batch:status").attribute("reason").value();
         r.Uid = e.child("Vantrel:uid").attribute("value").value();
+        r.Tag = TagOfFeedTime(e.child("updated").text().get());
         out[std::atoi(id.c_str())] = r;
     }
     return true;
@@ -298,6 +316,40 @@ void gCalendar::Sync(const std::string& vFileName, const std::string& vID) {
     }
 }
 
+// After a batch whose replies were all read, the record knows every change the service made
+// for us. When nothing else changed there since the download, the time of the last change is
+// taken as the time of this sync, so that the next run without changes downloads nothing;
+// otherwise the download's time stays and the next run looks again.
+std::string gCalendar::SettledSince(const std::string& downloadedAt, const std::map<std::string, std::string>& tags,
+                                    const std::map<std::string, std::string>& sentTags, const synccore::Plan& plan,
+                                    const std::set<std::string>& failedDeletes) {
+    for (const auto& d : plan.Decisions)
+        if (d.What == Action::DeleteThere && !failedDeletes.count(d.Key)) return downloadedAt;  // no trace in a feed
+    std::string since = downloadedAt;
+    std::replace(since.begin(), since.end(), ' ', 'T');
+    std::string feed;
+    try {
+        feed = Get(ChangedSinceUrl(FID, since + "Z"));
+    } catch (const LibraryError&) {
+        return downloadedAt;
+    }
+    pugi::xml_document doc;
+    if (!doc.load_string(feed.c_str())) return downloadedAt;
+    std::set<std::string> known;
+    for (const auto& [key, tag] : tags) known.insert(tag);
+    for (const auto& [key, tag] : sentTags) known.insert(tag);
+    std::string latest;
+    long long latestSecs = 0;
+    for (pugi::xml_node e = doc.document_element().child("entry"); e; e = e.next_sibling("entry")) {
+        const std::string tag = TagOfFeedTime(e.child("updated").text().get());
+        if (tag.empty() || !known.count(tag)) return downloadedAt;  // a change not of ours
+        latestSecs = std::max(latestSecs, std::atoll(tag.c_str()));
+    }
+    const std::string feedTag = TagOfFeedTime(doc.document_element().child("updated").text().get());
+    if (feedTag.empty() || std::atoll(feedTag.c_str()) != latestSecs) return downloadedAt;  // a deletion meanwhile
+    return FormatSyncTime(quillet::FromSeconds(latestSecs));
+}
+
 bool gCalendar::RunSync(const std::string& vID) {
     // Only a missing file counts as absent; one that cannot be read is left alone.
     std::error_code ec;
@@ -410,11 +462,23 @@ bool gCalendar::RunSync(const std::string& vID) {
     TodosToEvents(local);
     std::unordered_map<std::string, quillet::EventPtr> localByKey = ByKey(local);
 
-    // The losing side of a conflict is kept before anything changes.
-    for (const auto& d : plan.Decisions) {
+    // The losing side of a conflict is kept before anything changes. Both sides holding the same
+    // (a change sent by a run that was cut short) is no conflict.
+    for (auto& d : plan.Decisions) {
         if (!d.Conflict) continue;
         auto l = localByKey.find(d.Key);
         auto r = remoteByKey.find(d.Key);
+        if (l != localByKey.end() && r != remoteByKey.end()) {
+            quillet::Event& remote = *r->second->vEvent();
+            const std::string localText = l->second->ToString();
+            const std::string merged = synccore::MergeText(
+                localText, remote.ToString(), IsCarrier(remote) ? CarrierCarries() : ServiceCarries());
+            if (synccore::ContentHash(merged) == synccore::ContentHash(localText)) {
+                d.What = Action::Fetch;
+                d.Conflict = false;
+                continue;
+            }
+        }
         const std::string localText = l == localByKey.end() ? std::string() : l->second->ToString();
         const std::string remoteText = r == remoteByKey.end() ? std::string() : r->second->vEvent()->ToString();
         const std::string title = TitleOf(l != localByKey.end() ? *l->second : *r->second->vEvent());
@@ -430,8 +494,8 @@ bool gCalendar::RunSync(const std::string& vID) {
     // one, since they go out as instances of it and it needs its id at the service first.
     std::vector<std::string> errors;
     std::set<std::string> failedDeletes;
-    std::vector<quillet::EventPtr> sentOk;
-    bool sentSomething = false;
+    std::vector<std::pair<quillet::EventPtr, std::string>> sentOk;  // with the version the service gave it
+    bool sentSomething = false, allReadable = true;
     std::set<std::string> seriesAtService;
     for (const auto& [key, g] : remoteByKey)
         if (!IsOverride(*g->vEvent())) seriesAtService.insert(UidOf(*g->vEvent()));
@@ -525,44 +589,50 @@ bool gCalendar::RunSync(const std::string& vID) {
             }
             if (!item.Local) continue;
             item.Local->RemoveXPropValue(kModifiedMark);
-            sentOk.push_back(item.Local);
+            sentOk.emplace_back(item.Local, res->second.Tag);
             if (item.Operation == "insert" && !res->second.Uid.empty()) MoveUid(local, *item.Local, res->second.Uid);
             if (!IsOverride(*item.Local)) seriesAtService.insert(UidOf(*item.Local));
         }
-        if (!readable) break;
+        if (!readable) {
+            allReadable = false;
+            break;
+        }
         waiting = later;
         for (auto& p : waiting) p.Key = EventKey(*p.Local);
     }
 
     // What the service took is written down before anything else is asked of it, so that a run
     // cut short from here on does not send it again: sent items lose their mark and enter the
-    // record without a version (the next run takes the service's copy in), deleted ones leave it.
+    // record with the version the reply gave (none when it was lost: the next run takes the
+    // service's copy in), deleted ones leave it.
+    std::map<std::string, std::string> sentTags;
     if (sentSomething) {
         synccore::SyncRecord sentRecord = record;
         for (const auto& d : plan.Decisions)
             if (d.What == Action::DeleteThere && !failedDeletes.count(d.Key)) sentRecord.Erase(d.Key);
-        std::set<std::string> sentKeys;
-        for (const auto& e : sentOk) sentKeys.insert(EventKey(*e));
+        for (const auto& [e, tag] : sentOk) sentTags[EventKey(*e)] = tag;
         EventsToTodos(local);
         for (const auto& [key, item] : LocalItems(local))
-            if (sentKeys.count(key)) sentRecord.Put(key, {"", item.Hash});
+            if (auto t = sentTags.find(key); t != sentTags.end()) sentRecord.Put(key, {t->second, item.Hash});
         WriteRecord(local, sentRecord);
         saveOver(local);
         TodosToEvents(local);
     }
 
-    // What the service holds now; the local file takes in what the plan fetches. The first
-    // download goes before the second arrives.
+    // The local file takes in what the plan fetches from the download the plan was made from: the
+    // replies told what became of everything sent. Only a reply that could not be read makes the
+    // run download the service's state again (the first download goes before the second comes).
     remoteByKey.clear();
     waiting.clear();
-    if (sentSomething) {
+    const bool reload = sentSomething && !allReadable;
+    if (reload) {
         FEvents.reset();
         FQuillet.reset();
         Query({});
     }
     quillet::iCalendar& down = *FQuillet;
     std::unordered_map<std::string, quillet::EventPtr> downByKey = ByKey(down);
-    if (sentSomething) {
+    if (reload) {
         // Items of this run whose answer was lost are linked by the key they were sent with.
         std::unordered_map<std::string, gEventPtr> sentNow;
         for (const auto& g : *FEvents)
@@ -602,6 +672,7 @@ bool gCalendar::RunSync(const std::string& vID) {
                                                        IsCarrier(remote) ? CarrierCarries() : ServiceCarries());
         if (l != localByKey.end()) {
             l->second->TryParse(merged);
+            l->second->RemoveXPropValue(kModifiedMark);  // a local change that lost is kept in conflicts/
         } else {
             auto e = quillet::Event::Create();
             e->TryParse(merged);
@@ -616,8 +687,13 @@ bool gCalendar::RunSync(const std::string& vID) {
     // The new record: every key on both sides, with the service's version and the local fingerprint.
     std::map<std::string, std::string> tags;
     for (const auto& [key, e] : downByKey) tags[key] = TagOf(*e);
-    const std::string eventCount = down.GetXPropValue("X-EVENTCOUNT");
-    const std::string lastSyncText = down.GetXPropValue("X-LASTSYNC");
+    if (!reload) {
+        for (const auto& d : plan.Decisions)
+            if (d.What == Action::DeleteThere && !failedDeletes.count(d.Key)) tags.erase(d.Key);
+        for (const auto& [key, tag] : sentTags) tags[key] = tag;
+    }
+    std::string lastSyncText = down.GetXPropValue("X-LASTSYNC");
+    if (sentSomething && !reload) lastSyncText = SettledSince(lastSyncText, tags, sentTags, plan, failedDeletes);
     EventsToTodos(local);
     synccore::SyncRecord next;
     next.SetPresent(true);
@@ -627,7 +703,7 @@ bool gCalendar::RunSync(const std::string& vID) {
     for (const auto& key : failedDeletes)
         if (const synccore::RecordEntry* old = record.Find(key); old && tags.count(key)) next.Put(key, *old);
     WriteRecord(local, next);
-    local.SetXPropValue("X-EVENTCOUNT", eventCount);
+    local.SetXPropValue("X-EVENTCOUNT", std::to_string(next.Size()));  // the items both sides hold
     local.SetXPropValue("X-LASTSYNC", lastSyncText);
     saveOver(local);
     if (!errors.empty()) {

@@ -273,6 +273,10 @@ void ServiceServer::EventFeed(const httplib::Request& req, httplib::Response& re
         if (req.has_param("start-max") && !ParseAtomTime(req.get_param_value("start-max"), max))
             return Refuse(res, 400, "Invalid start-max");
     }
+    // Only the events changed at or after this time (a client that wants to know what changed since).
+    std::int64_t updatedMin = INT64_MIN;
+    if (req.has_param("updated-min") && !ParseAtomTime(req.get_param_value("updated-min"), updatedMin))
+        return Refuse(res, 400, "Invalid updated-min");
     pugi::xml_document doc;
     pugi::xml_node feed;
     StartFeed(doc, feed, EventFeedUrl(*c, visibility), c->Title, c->Updated);
@@ -284,6 +288,7 @@ void ServiceServer::EventFeed(const httplib::Request& req, httplib::Response& re
     for (const ServiceEvent& e : c->Events) {
         if (count >= maxResults) break;
         if (windowed && !InWindow(e, min, max)) continue;
+        if (e.Updated < updatedMin) continue;
         AppendEventEntry(feed, *c, e, visibility);
         ++count;
     }

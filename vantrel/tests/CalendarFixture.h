@@ -175,7 +175,7 @@ protected:
         return out;
     }
 
-    const std::string calendarId = "alice@example.com";
+    std::string calendarId = "alice@example.com";
     vantrel::gCalendarPtr cal;
     std::string file;
 };

@@ -6,6 +6,10 @@
 #include <regex>
 #include <thread>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "CalendarFixture.h"
 
 #ifdef VANTREL_HAVE_STANDIN
@@ -261,6 +265,75 @@ TEST_F(SyncScenario, AFileChangedDuringTheRunIsMergedNotOverwritten) {
                 "Added | 2027-03-05T09:00:00Z..2027-03-05T10:00:00Z |  |  |", kThree[1], kThree[2]});
     EXPECT_TRUE(cal->Conflicts().empty());
     EXPECT_NE(std::string::npos, Log().find("changed during the sync"));
+}
+
+// A run killed at any stage, then a clean run: nothing lost, nothing doubled, on either side.
+TEST_F(SyncScenario, ARunKilledAtAnyStageIsCompletedByTheNext) {
+    const struct {
+        const char* Stage;
+        const char* Method;
+        const char* Marker;  // a part of the stalled request's target
+        int Skip;            // requests of that method and path let through first
+        bool DeleteC;        // a run that deletes asks nothing after its batch
+    } stages[] = {{"before the batch", "GET", "max-results", 1, true},
+                  {"during the batch", "POST", "/batch", 0, true},
+                  {"after the batch is written down", "GET", "updated-min", 2, false}};
+    for (const auto& stage : stages) {
+        SCOPED_TRACE(stage.Stage);
+        std::filesystem::remove(file);
+        // A fresh calendar for each stage.
+        calendarId = service.AddCalendar("alice@example.com", std::string("Kill ") + stage.Stage);
+        cal->SetID(gservice::StandIn::Encode(calendarId));
+        const std::string b = AddTimed("B", "2027-03-02T09:00:00.000Z", "2027-03-02T10:00:00.000Z");
+        AddTimed("A", "2027-03-01T09:00:00.000Z", "2027-03-01T10:00:00.000Z");
+        AddTimed("C", "2027-03-03T09:00:00.000Z", "2027-03-03T10:00:00.000Z");
+        Run();
+        EditLocal([&](quillet::iCalendar& doc) {
+            auto a = LocalEvent(doc, "A");
+            a->Summary()->SetValue("A edited");
+            a->SetXPropValue("X-VOD-ISMODIFIED", "1");
+            if (stage.DeleteC) doc.Events().RemoveEvent(LocalEvent(doc, "C"));
+            doc.Events().Add(quillet::Event::Parse("UID:d-1\r\nSUMMARY:D\r\nDTSTART:20270304T090000Z\r\n"
+                                                   "DTEND:20270304T100000Z\r\nX-VOD-ISMODIFIED:1\r\n"));
+        });
+        AddTimed("E", "2027-03-05T09:00:00.000Z", "2027-03-05T10:00:00.000Z");
+        service.Admin("PUT", "/admin/events", {{"calendar", calendarId}, {"id", b}},
+                      "<entry xmlns='http://www.w3.org/2005/Atom' xmlns:gd='http://schemas.google.com/g/2005'>"
+                      "<title>B edited</title><gd:when startTime='2027-03-02T09:00:00.000Z' "
+                      "endTime='2027-03-02T10:00:00.000Z'/></entry>");
+        service.AddFault({{"method", stage.Method}, {"path", "/calendar/feeds/"}, {"stall", "4000"},
+                          {"skip", std::to_string(stage.Skip)}, {"times", "1"}});
+        service.ClearRequests();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            cal->Sync(file);
+            _exit(0);
+        }
+        // Killed once the stalled request has reached the service.
+        bool reached = false;
+        for (int i = 0; i < 300 && !reached; ++i) {
+            int n = 0;
+            for (const auto& r : service.Requests())
+                if (r.Method == stage.Method && r.Target.find(stage.Marker) != std::string::npos) ++n;
+            reached = n > 0;
+            if (!reached) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_TRUE(reached);
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        std::this_thread::sleep_for(std::chrono::milliseconds(4200));  // the stalled request ends at the service
+        Run();
+        std::vector<std::string> want{"A edited | 2027-03-01T09:00:00Z..2027-03-01T10:00:00Z |  |  |",
+                                      "B edited | 2027-03-02T09:00:00Z..2027-03-02T10:00:00Z |  |  |",
+                                      "D | 2027-03-04T09:00:00Z..2027-03-04T10:00:00Z |  |  |",
+                                      "E | 2027-03-05T09:00:00Z..2027-03-05T10:00:00Z |  |  |"};
+        if (!stage.DeleteC) want.insert(want.begin() + 2, "C | 2027-03-03T09:00:00Z..2027-03-03T10:00:00Z |  |  |");
+        ExpectBoth(want);
+        EXPECT_EQ(std::string::npos, FileText().find("X-VOD-ISMODIFIED"));
+    }
 }
 
 #endif
