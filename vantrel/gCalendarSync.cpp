@@ -118,6 +118,23 @@ std::string SlurpFile(const std::string& name) {
     return s.str();
 }
 
+// What tells a file's content apart, read in pieces: a calendar of thousands of events is
+// megabytes, and the run holds two calendars already.
+std::string FilePrint(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) return {};
+    std::uint64_t h = 14695981039346656037ull, size = 0;
+    char buf[65536];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        for (std::streamsize i = 0; i < in.gcount(); ++i) {
+            h ^= static_cast<unsigned char>(buf[i]);
+            h *= 1099511628211ull;
+        }
+        size += static_cast<std::uint64_t>(in.gcount());
+    }
+    return std::to_string(size) + ":" + std::to_string(h);
+}
+
 struct BatchResult {
     int Code = 0;
     std::string Reason, Uid;
@@ -370,16 +387,16 @@ bool gCalendar::RunSync(const std::string& vID) {
         FIsUpdatedByGoogle = true;
         return true;
     }
-    std::string readBytes = SlurpFile(FFileName);
-    if (readBytes.find("BEGIN:VCALENDAR") == std::string::npos)
+    if (SlurpFile(FFileName).find("BEGIN:VCALENDAR") == std::string::npos)
         throw LibraryError(kErrRequest, "gCalendar", "The local file " + FFileName + " is not an iCalendar file");
+    std::string readPrint = FilePrint(FFileName);
     // The file is written only as it was read: a change made meanwhile (by hand, by a program
     // that does not wait for our lock) makes the run start again from the new file, so that the
     // change is merged and sent instead of overwritten.
     auto saveOver = [&](quillet::iCalendar& doc) {
-        if (SlurpFile(FFileName) != readBytes) throw ChangedMeanwhile();
+        if (FilePrint(FFileName) != readPrint) throw ChangedMeanwhile();
         doc.SaveToFile(FFileName);
-        readBytes = SlurpFile(FFileName);
+        readPrint = FilePrint(FFileName);
     };
     auto localDoc = quillet::iCalendar::Create();
     localDoc->LoadFromFile(FFileName);
@@ -694,6 +711,10 @@ bool gCalendar::RunSync(const std::string& vID) {
     }
     std::string lastSyncText = down.GetXPropValue("X-LASTSYNC");
     if (sentSomething && !reload) lastSyncText = SettledSince(lastSyncText, tags, sentTags, plan, failedDeletes);
+    // The download has given all it had to give: it goes before the file is written.
+    downByKey.clear();
+    FEvents.reset();
+    FQuillet.reset();
     EventsToTodos(local);
     synccore::SyncRecord next;
     next.SetPresent(true);
