@@ -17,7 +17,7 @@ std::string Required(const pugi::xml_node& cal, const char* name) {
 
 }  // namespace
 
-std::vector<TCalendarOutcome> SyncCalendarList(const std::string& listPath, const std::string& password) {
+std::vector<platform::TCalendarOutcome> SyncCalendarList(const std::string& listPath, const std::string& password) {
     pugi::xml_document doc;
     const pugi::xml_parse_result read = doc.load_file(listPath.c_str());
     if (!read) throw std::runtime_error("cannot read " + listPath + ": " + read.description());
@@ -52,7 +52,7 @@ std::vector<TCalendarOutcome> SyncCalendarList(const std::string& listPath, cons
     privateCalendars.Sync();
     publicCalendars.FillAllCalendars();
 
-    std::vector<TCalendarOutcome> outcomes;
+    std::vector<platform::TCalendarOutcome> outcomes;
     for (const auto& c : ordered)
         outcomes.push_back({c->Title(), c->SyncError(), c->IsUpdatedByGoogle(), c->IsUpdatedByLocal(), c->Attention(),
                             c->Conflicts()});

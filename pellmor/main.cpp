@@ -1,7 +1,7 @@
 // pellmor: synchronises the Google calendars of the calendar list and reports the outcome to the
 // month window that started it. No window, no console output; the log is quilletlog.txt.
 #include "pellmor/CommandLine.h"
-#include "pellmor/SyncReport.h"
+#include "platform/SyncReport.h"
 #include "pellmor/SyncRun.h"
 #include "platform/InstanceLock.h"
 #include "platform/ReportChannel.h"
@@ -62,12 +62,12 @@ int main(int argc, char** argv) {
                 throw std::runtime_error("cannot make the synchronisation lock");
         }
         std::string password = parsed.PasswordFromInput ? ReadStandardInput() : parsed.Password;
-        report = pellmor::BuildReport(pellmor::SyncCalendarList(vantrel::GetAppDataFolder() + "callist.xml", password));
+        report = platform::BuildReport(pellmor::SyncCalendarList(vantrel::GetAppDataFolder() + "callist.xml", password));
     } catch (const std::exception& e) {
-        report = pellmor::ExecErrorReport(e.what());
+        report = platform::ExecErrorReport(e.what());
         vantrel::WriteLog(report);
     } catch (...) {
-        report = pellmor::ExecErrorReport("unknown failure");
+        report = platform::ExecErrorReport("unknown failure");
         vantrel::WriteLog(report);
     }
     Send(sender, parsed.Handle, report);

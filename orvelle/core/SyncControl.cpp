@@ -3,6 +3,7 @@
 #include "orvelle/core/GUITool.h"
 #include "orvelle/core/SyncFlags.h"
 #include "platform/InstanceLock.h"
+#include "platform/SyncReport.h"
 #include "util/Text.h"
 
 #include <algorithm>
@@ -22,23 +23,6 @@ void Log(const std::string& line) {
 bool IsGoogle(const quillet::iCalendar& cal) { return cal.CalendarType().find("Google") != std::string::npos; }
 
 }  // namespace
-
-std::vector<std::string> SplitReportLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(line);
-            line.clear();
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            line += c;
-        }
-    }
-    if (!line.empty()) lines.push_back(line);
-    return lines;
-}
 
 TSyncControl::TSyncControl(ISyncHost& host, TQuilletManager& manager, std::function<std::string()> nowText)
     : RunnerLockHeld([] { return platform::TInstanceLock::HeldElsewhere("pellmor"); }),
@@ -117,33 +101,24 @@ void TSyncControl::StartSync() {
 
 void TSyncControl::ReportArrived(const std::string& bytes) {
     ReleaseSyncing();
-    const std::string text = bytes.substr(0, bytes.find('\0'));
-    Log(text);
-    const std::vector<std::string> lines = SplitReportLines(text);
-    std::string all, rest;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        all += lines[i] + "\r\n";
-        if (i > 0) rest += lines[i] + "\r\n";
-    }
+    const platform::TReceivedReport report = platform::ReadReport(bytes);
+    Log(bytes.substr(0, bytes.find('\0')));
+    std::string all;
+    for (const auto& line : report.Lines) all += line + "\r\n";
     Log("Sync finished:" + all);
 
     ReloadGoogleCalendars();
 
-    if (lines.empty()) {
+    using EKind = platform::TReceivedReport::EKind;
+    if (report.Lines.empty()) {
         FHost.ShowBalloon("Sync completed", "No changes are found", false, 5000, false);
-    } else {
-        const std::string first = util::ToLower(lines[0]);
-        // A failed run first: its description may hold any word, "true" included.
-        if (first.rfind("execerror:", 0) == 0) {
-            FHost.ShowBalloon("Error", rest, true, 5000, true);
-        } else if (first.find("true") != std::string::npos) {
-            FHost.ShowBalloon("Sync completed", rest, false, 5000, false);
-        } else if (first.find("false") != std::string::npos) {
-            const std::string at = "Sync completed at " + (FNowText ? FNowText() : std::string());
-            FHost.SetTrayHint(rest.empty() ? at + " , no changes are found." : at + " " + rest);
-        } else if (first.find("error") != std::string::npos) {
-            FHost.ShowBalloon("Error", rest, true, 5000, true);
-        }
+    } else if (report.Kind == EKind::ExecError || report.Kind == EKind::Error) {
+        FHost.ShowBalloon("Error", report.Rest, true, 5000, true);
+    } else if (report.Kind == EKind::Updated) {
+        FHost.ShowBalloon("Sync completed", report.Rest, false, 5000, false);
+    } else if (report.Kind == EKind::NotUpdated) {
+        const std::string at = "Sync completed at " + (FNowText ? FNowText() : std::string());
+        FHost.SetTrayHint(report.Rest.empty() ? at + " , no changes are found." : at + " " + report.Rest);
     }
     if (FRunning) FHost.CloseStatusWindow();
     FRunning = false;

@@ -3,6 +3,7 @@
 // Synchronisation runs seen from the month window: when a run starts, what the runner is told, and
 // what the user is told when its report comes (or when the runner ends without one).
 #include "orvelle/core/QuilletManager.h"
+#include "platform/SyncReport.h"
 
 #include <cstdint>
 #include <functional>
@@ -91,7 +92,7 @@ private:
     bool FWaitingForRunner = false;
 };
 
-// The report's lines: a line ends at CR LF, a lone CR or a lone LF; no empty line after a final break.
-ORVELLE_CORE_EXPORT std::vector<std::string> SplitReportLines(const std::string& text);
+// The report's lines (the report's one codec lives in the platform layer, which the runner shares).
+using platform::SplitReportLines;
 
 }  // namespace orvelle

@@ -1,9 +1,10 @@
 #include "pellmor/CommandLine.h"
-#include "pellmor/SyncReport.h"
+#include "platform/SyncReport.h"
 
 #include <gtest/gtest.h>
 
 using namespace pellmor;
+using namespace platform;
 
 TEST(PellmorCommandLine, ThePartsAreFoundAtTheAccessCode) {
     struct Case {

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "testsupport/TempDir.h"
+#include "testsupport/TextEdits.h"
 #include "quillet/Event.h"
 #include "sync/ComponentText.h"
 #include "sync/FieldMerge.h"
@@ -13,6 +14,8 @@
 #include "sync/SyncRecord.h"
 
 using namespace synccore;
+using testenv::ReplaceFirst;
+using testenv::Slurp;
 
 namespace {
 
@@ -20,30 +23,17 @@ const std::string kEvent =
     "BEGIN:VEVENT\r\nUID:a@x\r\nDTSTAMP:20270101T000000Z\r\nSUMMARY:Dentist\r\nDTSTART:20270105T090000Z\r\n"
     "DTEND:20270105T100000Z\r\nX-VOD-ISMODIFIED:1\r\nEND:VEVENT\r\n";
 
-std::string Replace(std::string s, const std::string& from, const std::string& to) {
-    const size_t at = s.find(from);
-    if (at != std::string::npos) s.replace(at, from.size(), to);
-    return s;
-}
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 }  // namespace
 
 TEST(ItemHash, StampsAndMarksDoNotCountAsChangesButContentAndFoldingAreRead) {
     const std::string h = ContentHash(kEvent);
-    EXPECT_EQ(ContentHash(Replace(kEvent, "DTSTAMP:20270101T000000Z", "DTSTAMP:20280101T000000Z")), h);
-    EXPECT_EQ(ContentHash(Replace(kEvent, "X-VOD-ISMODIFIED:1\r\n", "")), h);
-    EXPECT_EQ(ContentHash(Replace(kEvent, "SUMMARY:Dentist", "SUMMARY:Den\r\n tist")), h);  // folded the same
-    EXPECT_EQ(ContentHash(Replace(kEvent, "END:VEVENT", "LAST-MODIFIED:20270102T000000Z\r\nEND:VEVENT")), h);
-    EXPECT_NE(ContentHash(Replace(kEvent, "Dentist", "Dentist ")), h);
-    EXPECT_NE(ContentHash(Replace(kEvent, "T090000Z", "T091500Z")), h);
-    EXPECT_NE(ContentHash(Replace(kEvent, "END:VEVENT", "BEGIN:VALARM\r\nTRIGGER:-PT5M\r\nEND:VALARM\r\nEND:VEVENT")), h);
+    EXPECT_EQ(ContentHash(ReplaceFirst(kEvent, "DTSTAMP:20270101T000000Z", "DTSTAMP:20280101T000000Z")), h);
+    EXPECT_EQ(ContentHash(ReplaceFirst(kEvent, "X-VOD-ISMODIFIED:1\r\n", "")), h);
+    EXPECT_EQ(ContentHash(ReplaceFirst(kEvent, "SUMMARY:Dentist", "SUMMARY:Den\r\n tist")), h);  // folded the same
+    EXPECT_EQ(ContentHash(ReplaceFirst(kEvent, "END:VEVENT", "LAST-MODIFIED:20270102T000000Z\r\nEND:VEVENT")), h);
+    EXPECT_NE(ContentHash(ReplaceFirst(kEvent, "Dentist", "Dentist ")), h);
+    EXPECT_NE(ContentHash(ReplaceFirst(kEvent, "T090000Z", "T091500Z")), h);
+    EXPECT_NE(ContentHash(ReplaceFirst(kEvent, "END:VEVENT", "BEGIN:VALARM\r\nTRIGGER:-PT5M\r\nEND:VALARM\r\nEND:VEVENT")), h);
 }
 
 TEST(ItemHash, TheKeyOfAnOccurrenceHoldsItsRecurrenceId) {
@@ -95,7 +85,7 @@ TEST(FieldMerge, TheServersFieldsReplaceTheLocalOnesAndEverythingElseStays) {
     EXPECT_EQ(MergeText(local, remote, google), want);
 
     // The same lead times: the local alarms stay as they are, with their texts.
-    const std::string sameLead = Replace(remote, "-PT30M", "-P0DT0H15M0S");
+    const std::string sameLead = ReplaceFirst(remote, "-PT30M", "-P0DT0H15M0S");
     EXPECT_NE(MergeText(local, sameLead, google).find("DESCRIPTION:Go"), std::string::npos);
     // A server that keeps whole items replaces everything; a new item is taken as it is.
     EXPECT_EQ(MergeText(local, remote, Carried{true, {}, false}), remote);
@@ -104,7 +94,7 @@ TEST(FieldMerge, TheServersFieldsReplaceTheLocalOnesAndEverythingElseStays) {
 
 TEST(KeptCopies, AConflictKeepsBothVersionsAndAFileCopyLiesBesideIt) {
     testenv::TempDir dir;
-    const std::string path = KeepConflict(dir.Path(), "a@x|12", kEvent, Replace(kEvent, "Dentist", "Doctor"), false, 0);
+    const std::string path = KeepConflict(dir.Path(), "a@x|12", kEvent, ReplaceFirst(kEvent, "Dentist", "Doctor"), false, 0);
     EXPECT_EQ(std::filesystem::path(path).parent_path(), std::filesystem::path(dir.Path()) / "conflicts");
     const std::string text = Slurp(path);
     EXPECT_NE(text.find("X-ORVELLE-CONFLICT-SIDE:local\r\nUID:a@x\r\nDTSTAMP:20270101T000000Z\r\nSUMMARY:Dentist"),

@@ -11,16 +11,14 @@
 #include <unistd.h>
 
 #include "CalendarFixture.h"
+#include "testsupport/TextEdits.h"
+
+using testenv::ReplaceFirst;
+using testenv::Slurp;
 
 #ifdef VANTREL_HAVE_STANDIN
 
 namespace {
-
-std::string Replace(std::string s, const std::string& from, const std::string& to) {
-    const size_t at = s.find(from);
-    if (at != std::string::npos) s.replace(at, from.size(), to);
-    return s;
-}
 
 std::vector<std::string> FilesIn(const std::string& folder, const std::string& part) {
     std::vector<std::string> out;
@@ -28,13 +26,6 @@ std::vector<std::string> FilesIn(const std::string& folder, const std::string& p
     for (const auto& f : std::filesystem::directory_iterator(folder, ec))
         if (f.path().filename().string().find(part) != std::string::npos) out.push_back(f.path().string());
     return out;
-}
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 }  // namespace
@@ -114,9 +105,9 @@ TEST_F(SyncScenario, AnEditedOccurrenceAndAMovedSeriesStayOneSeries) {
     // The series moves an hour later; its changed occurrence's RECURRENCE-ID moves with it.
     EditLocal([&](quillet::iCalendar& doc) {
         const std::string all = doc.ToString();
-        std::string moved = Replace(Replace(all, "DTSTART:20270301T100000Z", "DTSTART:20270301T110000Z"),
+        std::string moved = ReplaceFirst(ReplaceFirst(all, "DTSTART:20270301T100000Z", "DTSTART:20270301T110000Z"),
                                     "DTEND:20270301T110000Z", "DTEND:20270301T120000Z");
-        moved = Replace(moved, "RECURRENCE-ID:20270308T100000Z", "RECURRENCE-ID:20270308T110000Z");
+        moved = ReplaceFirst(moved, "RECURRENCE-ID:20270308T100000Z", "RECURRENCE-ID:20270308T110000Z");
         doc.TryParse(moved);
         for (const auto& e : doc.Events()) e->SetXPropValue("X-VOD-ISMODIFIED", "1");
     });
@@ -137,7 +128,7 @@ TEST_F(SyncScenario, AChangeFromTheServiceKeepsWhatOnlyTheFileHolds) {
     for (size_t i = 0; i < 6; ++i) extra += own[i] + "\r\n";
     extra += "BEGIN:VALARM\r\nACTION:AUDIO\r\n" + own[6] + "\r\nEND:VALARM\r\n";
     extra += "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:over\r\n" + own[7] + "\r\nEND:VALARM\r\n";
-    WriteFile(Replace(FileText(), "SUMMARY:Dentist\r\n", "SUMMARY:Dentist\r\n" + extra));
+    WriteFile(ReplaceFirst(FileText(), "SUMMARY:Dentist\r\n", "SUMMARY:Dentist\r\n" + extra));
     Run();  // a hand edit: sent, and nothing of it lost
     service.Admin("PUT", "/admin/events", {{"calendar", calendarId}, {"id", id}},
                   "<entry xmlns='http://www.w3.org/2005/Atom' xmlns:gd='http://schemas.google.com/g/2005'>"
@@ -165,7 +156,7 @@ TEST_F(SyncScenario, AConflictIsWonByTheNewerChangeAndTheLoserIsKept) {
                       "<entry xmlns='http://www.w3.org/2005/Atom' xmlns:gd='http://schemas.google.com/g/2005'>"
                       "<title>Meeting there</title><gd:when startTime='2027-03-01T09:00:00.000Z' "
                       "endTime='2027-03-01T10:00:00.000Z'/></entry>");
-        WriteFile(Replace(FileText(), "SUMMARY:Meeting", std::string("SUMMARY:Meeting here\r\nLAST-MODIFIED:") +
+        WriteFile(ReplaceFirst(FileText(), "SUMMARY:Meeting", std::string("SUMMARY:Meeting here\r\nLAST-MODIFIED:") +
                                                              c.LocalStamp));
         Run();
         const std::string winner = std::string("Meeting ") + c.Winner;
@@ -193,7 +184,7 @@ TEST_F(SyncScenario, ARemoteEditBeatsALocalDeleteAndAHandEditIsSent) {
                   "<title>B edited</title><gd:when startTime='2027-03-02T09:00:00.000Z' "
                   "endTime='2027-03-02T10:00:00.000Z'/></entry>");
     EditLocal([&](quillet::iCalendar& doc) { doc.Events().RemoveEvent(LocalEvent(doc, "B")); });
-    WriteFile(Replace(FileText(), "SUMMARY:A", "SUMMARY:A by hand"));
+    WriteFile(ReplaceFirst(FileText(), "SUMMARY:A", "SUMMARY:A by hand"));
     ASSERT_EQ(std::string::npos, FileText().find("X-VOD-ISMODIFIED"));
     Run();
     ExpectBoth({"A by hand | 2027-03-01T09:00:00Z..2027-03-01T10:00:00Z |  |  |",
@@ -228,7 +219,7 @@ TEST_F(SyncScenario, ToDosLongTextAndZonedEventsTravelWhole) {
     EXPECT_NE(std::string::npos, items[0].find("SUMMARY:Buy milk")) << items[0];
     EXPECT_EQ(0u, items[0].find(" | 1800-01-01..1800-01-02 |  | ")) << items[0];
 
-    WriteFile(Replace(FileText(), "SUMMARY:Buy milk", "SUMMARY:Buy milk\r\nSTATUS:COMPLETED"));
+    WriteFile(ReplaceFirst(FileText(), "SUMMARY:Buy milk", "SUMMARY:Buy milk\r\nSTATUS:COMPLETED"));
     Run();
     EXPECT_NE(std::string::npos, ServiceItems()[0].find("STATUS:COMPLETED")) << ServiceItems()[0];
     ASSERT_EQ(1u, Local()->Todos().Count());
@@ -256,7 +247,7 @@ TEST_F(SyncScenario, AFileChangedDuringTheRunIsMergedNotOverwritten) {
     service.AddFault({{"method", "POST"}, {"path", "/calendar/feeds/"}, {"stall", "1500"}, {"times", "1"}});
     std::thread editor([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        WriteFile(Replace(FileText(), "SUMMARY:A", "SUMMARY:A by hand"));
+        WriteFile(ReplaceFirst(FileText(), "SUMMARY:A", "SUMMARY:A by hand"));
     });
     cal->Sync(file);
     editor.join();
