@@ -1,28 +1,26 @@
 #include "quillet/Log.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "util/DataFolder.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quillet {
 
 std::string DataFolder() { return util::DataFolder(); }
 
 void WriteLog(const std::string& message) {
-    // The log names events and calendars: it is the user's alone.
-    const int fd = ::open((DataFolder() + "quilletlog.txt").c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    // The lines name calendars and accounts: the file is its owner's only.
+    const int fd = open((DataFolder() + "quilletlog.txt").c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && (st.st_mode & 077) != 0) ::fchmod(fd, st.st_mode & 0700);
-    std::FILE* f = ::fdopen(fd, "ab");
+    fchmod(fd, 0600);
+    std::FILE* f = fdopen(fd, "ab");
     if (!f) {
-        ::close(fd);
+        close(fd);
         return;
     }
     std::time_t t = std::time(nullptr);

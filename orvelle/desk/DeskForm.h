@@ -43,11 +43,16 @@ struct TDeskContext {
     // Entries whose windows arrive later call these when set, and say so when not.
     std::function<void()> OpenPreferences;
     std::function<void(const std::string& windowName, const std::string& skinName)> OpenSkinEditor;
+    // "&Help" and "&About..." of the month window.
+    std::function<void()> OpenHelp;
+    std::function<void()> OpenAbout;
     // The editors; true when the user saved.
     std::function<bool(const TEditRequest&)> OpenEventEditor;
     std::function<bool(const TEditRequest&)> OpenTodoEditor;
     // "Sync with Google Calendar" of every window: the month window's run.
     std::function<void()> SyncWithGoogle;
+    // The calendar browser, shown modally.
+    std::function<void()> OpenBrowser;
 };
 
 // Records whether a compositing manager runs and says so in app.log when that changes (and at the
