@@ -1,7 +1,7 @@
 #pragma once
 // One run over the calendar list: every Google calendar of callist.xml is synchronised with its
 // local file.
-#include "pellmor/SyncReport.h"
+#include "platform/SyncReport.h"
 
 #include <string>
 #include <vector>
@@ -11,6 +11,6 @@ namespace pellmor {
 // Reads `listPath`, synchronises its "GooglePrivate" entries with the account of the last private
 // entry and `password`, and its "GooglePublic" entries without any account. The outcomes are in the
 // list's order. Throws std::runtime_error (or the library's error) when the run cannot be made.
-std::vector<TCalendarOutcome> SyncCalendarList(const std::string& listPath, const std::string& password);
+std::vector<platform::TCalendarOutcome> SyncCalendarList(const std::string& listPath, const std::string& password);
 
 }  // namespace pellmor

@@ -1,10 +1,12 @@
 // pellmor: synchronises the Google calendars of the calendar list and reports the outcome to the
 // month window that started it. No window, no console output; the log is quilletlog.txt.
 #include "pellmor/CommandLine.h"
-#include "pellmor/SyncReport.h"
+#include "platform/SyncReport.h"
 #include "pellmor/SyncRun.h"
+#include "orvelle/core/Setting.h"
 #include "platform/InstanceLock.h"
 #include "platform/ReportChannel.h"
+#include "vantrel/ProxySetting.h"
 #include "vantrel/Util.h"
 
 #include <unistd.h>
@@ -37,6 +39,26 @@ void Send(platform::TReportSender& sender, std::uint64_t handle, const std::stri
     vantrel::WriteLog("SendMsg Error:Msg:" + report + " Hwnd:" + std::to_string(handle) + " ErrDesc:" + error);
 }
 
+// The proxy choice of the settings, read through the application's own settings type and handed
+// to the library as a value. A file that cannot be read leaves the library to report why.
+void GiveProxyChoice() {
+    try {
+        orvelle::TSettingsDocument settings;
+        settings.LoadFromFile(vantrel::GetAppDataFolder() + "Setting.xml");
+        orvelle::TXMLWeatherType weather = settings.Setting().Weather();
+        vantrel::ProxySetting choice;
+        choice.SetUseHttpProxy(weather.Usehttpproxy());
+        choice.SetUseProxy(weather.Useproxy());
+        choice.SetProxyServer(weather.Proxyserver());
+        choice.SetProxyPort(weather.Proxyport());
+        choice.SetProxyUserName(weather.Proxyusername());
+        choice.SetProxyPassword(weather.Proxypassword());
+        vantrel::SetProxyChoice(choice);
+    } catch (const std::exception& e) {
+        vantrel::WriteLog(std::string("pellmor: the proxy settings could not be read: ") + e.what());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,13 +83,14 @@ int main(int argc, char** argv) {
             case platform::TInstanceLock::Result::Unavailable:
                 throw std::runtime_error("cannot make the synchronisation lock");
         }
+        GiveProxyChoice();
         std::string password = parsed.PasswordFromInput ? ReadStandardInput() : parsed.Password;
-        report = pellmor::BuildReport(pellmor::SyncCalendarList(vantrel::GetAppDataFolder() + "callist.xml", password));
+        report = platform::BuildReport(pellmor::SyncCalendarList(vantrel::GetAppDataFolder() + "callist.xml", password));
     } catch (const std::exception& e) {
-        report = pellmor::ExecErrorReport(e.what());
+        report = platform::ExecErrorReport(e.what());
         vantrel::WriteLog(report);
     } catch (...) {
-        report = pellmor::ExecErrorReport("unknown failure");
+        report = platform::ExecErrorReport("unknown failure");
         vantrel::WriteLog(report);
     }
     Send(sender, parsed.Handle, report);

@@ -1,5 +1,7 @@
 #include "platform/Folders.h"
 
+#include "util/DataFolder.h"
+
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,19 +53,9 @@ std::string WithSlash(std::string path) {
     return path;
 }
 
-std::string HomeFolder() {
-    std::string home = Env("HOME");
-    if (!home.empty()) return WithSlash(home);
-    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir)
-        return WithSlash(pw->pw_dir);
-    return "./";
-}
+std::string HomeFolder() { return util::HomeFolder(); }
 
-std::string DataFolder() {
-    if (std::string d = Env("ORVELLE_DATA_DIR"); !d.empty()) return WithSlash(d);
-    if (std::string x = Env("XDG_DATA_HOME"); !x.empty()) return WithSlash(x) + "Tamblin/Quillet/";
-    return HomeFolder() + ".local/share/Tamblin/Quillet/";
-}
+std::string DataFolder() { return util::DataFolder(); }
 
 std::string ConfigFolder() {
     if (std::string x = Env("XDG_CONFIG_HOME"); !x.empty() && x[0] == '/') return WithSlash(x);

@@ -7,8 +7,8 @@
 // with '/'.
 namespace platform {
 
-// $ORVELLE_DATA_DIR, else $XDG_DATA_HOME/Tamblin/Quillet/, else ~/.local/share/Tamblin/Quillet/.
-// The same rule as quillet::DataFolder(), which cannot depend on this library.
+// $ORVELLE_DATA_DIR, else $XDG_DATA_HOME/Tamblin/Quillet/, else ~/.local/share/Tamblin/Quillet/
+// (util/DataFolder.h, the rule quillet::DataFolder() follows too).
 PLATFORM_EXPORT std::string DataFolder();
 
 // The XDG documents directory ($XDG_DOCUMENTS_DIR, else the entry in user-dirs.dirs), else $HOME.

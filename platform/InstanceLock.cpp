@@ -54,6 +54,19 @@ TInstanceLock::Result TInstanceLock::Acquire(const std::string& name) {
     return Result::Acquired;
 }
 
+bool TInstanceLock::HeldElsewhere(const std::string& name) {
+    const std::string path = LockPath(name);
+    if (path.empty()) return false;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;  // never made: nobody holds it
+    int r;
+    while ((r = flock(fd, LOCK_SH | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    const bool held = r != 0 && errno == EWOULDBLOCK;
+    close(fd);  // closing drops the shared lock this took
+    return held;
+}
+
 void TInstanceLock::Release() {
     if (FFd < 0) return;
     flock(FFd, LOCK_UN);

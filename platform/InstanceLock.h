@@ -23,6 +23,8 @@ public:
     void Release();
 
     static std::string LockPath(const std::string& name);
+    // True while another process (or another lock object of this one) holds the lock.
+    static bool HeldElsewhere(const std::string& name);
 
 private:
     int FFd = -1;

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "quillet/LibraryError.h"
+#include "util/AtomicWrite.h"
 
 namespace quillet {
 
@@ -21,6 +22,9 @@ namespace {
 }  // namespace
 
 TextBuffer ReadWholeFile(const std::string& path) {
+    // A save that a crash cut short left its temporary file beside the calendar: the calendar
+    // itself is whole (the old or the new content), the temporary file is only clutter.
+    util::RemoveInterruptedSaves(path);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         int err = errno;
@@ -53,42 +57,10 @@ TextBuffer ReadWholeFile(const std::string& path) {
 }
 
 void WriteFileAtomic(const std::string& path, const std::string& data) {
-    std::string tmp = path + ".XXXXXX";
-    int fd = ::mkstemp(tmp.data());
-    if (fd < 0) FileError(kErrPathAccess, "Path/File access error", path, errno);
-    // Keep the permissions of the file being replaced; a new file gets the usual 0644 less umask.
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) {
-        ::fchmod(fd, st.st_mode & 07777);
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-    }
-    const char* p = data.data();
-    size_t left = data.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            FileError(kErrDeviceIO, "Device I/O error", path, err);
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        int err = errno;
-        ::unlink(tmp.c_str());
-        FileError(kErrDeviceIO, "Device I/O error", path, err);
-    }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        int err = errno;
-        ::unlink(tmp.c_str());
-        FileError(kErrPathAccess, "Path/File access error", path, err);
-    }
+    const int err = util::WriteFileAtomic(path, data.data(), data.size());
+    if (err == 0) return;
+    if (err == EIO || err == ENOSPC || err == EDQUOT || err == EFBIG) FileError(kErrDeviceIO, "Device I/O error", path, err);
+    FileError(kErrPathAccess, "Path/File access error", path, err);
 }
 
 }  // namespace quillet

@@ -1,5 +1,7 @@
 #include "quillet/Log.h"
 
+#include "util/DataFolder.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -9,17 +11,7 @@
 
 namespace quillet {
 
-std::string DataFolder() {
-    auto withSlash = [](std::string s) {
-        if (!s.empty() && s.back() != '/') s += '/';
-        return s;
-    };
-    if (const char* d = std::getenv("ORVELLE_DATA_DIR"); d && *d) return withSlash(d);
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x)
-        return withSlash(x) + "Tamblin/Quillet/";
-    const char* home = std::getenv("HOME");
-    return withSlash(home ? home : ".") + ".local/share/Tamblin/Quillet/";
-}
+std::string DataFolder() { return util::DataFolder(); }
 
 void WriteLog(const std::string& message) {
     // The lines name calendars and accounts: the file is its owner's only.

@@ -1,11 +1,41 @@
 #include "vantrel/ProxySetting.h"
 
+#include <mutex>
+#include <optional>
+
 #include <pugixml.hpp>
 
 #include "vantrel/Errors.h"
 #include "vantrel/Util.h"
 
 namespace vantrel {
+
+namespace {
+
+std::mutex gChoiceMutex;
+std::optional<ProxySetting> gChoice;
+
+}  // namespace
+
+void SetProxyChoice(const ProxySetting& v) {
+    std::lock_guard lock(gChoiceMutex);
+    gChoice = v;
+}
+
+void ClearProxyChoice() {
+    std::lock_guard lock(gChoiceMutex);
+    gChoice.reset();
+}
+
+ProxySetting CurrentProxyChoice() {
+    {
+        std::lock_guard lock(gChoiceMutex);
+        if (gChoice) return *gChoice;
+    }
+    ProxySetting fromFile;
+    fromFile.init();
+    return fromFile;
+}
 
 void ProxySetting::init() {
     const std::string path = GetAppDataFolder() + "Setting.xml";

@@ -30,4 +30,11 @@ private:
     std::string FProxyServer, FProxyPort, FProxyUserName, FProxyPassword;
 };
 
+// The proxy choice is the program's to give: the runner hands the one of its settings as a value.
+// Until one is given, the settings file of the data folder is read at each request, as before.
+VANTREL_EXPORT void SetProxyChoice(const ProxySetting& v);
+VANTREL_EXPORT void ClearProxyChoice();
+// The choice given, else the settings file's (which throws as ProxySetting::init does).
+VANTREL_EXPORT ProxySetting CurrentProxyChoice();
+
 }  // namespace vantrel

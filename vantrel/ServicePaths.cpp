@@ -15,6 +15,10 @@ std::string EventFeedUrl(const std::string& vID, const std::string& vVisibility)
     return ServiceBaseUrl() + "/calendar/feeds/" + vID + "/" + vVisibility + "/full?max-results=10000";
 }
 
+std::string ChangedSinceUrl(const std::string& vID, const std::string& vUpdatedMin) {
+    return ServiceBaseUrl() + "/calendar/feeds/" + vID + "/private/full?max-results=10000&updated-min=" + vUpdatedMin;
+}
+
 std::string LastChangeUrl(const std::string& vID, const std::string& vVisibility) {
     return ServiceBaseUrl() + "/calendar/feeds/" + vID + "/" + vVisibility +
            "/full?start-min=2006-01-01T00:00:00&start-max=2006-01-01T00:00:00";

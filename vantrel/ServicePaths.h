@@ -19,6 +19,8 @@ VANTREL_EXPORT std::string AllCalendarsUrl();
 VANTREL_EXPORT std::string ExportUrl(const std::string& vID, const std::string& vVisibility);
 VANTREL_EXPORT std::string EventFeedUrl(const std::string& vID, const std::string& vVisibility);
 VANTREL_EXPORT std::string LastChangeUrl(const std::string& vID, const std::string& vVisibility);
+// The private event feed of the events changed at or after `vUpdatedMin` ("2009-05-01T10:20:30Z").
+VANTREL_EXPORT std::string ChangedSinceUrl(const std::string& vID, const std::string& vUpdatedMin);
 VANTREL_EXPORT std::string BatchUrl(const std::string& vID);
 
 }  // namespace vantrel

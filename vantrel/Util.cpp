@@ -33,8 +33,7 @@ std::string GetAppDataFolder() { return quillet::DataFolder(); }
 void WriteLog(const std::string& message) { quillet::WriteLog(message); }
 
 void ApplyProxy(HttpRequest& request) {
-    ProxySetting setting;
-    setting.init();
+    const ProxySetting setting = CurrentProxyChoice();
     request.SetNoProxy();
     // The system's proxy wins the route when both are chosen; the named proxy's credentials are
     // then kept back, as they belong to that proxy alone.

@@ -1,12 +1,18 @@
 #pragma once
 #include "vantrel/vantrel_export.h"
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "quillet/iCalendar.h"
 #include "vantrel/Credential.h"
 #include "vantrel/gEventCollection.h"
+
+namespace synccore {
+struct Plan;
+}
 
 namespace vantrel {
 
@@ -62,21 +68,23 @@ public:
     void FetchFeed();
     void LinkFeedEntries(const std::string& vFeed);
 
-    // The keys of the events the last download held, as the local file records them.
-    struct SyncRecord {
-        bool Present = false;
-        std::set<std::string> Keys;
-    };
+    // What the last Sync could not settle by itself: why the local file was not trusted (nothing
+    // was deleted at the service then), empty when it was.
+    const std::string& Attention() const { return FAttention; }
+    // The items both sides changed in the last Sync, each "title (the other version is kept in FILE)".
+    const std::vector<std::string>& Conflicts() const { return FConflicts; }
 
 private:
     gCalendar() = default;
     // Returns true when it only downloaded into a missing file.
     bool RunSync(const std::string& vID);
-    void Upload(quillet::iCalendar& local, const SyncRecord& record, quillet::DateValue lastSync, bool firstSync,
-                const std::string& vID);
+    std::string SettledSince(const std::string& downloadedAt, const std::map<std::string, std::string>& tags,
+                             const std::map<std::string, std::string>& sentTags, const synccore::Plan& plan,
+                             const std::set<std::string>& failedDeletes);
     std::string Get(const std::string& url);
 
-    std::string FID, FTitle, FSummary, FColor, FSyncError, FFileName;
+    std::string FID, FTitle, FSummary, FColor, FSyncError, FFileName, FAttention;
+    std::vector<std::string> FConflicts;
     std::string FVisibility = "private";
     std::shared_ptr<vantrel::Credential> FCredential;
     bool FIsUpdatedByGoogle = false, FIsUpdatedByLocal = false, FIsReadOnly = false, FIsPublic = false,

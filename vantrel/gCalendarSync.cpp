@@ -1,6 +1,9 @@
-// The two-way synchronisation of a Google calendar with its local file.
-#include <cctype>
+// The two-way synchronisation of a Google calendar with its local file: the first backend of the
+// sync core (sync/). The core decides from the record of the last sync; this file gathers the two
+// sides, speaks the service's batch protocol and folds the service's changes into the local file.
+#include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -11,6 +14,10 @@
 #include <pugixml.hpp>
 
 #include "quillet/Todo.h"
+#include "sync/FieldMerge.h"
+#include "sync/ItemHash.h"
+#include "sync/KeptCopies.h"
+#include "sync/SyncPlan.h"
 #include "vantrel/Errors.h"
 #include "vantrel/Request.h"
 #include "vantrel/ServicePaths.h"
@@ -22,12 +29,13 @@ namespace vantrel {
 
 namespace {
 
-const char* kModified = "X-VOD-ISMODIFIED";
-// The keys of the events the last download held: only an event in it and missing locally was
-// deleted here. Kept in the file itself, so it is always rewritten together with the events.
-const char* kSynced = "X-VANTREL-SYNCED";
+using synccore::Action;
+using synccore::kModifiedMark;
 
-bool Flagged(quillet::Component& c) { return c.GetXPropValue(kModified) == "1"; }
+// The record of an earlier version: the keys of the last download, without versions.
+const char* kLegacyRecord = "X-VANTREL-SYNCED";
+
+bool Flagged(quillet::Component& c) { return synccore::IsModified(c); }
 
 quillet::DateValue CarrierDate() { return quillet::FieldsToValue({1800, 1, 1, 0, 0, 0}); }
 
@@ -39,24 +47,17 @@ bool IsCarrier(quillet::Event& e) {
     return s->ValueSeconds() == want || s->ZoneSeconds() == want || quillet::ToSeconds(s->GetUTC()) == want;
 }
 
-std::string Encode(const std::string& key) { return PercentEncode(key, "@.-_|"); }
-
-// A record that cannot be read stops the sync: without it a deletion here cannot be told from
-// an event new at the service.
-gCalendar::SyncRecord ReadRecord(quillet::iCalendar& doc, const std::string& fileName) {
-    gCalendar::SyncRecord r;
-    for (const auto& p : doc.XProp())
-        if (p && p->Name == kSynced) r.Present = true;
-    std::istringstream in(doc.GetXPropValue(kSynced));
-    for (std::string k; in >> k;) {
-        std::string key;
-        if (!PercentDecode(k, key))
-            throw LibraryError(kErrRequest, "gCalendar",
-                               std::string("The record of the last sync (") + kSynced + ") in " + fileName +
-                                   " is damaged near \"" + k.substr(0, 40) + "\"; the file was left as it is");
-        r.Keys.insert(key);
-    }
-    return r;
+// What the service keeps of an event; the rest of a local event is the file's own.
+const synccore::Carried& ServiceCarries() {
+    static const synccore::Carried c{
+        false, {"SUMMARY", "DESCRIPTION", "LOCATION", "DTSTART", "DTEND", "RRULE", "EXDATE", "RDATE", "STATUS", "TRANSP"},
+        true};
+    return c;
+}
+// A to-do travels whole in its carrier's description.
+const synccore::Carried& CarrierCarries() {
+    static const synccore::Carried c{true, {}, false};
+    return c;
 }
 
 std::string KeyOfTodo(quillet::Todo& t) {
@@ -66,13 +67,46 @@ std::string KeyOfTodo(quillet::Todo& t) {
     return EventKey(probe);
 }
 
-void WriteRecord(quillet::iCalendar& doc, const std::set<std::string>& extra = {}) {
-    std::set<std::string> keys = extra;
-    for (const auto& e : doc.Events()) keys.insert(EventKey(*e));
-    for (const auto& t : doc.Todos()) keys.insert(KeyOfTodo(*t));
-    std::string text;
-    for (const auto& k : keys) text += (text.empty() ? "" : " ") + Encode(k);
-    doc.SetXPropValue(kSynced, text);
+// A record that cannot be read stops the sync: without it a deletion here cannot be told from
+// an item new at the service.
+synccore::SyncRecord ReadRecord(quillet::iCalendar& doc, const std::string& fileName) {
+    auto damaged = [&](const char* name) {
+        return LibraryError(kErrRequest, "gCalendar",
+                            std::string("The record of the last sync (") + name + ") in " + fileName +
+                                " is damaged; the file was left as it is");
+    };
+    bool present = false, legacy = false;
+    for (const auto& p : doc.XProp()) {
+        if (p && p->Name == synccore::kRecordProperty) present = true;
+        if (p && p->Name == kLegacyRecord) legacy = true;
+    }
+    if (present) {
+        auto r = synccore::SyncRecord::Decode(doc.GetXPropValue(synccore::kRecordProperty));
+        if (!r) throw damaged(synccore::kRecordProperty);
+        return *r;
+    }
+    synccore::SyncRecord r;
+    if (!legacy) return r;
+    std::istringstream in(doc.GetXPropValue(kLegacyRecord));
+    for (std::string k; in >> k;) {
+        std::string key;
+        if (!PercentDecode(k, key)) throw damaged(kLegacyRecord);
+        r.Put(key, {});
+    }
+    r.SetPresent(true);
+    return r;
+}
+
+void RemoveCalendarProperty(quillet::iCalendar& doc, const std::string& name) {
+    std::vector<quillet::PropertyEntry*> drop;
+    for (const auto& p : doc.XProp())
+        if (p && p->Name == name) drop.push_back(p.get());
+    for (auto* p : drop) doc.XProp().RemoveObject(p);
+}
+
+void WriteRecord(quillet::iCalendar& doc, const synccore::SyncRecord& record) {
+    RemoveCalendarProperty(doc, kLegacyRecord);
+    doc.SetXPropValue(synccore::kRecordProperty, record.Encode());
 }
 
 std::string SlurpFile(const std::string& name) {
@@ -84,16 +118,48 @@ std::string SlurpFile(const std::string& name) {
     return s.str();
 }
 
+// What tells a file's content apart, read in pieces: a calendar of thousands of events is
+// megabytes, and the run holds two calendars already.
+std::string FilePrint(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) return {};
+    std::uint64_t h = 14695981039346656037ull, size = 0;
+    char buf[65536];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        for (std::streamsize i = 0; i < in.gcount(); ++i) {
+            h ^= static_cast<unsigned char>(buf[i]);
+            h *= 1099511628211ull;
+        }
+        size += static_cast<std::uint64_t>(in.gcount());
+    }
+    return std::to_string(size) + ":" + std::to_string(h);
+}
+
 struct BatchResult {
     int Code = 0;
     std::string Reason, Uid;
+    std::string Tag;  // the version the service gave the item, as TagOf reads it from an export
 };
 
-// Parsed where it lies: a reply to thousands of inserts is megabytes.
-std::map<int, BatchResult> ReadBatchReply(std::string reply) {
-    std::map<int, BatchResult> out;
+// "2009-05-01T10:20:30.000Z" as TagOf gives the same instant from an export's LAST-MODIFIED.
+std::string TagOfFeedTime(const std::string& text) {
+    if (text.size() < 19) return {};
+    std::string basic;
+    for (char c : text.substr(0, 19))
+        if (c != '-' && c != ':') basic += c;
+    quillet::Date_Time t;
+    try {
+        t.TryParse(basic + "Z");
+    } catch (const std::exception&) {
+        return {};
+    }
+    return t.IsSet() ? std::to_string(quillet::ToSeconds(t.GetUTC())) : std::string();
+}
+
+// Parsed where it lies: a reply to thousands of inserts is megabytes. False when it cannot be read.
+bool ReadBatchReply(std::string reply, std::map<int, BatchResult>& out) {
     pugi::xml_document doc;
-    if (!doc.load_buffer_inplace(reply.data(), reply.size())) return out;
+    if (!doc.load_buffer_inplace(reply.data(), reply.size()) || !doc.document_element()) return false;
     for (pugi::xml_node e = doc.document_element().child("entry"); e; e = e.next_sibling("entry")) {
         const std::string id = e.child("batch:id").text().get();
         if (id.empty()) continue;
@@ -101,9 +167,10 @@ std::map<int, BatchResult> ReadBatchReply(std::string reply) {
         r.Code = e.child("batch:status").attribute("code").as_int();
         r.Reason = e.child("batch:status").attribute("reason").value();
         r.Uid = e.child("Vantrel:uid").attribute("value").value();
+        r.Tag = TagOfFeedTime(e.child("updated").text().get());
         out[std::atoi(id.c_str())] = r;
     }
-    return out;
+    return true;
 }
 
 // The batch feed up to its entries, which are appended to it as they are made.
@@ -120,6 +187,15 @@ std::string Brief(quillet::Event& e) {
            (s && s->IsSet() ? FormatSyncTime(s->GetUTC()) : std::string());
 }
 
+std::string TitleOf(quillet::Event& e) {
+    if (IsCarrier(e)) {
+        auto t = quillet::Todo::Create();
+        t->TryParse(e.Description() ? e.Description()->Value() : std::string());
+        return t->Summary() ? t->Summary()->Value() : std::string();
+    }
+    return e.Summary() ? e.Summary()->Value() : std::string();
+}
+
 // The local key an entry was inserted with; empty when it carries none.
 std::string SentKey(const gEvent& g) {
     const std::string xml = g.XML();
@@ -132,22 +208,55 @@ std::string SentKey(const gEvent& g) {
     return {};
 }
 
-// Replaces the event of that key in `doc` (if any) by `e`.
-void PutEvent(quillet::iCalendar& doc, const quillet::EventPtr& e) {
-    const std::string key = EventKey(*e);
-    std::vector<quillet::EventPtr> same;
-    for (const auto& x : doc.Events())
-        if (EventKey(*x) == key) same.push_back(x);
-    for (const auto& x : same) doc.Events().RemoveEvent(x);
-    if (e) doc.Events().Add(e);
+std::int64_t ChangedAt(quillet::Component& c) {
+    const quillet::Date_TimePtr& m = c.Last_Modified();
+    return m && m->IsSet() ? quillet::ToSeconds(m->GetUTC()) : 0;
 }
 
-void DropEvent(quillet::iCalendar& doc, const std::string& key) {
-    std::vector<quillet::EventPtr> same;
-    for (const auto& x : doc.Events())
-        if (EventKey(*x) == key) same.push_back(x);
-    for (const auto& x : same) doc.Events().RemoveEvent(x);
+// The service's version of an event: its time of change, which every change of it moves on.
+std::string TagOf(quillet::Event& e) {
+    const std::int64_t t = ChangedAt(e);
+    return t ? std::to_string(t) : "h" + synccore::ContentHash(e);
 }
+
+bool IsOverride(quillet::Event& e) { return e.RecurID() && e.RecurID()->IsSet(); }
+std::string UidOf(quillet::Component& c) { return c.UID() ? c.UID()->Value() : std::string(); }
+
+// The local file's items by key, carriers and events alike.
+std::unordered_map<std::string, quillet::EventPtr> ByKey(quillet::iCalendar& doc) {
+    std::unordered_map<std::string, quillet::EventPtr> out;
+    for (const auto& e : doc.Events()) out[EventKey(*e)] = e;
+    return out;
+}
+
+// The fingerprints of what a file holds now, keyed as on the service.
+std::map<std::string, synccore::LocalItem> LocalItems(quillet::iCalendar& doc) {
+    std::map<std::string, synccore::LocalItem> out;
+    for (const auto& e : doc.Events()) out[EventKey(*e)] = {synccore::ContentHash(*e), Flagged(*e), ChangedAt(*e)};
+    for (const auto& t : doc.Todos()) out[KeyOfTodo(*t)] = {synccore::ContentHash(*t), Flagged(*t), ChangedAt(*t)};
+    return out;
+}
+
+// The item takes the service's UID; a series takes its changed occurrences with it.
+void MoveUid(quillet::iCalendar& doc, quillet::Event& e, const std::string& uid) {
+    const std::string old = UidOf(e);
+    if (old == uid) return;
+    if (!IsOverride(e))
+        for (const auto& x : doc.Events())
+            if (x.get() != &e && IsOverride(*x) && UidOf(*x) == old) x->SetUID(std::make_shared<quillet::Text>(uid));
+    e.SetUID(std::make_shared<quillet::Text>(uid));
+}
+
+// Thrown when the file changed between its reading and a write of the run.
+struct ChangedMeanwhile {};
+// How often a run starts again from a file that changes under it.
+constexpr int kPasses = 3;
+
+struct Sent {
+    int Id;
+    std::string Operation, Key;
+    quillet::EventPtr Local;
+};
 
 }  // namespace
 
@@ -156,8 +265,8 @@ void gCalendar::TodosToEvents(quillet::iCalendar& doc) {
     for (const auto& t : todos) {
         auto e = quillet::Event::Create();
         if (Flagged(*t)) {
-            e->SetXPropValue(kModified, "1");
-            t->RemoveXPropValue(kModified);
+            e->SetXPropValue(kModifiedMark, "1");
+            t->RemoveXPropValue(kModifiedMark);
         }
         e->SetUID(std::make_shared<quillet::Text>(t->UID() ? t->UID()->Value() : std::string()));
         // A date, so the carrier keeps its day on every clock.
@@ -176,9 +285,9 @@ void gCalendar::EventsToTodos(quillet::iCalendar& doc) {
         auto t = quillet::Todo::Create();
         t->TryParse(e->Description() ? e->Description()->Value() : std::string());
         t->SetUID(std::make_shared<quillet::Text>(e->UID() ? e->UID()->Value() : std::string()));
-        t->RemoveXPropValue(kModified);
+        t->RemoveXPropValue(kModifiedMark);
         // A carrier the service refused keeps its mark, so the next run sends it again.
-        if (Flagged(*e)) t->SetXPropValue(kModified, "1");
+        if (Flagged(*e)) t->SetXPropValue(kModifiedMark, "1");
         doc.Todos().Add(t);
         doc.Events().RemoveEvent(e);
     }
@@ -189,22 +298,73 @@ void gCalendar::Sync(const std::string& vFileName, const std::string& vID) {
     if (!vID.empty()) FID = vID;
     if (FFileName.empty()) throw LibraryError(kErrRequest, "", "must provide calendar fileName");
     FSyncError.clear();
+    FAttention.clear();
+    FConflicts.clear();
     FIsUpdatedByGoogle = false;
     FIsUpdatedByLocal = false;
     std::string failure;
     bool downloadOnly = false;
     try {
-        downloadOnly = RunSync(vID);
+        for (int pass = 1;; ++pass) {
+            try {
+                downloadOnly = RunSync(vID);
+                break;
+            } catch (const ChangedMeanwhile&) {
+                WriteLog("the local file " + FFileName + " changed during the sync; its changes are merged");
+                if (pass == kPasses)
+                    throw LibraryError(kErrRequest, "gCalendar",
+                                       "The local file " + FFileName +
+                                           " kept changing during the sync; it was left as it is and is synced again "
+                                           "by the next run");
+                FAttention.clear();
+                FConflicts.clear();
+            }
+        }
     } catch (const LibraryError& e) {
         failure = e.Description();
     } catch (const std::exception& e) {
         failure = e.what();
     }
     if (!downloadOnly || !failure.empty()) FIsExport = false;
+    if (!FAttention.empty()) WriteLog("needs attention: " + FAttention);
     if (!failure.empty()) {
         WriteLog("syncerror:" + failure);
         FSyncError = failure;
     }
+}
+
+// After a batch whose replies were all read, the record knows every change the service made
+// for us. When nothing else changed there since the download, the time of the last change is
+// taken as the time of this sync, so that the next run without changes downloads nothing;
+// otherwise the download's time stays and the next run looks again.
+std::string gCalendar::SettledSince(const std::string& downloadedAt, const std::map<std::string, std::string>& tags,
+                                    const std::map<std::string, std::string>& sentTags, const synccore::Plan& plan,
+                                    const std::set<std::string>& failedDeletes) {
+    for (const auto& d : plan.Decisions)
+        if (d.What == Action::DeleteThere && !failedDeletes.count(d.Key)) return downloadedAt;  // no trace in a feed
+    std::string since = downloadedAt;
+    std::replace(since.begin(), since.end(), ' ', 'T');
+    std::string feed;
+    try {
+        feed = Get(ChangedSinceUrl(FID, since + "Z"));
+    } catch (const LibraryError&) {
+        return downloadedAt;
+    }
+    pugi::xml_document doc;
+    if (!doc.load_string(feed.c_str())) return downloadedAt;
+    std::set<std::string> known;
+    for (const auto& [key, tag] : tags) known.insert(tag);
+    for (const auto& [key, tag] : sentTags) known.insert(tag);
+    std::string latest;
+    long long latestSecs = 0;
+    for (pugi::xml_node e = doc.document_element().child("entry"); e; e = e.next_sibling("entry")) {
+        const std::string tag = TagOfFeedTime(e.child("updated").text().get());
+        if (tag.empty() || !known.count(tag)) return downloadedAt;  // a change not of ours
+        latestSecs = std::max(latestSecs, std::atoll(tag.c_str()));
+    }
+    const std::string feedTag = TagOfFeedTime(doc.document_element().child("updated").text().get());
+    if (feedTag.empty() || std::atoll(feedTag.c_str()) != latestSecs) return downloadedAt;  // a deletion meanwhile
+    return FormatSyncTime(quillet::FromSeconds(latestSecs));
 }
 
 bool gCalendar::RunSync(const std::string& vID) {
@@ -214,246 +374,365 @@ bool gCalendar::RunSync(const std::string& vID) {
     if (ec) throw LibraryError(quillet::kErrPathAccess, "gCalendar", "Cannot reach the local file " + FFileName);
     if (!exists) {
         Query(vID);
-        EventsToTodos(*FQuillet);
-        WriteRecord(*FQuillet);
-        FQuillet->SaveToFile(FFileName);
+        quillet::iCalendar& down = *FQuillet;
+        std::map<std::string, std::string> tags;
+        for (const auto& e : down.Events()) tags[EventKey(*e)] = TagOf(*e);
+        EventsToTodos(down);
+        synccore::SyncRecord record;
+        record.SetPresent(true);
+        for (const auto& [key, item] : LocalItems(down))
+            if (auto t = tags.find(key); t != tags.end()) record.Put(key, {t->second, item.Hash});
+        WriteRecord(down, record);
+        down.SaveToFile(FFileName);
         FIsUpdatedByGoogle = true;
         return true;
     }
     if (SlurpFile(FFileName).find("BEGIN:VCALENDAR") == std::string::npos)
         throw LibraryError(kErrRequest, "gCalendar", "The local file " + FFileName + " is not an iCalendar file");
-    auto local = quillet::iCalendar::Create();
-    local->LoadFromFile(FFileName);
-    const SyncRecord record = ReadRecord(*local, FFileName);
+    std::string readPrint = FilePrint(FFileName);
+    // The file is written only as it was read: a change made meanwhile (by hand, by a program
+    // that does not wait for our lock) makes the run start again from the new file, so that the
+    // change is merged and sent instead of overwritten.
+    auto saveOver = [&](quillet::iCalendar& doc) {
+        if (FilePrint(FFileName) != readPrint) throw ChangedMeanwhile();
+        doc.SaveToFile(FFileName);
+        readPrint = FilePrint(FFileName);
+    };
+    auto localDoc = quillet::iCalendar::Create();
+    localDoc->LoadFromFile(FFileName);
+    quillet::iCalendar& local = *localDoc;
+    const std::vector<quillet::LoadWarning> warnings = local.LoadWarnings();
+    synccore::SyncRecord record = ReadRecord(local, FFileName);
 
-    const std::string lastText = local->GetXPropValue("X-LASTSYNC");
+    const std::string lastText = local.GetXPropValue("X-LASTSYNC");
     const bool firstSync = lastText.empty() || FIsExport;
+    if (FIsExport) record = synccore::SyncRecord();  // a new calendar: everything goes out
     const quillet::DateValue epoch = quillet::FieldsToValue({1970, 1, 1, 0, 0, 0});
     quillet::DateValue lastSync = firstSync ? epoch : ParseSyncTime(lastText);
     if (lastSync == 0) lastSync = epoch;  // unreadable: anything at the service counts as newer
 
     const quillet::DateValue googleUpdated = QueryLastUpdated();
-    if (googleUpdated > lastSync) {
-        FIsUpdatedByGoogle = true;
+    const bool serviceChanged = googleUpdated > lastSync;
+    if (serviceChanged)
         WriteLog("updated by google at " + FormatSyncTime(googleUpdated) + " lastSyncDate is " +
                  FormatSyncTime(lastSync));
+
+    std::map<std::string, synccore::LocalItem> localItems = LocalItems(local);
+    bool localChanged = FIsExport || !record.Present() || !warnings.empty() || localItems.size() != record.Size();
+    for (const auto& [key, item] : localItems) {
+        if (localChanged) break;
+        const synccore::RecordEntry* r = record.Find(key);
+        localChanged = item.Modified || !r || (!r->LocalHash.empty() && r->LocalHash != item.Hash);
+    }
+    if (FIsPublic) localChanged = false;  // a public calendar is only read
+    WriteLog(std::string("IsUpdatedByGoogle:") + (serviceChanged ? "True" : "False"));
+    WriteLog(std::string("IsUpdatedByLocal:") + (localChanged ? "True" : "False"));
+
+    if (!localChanged && !serviceChanged) {
+        local.SetXPropValue("X-LASTSYNC", FormatSyncTime(googleUpdated));
+        saveOver(local);
+        return false;
     }
 
-    TodosToEvents(*local);
-    FIsUpdatedByLocal = FIsExport;
-    if (!FIsPublic) {
-        for (const auto& e : local->Events())
-            if (Flagged(*e)) FIsUpdatedByLocal = true;
-        if (local->GetXPropValue("X-EVENTCOUNT") != std::to_string(local->Events().Count())) FIsUpdatedByLocal = true;
-        if (record.Present && !FIsUpdatedByLocal) {
-            std::set<std::string> keys;
-            for (const auto& e : local->Events()) keys.insert(EventKey(*e));
-            if (keys != record.Keys) FIsUpdatedByLocal = true;
-        }
-    } else {
-        FIsUpdatedByLocal = false;  // a public calendar is only read
-    }
-    WriteLog(std::string("IsUpdatedByGoogle:") + (FIsUpdatedByGoogle ? "True" : "False"));
-    WriteLog(std::string("IsUpdatedByLocal:") + (FIsUpdatedByLocal ? "True" : "False"));
-
-    if (FIsUpdatedByLocal) {
-        Upload(*local, record, lastSync, firstSync, vID);
-    } else if (FIsUpdatedByGoogle) {
-        Query(vID);
-        FIsUpdatedByGoogle = false;
-        quillet::iCalendar& down = *FQuillet;
-        const int localCount = local->Events().Count();
-        if (down.Events().Count() != localCount) FIsUpdatedByGoogle = true;
-        else {
-            for (const auto& e : down.Events()) {
-                if (e->Created()->IsSet() && e->Created()->GetUTC() > lastSync) {
-                    FIsUpdatedByGoogle = true;
-                    WriteLog(Brief(*e) + " created at " + FormatSyncTime(e->Created()->GetUTC()));
-                    break;
-                }
-                if (e->Last_Modified()->IsSet() && e->Last_Modified()->GetUTC() > lastSync) {
-                    FIsUpdatedByGoogle = true;
-                    WriteLog(Brief(*e) + " last modified at " + FormatSyncTime(e->Last_Modified()->GetUTC()));
-                    break;
-                }
-            }
-        }
-        EventsToTodos(down);
-        WriteRecord(down);
-        down.SaveToFile(FFileName);
-    } else {
-        local->SetXPropValue("X-LASTSYNC", FormatSyncTime(googleUpdated));
-        EventsToTodos(*local);
-        local->SaveToFile(FFileName);
-    }
-    return false;
-}
-
-void gCalendar::Upload(quillet::iCalendar& local, const SyncRecord& record, quillet::DateValue lastSync, bool firstSync,
-                       const std::string& vID) {
+    // The service's state, and the plan against the record.
     Query(vID);
-    std::unordered_map<std::string, quillet::EventPtr> localByKey;
-    for (const auto& e : local.Events()) localByKey.emplace(EventKey(*e), e);
-    std::set<std::string> handled;
-
-    struct Item {
-        int Id;
-        std::string Operation, Key;
-        quillet::EventPtr Local;
-    };
-    std::vector<Item> items;
-    std::vector<std::string> errors;
-    // Refused items stay in the file with their mark, each in place of the download's copy of that key.
-    std::vector<std::pair<quillet::EventPtr, std::string>> keepFlagged;
-    std::set<std::string> keptDeleted;  // deleted here, still at the service
-    int counter = 0;
-    std::string batch = BatchFeedHead();
-    auto send = [&](const gEventPtr& g, const std::string& op, const std::string& key, const quillet::EventPtr& le) {
-        const int before = counter;
-        const std::string text = g->ToBatchEntry(counter, op);
-        if (text.empty()) return false;
-        batch += text;
-        if (op == "deleteinsert") {
-            items.push_back({before + 1, "delete", key, le});
-            items.push_back({before + 2, "insert", key, le});
-        } else {
-            items.push_back({counter, op, key, le});
-        }
-        return true;
-    };
-
-    // Service events no local item pairs with that were inserted from a local item, by that item's key.
-    std::unordered_map<std::string, gEventPtr> sentBefore;
-    std::vector<gEventPtr> service = FEvents->Items();
-    for (const auto& g : service) {
+    std::map<std::string, synccore::RemoteItem> remoteItems;
+    std::unordered_map<std::string, gEventPtr> remoteByKey;
+    for (const auto& g : *FEvents) {
         const std::string key = EventKey(*g->vEvent());
-        auto it = localByKey.find(key);
-        if (it == localByKey.end()) {
-            // Deleted here only when the last download held it; anything else is new at the service.
-            if (!firstSync && record.Keys.count(key)) {
-                WriteLog("delete google event:");
-                WriteLog(FormatSyncTime(lastSync));
-                WriteLog(Brief(*g->vEvent()));
-                if (!send(g, "delete", key, nullptr)) {
-                    errors.push_back("\"" + g->Title() + "\" was not deleted: the service gave no entry for it");
-                    keptDeleted.insert(key);
-                }
-                FEvents->RemoveEvent(g);
-            } else if (const std::string sent = SentKey(*g); !sent.empty()) {
-                sentBefore.emplace(sent, g);
-            }
-            continue;
-        }
-        const quillet::EventPtr le = it->second;
-        handled.insert(key);
-        if (!Flagged(*le)) continue;
-        const quillet::Date_TimePtr& remoteChange = g->vEvent()->Last_Modified();
-        if (!firstSync && remoteChange->IsSet() && remoteChange->GetUTC() > lastSync)
-            WriteLog("local change replaces the service's version: " + Brief(*g->vEvent()));
-        const bool kindChanged = (g->vEvent()->RRule().Count() == 0) != (le->RRule().Count() == 0);
-        g->SetVEvent(le);
-        if (!send(g, kindChanged ? "deleteinsert" : "update", key, le)) {
-            errors.push_back("\"" + g->Title() + "\" was not sent: the service gave no entry for it");
-            keepFlagged.emplace_back(le, key);
-        }
+        remoteItems[key] = {TagOf(*g->vEvent()), ChangedAt(*g->vEvent())};
+        remoteByKey[key] = g;
     }
-    for (const auto& le : local.Events().Items()) {
-        const std::string key = EventKey(*le);
-        if (handled.count(key)) continue;
-        // Unflagged and no longer at the service, but in the last download: deleted there.
-        if (!(Flagged(*le) || firstSync || (record.Present && !record.Keys.count(key)))) continue;
-        // The service already holds what an earlier run inserted when that run lost the reply:
-        // the item takes that event's UID, as an answered insert does, and is sent as a change.
-        if (auto sent = sentBefore.find(key); sent != sentBefore.end()) {
-            const gEventPtr g = sent->second;
-            sentBefore.erase(sent);
-            const std::string serviceKey = EventKey(*g->vEvent());
-            WriteLog("already at the service: " + Brief(*le));
-            const bool kindChanged = (g->vEvent()->RRule().Count() == 0) != (le->RRule().Count() == 0);
-            le->SetUID(std::make_shared<quillet::Text>(g->UID()));
-            if (!Flagged(*le)) continue;  // unchanged since it was sent: the download brings it
-            g->SetVEvent(le);
-            if (!send(g, kindChanged ? "deleteinsert" : "update", serviceKey, le)) {
-                errors.push_back("\"" + g->Title() + "\" was not sent: the service gave no entry for it");
-                keepFlagged.emplace_back(le, serviceKey);
+    // Items an earlier run sent without reading the reply are at the service under its UID: they
+    // take that UID here, so that the plan pairs them instead of sending them again.
+    {
+        std::unordered_map<std::string, gEventPtr> sentBefore;
+        for (const auto& g : *FEvents)
+            if (const std::string k = SentKey(*g); !k.empty() && !localItems.count(EventKey(*g->vEvent())))
+                sentBefore.emplace(k, g);
+        bool linked = false;
+        if (!sentBefore.empty())
+            for (const auto& e : local.Events().Items()) {
+                auto s = sentBefore.find(EventKey(*e));
+                if (s == sentBefore.end() || remoteItems.count(s->first)) continue;
+                WriteLog("already at the service: " + Brief(*e));
+                MoveUid(local, *e, UidOf(*s->second->vEvent()));
+                linked = true;
             }
-            continue;
+        if (linked) localItems = LocalItems(local);
+    }
+    synccore::Safety safety;
+    safety.LoadedWithWarnings = !warnings.empty();
+    if (!warnings.empty()) safety.Warning = warnings.front().ToString();
+    synccore::Plan plan = synccore::MakePlan(record, localItems, remoteItems, safety);
+    if (FIsPublic)
+        for (auto& d : plan.Decisions) {
+            if (d.What == Action::Send) d.What = remoteItems.count(d.Key) ? Action::Fetch : Action::DeleteHere;
+            if (d.What == Action::DeleteThere) d.What = Action::Fetch;
         }
-        gEventPtr g = ADDVEvent(le);
-        send(g, "insert", key, le);
+    if (!plan.Attention.empty()) {
+        FAttention = plan.Attention;
+        const std::string copy = synccore::KeepCopyBeside(FFileName, std::time(nullptr));
+        WriteLog("a copy of " + FFileName + " before the sync is kept in " + copy);
     }
 
-    if (!items.empty()) {
-        batch += "</feed>";
-        std::set<std::string> recordKeys = record.Keys;
-        if (!record.Present)
-            for (const auto& g : service) recordKeys.insert(EventKey(*g->vEvent()));
-        // The entries are in the batch now and the reload replaces this download: let it go
-        // before a second copy of the calendar arrives.
-        service.clear();
-        sentBefore.clear();
-        localByKey.clear();
-        FEvents.reset();
-        FQuillet.reset();
-        Request r;
-        r.SetCredential(FCredential);
-        std::string reply = r.Execute(METHOD_POST, BatchUrl(FID), batch);
-        std::string().swap(batch);  // assigning an empty string would keep the buffer
-        const std::map<int, BatchResult> results = ReadBatchReply(std::move(reply));
-        for (const Item& item : items) {
-            auto res = results.find(item.Id);
-            // A delete of what the service no longer has has done what it was for.
-            const bool ok = res != results.end() && ((res->second.Code >= 200 && res->second.Code < 300) ||
-                                                     (item.Operation == "delete" && res->second.Code == 404));
-            if (ok) {
-                if (item.Operation == "delete") {
-                    recordKeys.erase(item.Key);
+    TodosToEvents(local);
+    std::unordered_map<std::string, quillet::EventPtr> localByKey = ByKey(local);
+
+    // The losing side of a conflict is kept before anything changes. Both sides holding the same
+    // (a change sent by a run that was cut short) is no conflict.
+    for (auto& d : plan.Decisions) {
+        if (!d.Conflict) continue;
+        auto l = localByKey.find(d.Key);
+        auto r = remoteByKey.find(d.Key);
+        if (l != localByKey.end() && r != remoteByKey.end()) {
+            quillet::Event& remote = *r->second->vEvent();
+            const std::string localText = l->second->ToString();
+            const std::string merged = synccore::MergeText(
+                localText, remote.ToString(), IsCarrier(remote) ? CarrierCarries() : ServiceCarries());
+            if (synccore::ContentHash(merged) == synccore::ContentHash(localText)) {
+                d.What = Action::Fetch;
+                d.Conflict = false;
+                continue;
+            }
+        }
+        const std::string localText = l == localByKey.end() ? std::string() : l->second->ToString();
+        const std::string remoteText = r == remoteByKey.end() ? std::string() : r->second->vEvent()->ToString();
+        const std::string title = TitleOf(l != localByKey.end() ? *l->second : *r->second->vEvent());
+        const std::string kept =
+            synccore::KeepConflict(GetAppDataFolder(), d.Key, localText, remoteText, d.What == Action::Send,
+                                   std::time(nullptr));
+        FConflicts.push_back(title + " (the other version is kept in " + kept + ")");
+        WriteLog("conflict: " + title + ", " + (d.What == Action::Send ? "the local" : "the service's") +
+                 " version wins; the other is kept in " + kept);
+    }
+
+    // Sends what the plan sends, in one batch; occurrences of a series new here wait for a second
+    // one, since they go out as instances of it and it needs its id at the service first.
+    std::vector<std::string> errors;
+    std::set<std::string> failedDeletes;
+    std::vector<std::pair<quillet::EventPtr, std::string>> sentOk;  // with the version the service gave it
+    bool sentSomething = false, allReadable = true;
+    std::set<std::string> seriesAtService;
+    for (const auto& [key, g] : remoteByKey)
+        if (!IsOverride(*g->vEvent())) seriesAtService.insert(UidOf(*g->vEvent()));
+    struct Pending {
+        std::string Key;
+        quillet::EventPtr Local;  // null for a deletion
+        gEventPtr Remote;         // null for a new item
+    };
+    std::vector<Pending> waiting;
+    for (const auto& d : plan.Decisions) {
+        if (d.What == Action::DeleteThere) waiting.push_back({d.Key, nullptr, remoteByKey.at(d.Key)});
+        if (d.What != Action::Send) continue;
+        auto r = remoteByKey.find(d.Key);
+        waiting.push_back({d.Key, localByKey.at(d.Key), r == remoteByKey.end() ? nullptr : r->second});
+    }
+    while (!waiting.empty()) {
+        std::vector<Pending> later;
+        std::vector<Sent> items;
+        int counter = 0;
+        std::string batch = BatchFeedHead();
+        for (const Pending& p : waiting) {
+            if (!p.Local) {
+                WriteLog("delete google event: " + Brief(*p.Remote->vEvent()));
+                const std::string text = p.Remote->ToBatchEntry(counter, "delete");
+                if (text.empty()) {
+                    errors.push_back("\"" + p.Remote->Title() + "\" was not deleted: the service gave no entry for it");
+                    failedDeletes.insert(p.Key);
+                    continue;
+                }
+                batch += text;
+                items.push_back({counter, "delete", p.Key, nullptr});
+                continue;
+            }
+            if (p.Remote) {
+                const gEventPtr& g = p.Remote;
+                const bool kindChanged = (g->vEvent()->RRule().Count() == 0) != (p.Local->RRule().Count() == 0);
+                g->SetVEvent(p.Local);
+                const int before = counter;
+                const std::string text = g->ToBatchEntry(counter, kindChanged ? "deleteinsert" : "update");
+                if (text.empty()) {
+                    errors.push_back("\"" + g->Title() + "\" was not sent: the service gave no entry for it");
+                    continue;
+                }
+                batch += text;
+                if (kindChanged) {
+                    items.push_back({before + 1, "delete", p.Key, nullptr});
+                    items.push_back({before + 2, "insert", p.Key, p.Local});
                 } else {
-                    if (item.Operation == "insert" && !res->second.Uid.empty()) {
-                        recordKeys.erase(EventKey(*item.Local));
-                        item.Local->SetUID(std::make_shared<quillet::Text>(res->second.Uid));
-                    }
-                    item.Local->RemoveXPropValue(kModified);
-                    recordKeys.insert(EventKey(*item.Local));
+                    items.push_back({counter, "update", p.Key, p.Local});
                 }
                 continue;
             }
-            const std::string reason = res == results.end() ? "no answer" : res->second.Reason;
-            std::string title = item.Local && item.Local->Summary() ? item.Local->Summary()->Value() : item.Key;
-            errors.push_back(item.Operation + " of \"" + title + "\" refused: " + reason);
-            if (item.Operation == "delete") {
-                if (!item.Local) keptDeleted.insert(item.Key);
-            } else {
-                item.Local->SetXPropValue(kModified, "1");
-                keepFlagged.emplace_back(item.Local, item.Key);
+            if (IsOverride(*p.Local) && !seriesAtService.count(UidOf(*p.Local))) {
+                later.push_back(p);
+                continue;
             }
+            batch += ADDVEvent(p.Local)->ToBatchEntry(counter, "insert");
+            items.push_back({counter, "insert", p.Key, p.Local});
         }
-        // What the service took is written down now: a run cut short before the reload below
-        // must not send it again. The local document is not needed after this save.
-        EventsToTodos(local);
-        std::string text;
-        for (const auto& k : recordKeys) text += (text.empty() ? "" : " ") + Encode(k);
-        local.SetXPropValue(kSynced, text);
-        local.SaveToFile(FFileName);
-        local.Events().Clear();
-        local.Todos().Clear();
-        Query({});
+        if (items.empty()) {
+            for (const auto& p : later)
+                errors.push_back("\"" + TitleOf(*p.Local) + "\" was not sent: its series is not at the service");
+            break;
+        }
+        batch += "</feed>";
+        Request req;
+        req.SetCredential(FCredential);
+        std::map<int, BatchResult> results;
+        const bool readable = ReadBatchReply(req.Execute(METHOD_POST, BatchUrl(FID), batch), results);
+        sentSomething = true;
+        std::string().swap(batch);
+        // Whatever the service did with a batch whose reply cannot be read, the download below
+        // links what it holds by the key each item was sent with; nothing is sent twice.
+        if (!readable) WriteLog("the reply to the batch could not be read; the service's state decides");
+        for (const Sent& item : items) {
+            auto res = results.find(item.Id);
+            const std::string what =
+                item.Operation + " of \"" + (item.Local ? TitleOf(*item.Local) : item.Key) + "\" refused: ";
+            if (res == results.end()) {
+                if (!readable) continue;
+                errors.push_back(what + "no answer");
+                if (!item.Local) failedDeletes.insert(item.Key);
+                continue;
+            }
+            const bool ok = (res->second.Code >= 200 && res->second.Code < 300) ||
+                            (item.Operation == "delete" && res->second.Code == 404);
+            if (!ok) {
+                errors.push_back(what + res->second.Reason);
+                if (!item.Local) failedDeletes.insert(item.Key);
+                continue;
+            }
+            if (!item.Local) continue;
+            item.Local->RemoveXPropValue(kModifiedMark);
+            sentOk.emplace_back(item.Local, res->second.Tag);
+            if (item.Operation == "insert" && !res->second.Uid.empty()) MoveUid(local, *item.Local, res->second.Uid);
+            if (!IsOverride(*item.Local)) seriesAtService.insert(UidOf(*item.Local));
+        }
+        if (!readable) {
+            allReadable = false;
+            break;
+        }
+        waiting = later;
+        for (auto& p : waiting) p.Key = EventKey(*p.Local);
     }
 
-    quillet::iCalendar& down = *FQuillet;
-    for (const auto& [le, replaces] : keepFlagged) {
-        DropEvent(down, replaces);
-        PutEvent(down, le);
+    // What the service took is written down before anything else is asked of it, so that a run
+    // cut short from here on does not send it again: sent items lose their mark and enter the
+    // record with the version the reply gave (none when it was lost: the next run takes the
+    // service's copy in), deleted ones leave it.
+    std::map<std::string, std::string> sentTags;
+    if (sentSomething) {
+        synccore::SyncRecord sentRecord = record;
+        for (const auto& d : plan.Decisions)
+            if (d.What == Action::DeleteThere && !failedDeletes.count(d.Key)) sentRecord.Erase(d.Key);
+        for (const auto& [e, tag] : sentOk) sentTags[EventKey(*e)] = tag;
+        EventsToTodos(local);
+        for (const auto& [key, item] : LocalItems(local))
+            if (auto t = sentTags.find(key); t != sentTags.end()) sentRecord.Put(key, {t->second, item.Hash});
+        WriteRecord(local, sentRecord);
+        saveOver(local);
+        TodosToEvents(local);
     }
-    for (const auto& k : keptDeleted) DropEvent(down, k);
-    EventsToTodos(down);
-    WriteRecord(down, keptDeleted);
-    down.SaveToFile(FFileName);
+
+    // The local file takes in what the plan fetches from the download the plan was made from: the
+    // replies told what became of everything sent. Only a reply that could not be read makes the
+    // run download the service's state again (the first download goes before the second comes).
+    remoteByKey.clear();
+    waiting.clear();
+    const bool reload = sentSomething && !allReadable;
+    if (reload) {
+        FEvents.reset();
+        FQuillet.reset();
+        Query({});
+    }
+    quillet::iCalendar& down = *FQuillet;
+    std::unordered_map<std::string, quillet::EventPtr> downByKey = ByKey(down);
+    if (reload) {
+        // Items of this run whose answer was lost are linked by the key they were sent with.
+        std::unordered_map<std::string, gEventPtr> sentNow;
+        for (const auto& g : *FEvents)
+            if (const std::string k = SentKey(*g); !k.empty()) sentNow.emplace(k, g);
+        for (const auto& e : local.Events().Items()) {
+            const std::string key = EventKey(*e);
+            auto s = sentNow.find(key);
+            if (downByKey.count(key) || s == sentNow.end()) continue;
+            WriteLog("already at the service: " + Brief(*e));
+            e->RemoveXPropValue(kModifiedMark);
+            MoveUid(local, *e, UidOf(*s->second->vEvent()));
+        }
+    }
+    localByKey = ByKey(local);
+
+    int fetched = 0, deletedHere = 0, sent = 0;
+    for (const auto& d : plan.Decisions) {
+        if (d.What == Action::Send || d.What == Action::DeleteThere) {
+            ++sent;
+            continue;
+        }
+        if (d.What == Action::DeleteHere) {
+            if (auto l = localByKey.find(d.Key); l != localByKey.end()) {
+                local.Events().RemoveEvent(l->second);
+                localByKey.erase(l);
+                ++deletedHere;
+            }
+            continue;
+        }
+        if (d.What != Action::Fetch) continue;
+        auto r = downByKey.find(d.Key);
+        if (r == downByKey.end()) continue;  // gone again meanwhile: the next run sees it
+        quillet::Event& remote = *r->second;
+        auto l = localByKey.find(d.Key);
+        const std::string merged = synccore::MergeText(l == localByKey.end() ? std::string() : l->second->ToString(),
+                                                       remote.ToString(),
+                                                       IsCarrier(remote) ? CarrierCarries() : ServiceCarries());
+        if (l != localByKey.end()) {
+            l->second->TryParse(merged);
+            l->second->RemoveXPropValue(kModifiedMark);  // a local change that lost is kept in conflicts/
+        } else {
+            auto e = quillet::Event::Create();
+            e->TryParse(merged);
+            local.Events().Add(e);
+            localByKey[d.Key] = e;
+        }
+        ++fetched;
+    }
+    FIsUpdatedByGoogle = fetched + deletedHere > 0;
+    FIsUpdatedByLocal = sent > 0;
+
+    // The new record: every key on both sides, with the service's version and the local fingerprint.
+    std::map<std::string, std::string> tags;
+    for (const auto& [key, e] : downByKey) tags[key] = TagOf(*e);
+    if (!reload) {
+        for (const auto& d : plan.Decisions)
+            if (d.What == Action::DeleteThere && !failedDeletes.count(d.Key)) tags.erase(d.Key);
+        for (const auto& [key, tag] : sentTags) tags[key] = tag;
+    }
+    std::string lastSyncText = down.GetXPropValue("X-LASTSYNC");
+    if (sentSomething && !reload) lastSyncText = SettledSince(lastSyncText, tags, sentTags, plan, failedDeletes);
+    // The download has given all it had to give: it goes before the file is written.
+    downByKey.clear();
+    FEvents.reset();
+    FQuillet.reset();
+    EventsToTodos(local);
+    synccore::SyncRecord next;
+    next.SetPresent(true);
+    for (const auto& [key, item] : LocalItems(local))
+        if (auto t = tags.find(key); t != tags.end()) next.Put(key, {t->second, item.Hash});
+    // A deletion the service refused is tried again by the next run.
+    for (const auto& key : failedDeletes)
+        if (const synccore::RecordEntry* old = record.Find(key); old && tags.count(key)) next.Put(key, *old);
+    WriteRecord(local, next);
+    local.SetXPropValue("X-EVENTCOUNT", std::to_string(next.Size()));  // the items both sides hold
+    local.SetXPropValue("X-LASTSYNC", lastSyncText);
+    saveOver(local);
     if (!errors.empty()) {
         std::string all;
         for (const auto& e : errors) all += (all.empty() ? "" : "; ") + e;
         throw LibraryError(kErrRequest, "gCalendar", all);
     }
+    return false;
 }
 
 }  // namespace vantrel

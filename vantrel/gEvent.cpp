@@ -193,6 +193,29 @@ std::string gEvent::RecurrenceText() const {
     return text;
 }
 
+// One changed occurrence of a series is sent as that instance of the series: the series' id and
+// the start the occurrence had in it.
+void gEvent::AppendOriginalEvent(pugi::xml_node entry) const {
+    std::string series = FEvent->UID() ? FEvent->UID()->Value() : std::string();
+    if (series.size() > kServiceUidSuffix.size() &&
+        series.compare(series.size() - kServiceUidSuffix.size(), kServiceUidSuffix.size(), kServiceUidSuffix) == 0)
+        series.resize(series.size() - kServiceUidSuffix.size());
+    pugi::xml_node original = entry.append_child("gd:originalEvent");
+    original.append_attribute("id") = series.c_str();
+    const quillet::Date_Time& rid = *FEvent->RecurID();
+    std::string start;
+    if (rid.IsDate()) {
+        start = FormatTime(rid);
+    } else {
+        const quillet::DateFields f = quillet::SecondsToFields(quillet::ToSeconds(rid.GetUTC()));
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.000Z", f.year, f.month, f.day, f.hour, f.minute,
+                      f.second);
+        start = buf;
+    }
+    original.append_child("gd:when").append_attribute("startTime") = start.c_str();
+}
+
 void gEvent::FillEntry() {
     if (FEntry.empty() || !FEvent) return;
     pugi::xml_document doc;
@@ -235,6 +258,9 @@ void gEvent::Fill(pugi::xml_node entry) const {
     }
     RemoveAll(reminderParent, "gd:reminder");
     for (const auto& alarm : FEvent->Alarms()) {
+        // The service knows only "minutes before the start": an alarm at a fixed time or counted
+        // from the end stays in the local file, which a sync never rewrites from the service.
+        if (alarm->HasAbsoluteTrigger() || alarm->TriggerRelatedToEnd()) continue;
         pugi::xml_node r = reminderParent.append_child("gd:reminder");
         const long long secs = alarm->Trigger() ? std::llabs(alarm->Trigger()->AllSeconds()) : 0;
         r.append_attribute("minutes") = std::to_string((secs + 30) / 60).c_str();
@@ -268,6 +294,7 @@ std::string gEvent::ToBatchEntry(int& vCounter, const std::string& vOperation) {
         entry.append_child("gd:transparency").append_attribute("value");
         entry.append_child("gd:eventStatus").append_attribute("value");
         entry.append_child("gd:where").append_attribute("valueString");
+        if (FEvent && FEvent->RecurID() && FEvent->RecurID()->IsSet()) AppendOriginalEvent(entry);
         if (FEvent) {
             pugi::xml_node key = entry.append_child("gd:extendedProperty");
             key.append_attribute("name") = kLocalKeyProperty;

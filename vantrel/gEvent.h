@@ -48,6 +48,7 @@ public:
 
 private:
     void Fill(pugi::xml_node entry) const;
+    void AppendOriginalEvent(pugi::xml_node entry) const;
 
     quillet::EventPtr FEvent;
     // The entry as text: a calendar holds thousands, and a parsed document costs tens of

@@ -2,6 +2,8 @@
 
 #include "orvelle/core/GUITool.h"
 #include "orvelle/core/SyncFlags.h"
+#include "platform/InstanceLock.h"
+#include "platform/SyncReport.h"
 #include "util/Text.h"
 
 #include <algorithm>
@@ -24,25 +26,31 @@ bool IsGoogle(const quillet::iCalendar& cal) { return cal.CalendarType().find("G
 
 }  // namespace
 
-std::vector<std::string> SplitReportLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(line);
-            line.clear();
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            line += c;
-        }
-    }
-    if (!line.empty()) lines.push_back(line);
-    return lines;
+TSyncControl::TSyncControl(ISyncHost& host, TQuilletManager& manager, std::function<std::string()> nowText)
+    : RunnerLockHeld([] { return platform::TInstanceLock::HeldElsewhere("pellmor"); }),
+      FHost(host),
+      FManager(manager),
+      FNowText(std::move(nowText)) {}
+
+void TSyncControl::ReleaseSyncing() {
+    FWaitingForRunner = RunnerLockHeld && RunnerLockHeld();
+    if (!FWaitingForRunner) SetSyncing(false);
 }
 
-TSyncControl::TSyncControl(ISyncHost& host, TQuilletManager& manager, std::function<std::string()> nowText)
-    : FHost(host), FManager(manager), FNowText(std::move(nowText)) {}
+void TSyncControl::PollRunner() {
+    if (FRunning) return;
+    const bool held = RunnerLockHeld && RunnerLockHeld();
+    if (held) {
+        // A runner started elsewhere (by an earlier Orvelle) writes the files too.
+        if (!FWaitingForRunner) Log("a sync runner is still writing; calendar files stay read-only until it ends");
+        FWaitingForRunner = true;
+        SetSyncing(true);
+        return;
+    }
+    if (!FWaitingForRunner) return;
+    FWaitingForRunner = false;
+    SetSyncing(false);
+}
 
 std::string TSyncControl::RunnerPath() const {
     if (!FRunnerPath.empty()) return FRunnerPath;
@@ -91,41 +99,32 @@ void TSyncControl::StartSync() {
         if (!error.empty()) Log("Sync runner: " + error);
         FHost.CloseStatusWindow();
         FRunning = false;
-        SetSyncing(false);
+        ReleaseSyncing();
         return;
     }
     if (OnStarted) OnStarted();
 }
 
 void TSyncControl::ReportArrived(const std::string& bytes) {
-    SetSyncing(false);
-    const std::string text = bytes.substr(0, bytes.find('\0'));
-    Log(text);
-    const std::vector<std::string> lines = SplitReportLines(text);
-    std::string all, rest;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        all += lines[i] + "\r\n";
-        if (i > 0) rest += lines[i] + "\r\n";
-    }
+    ReleaseSyncing();
+    const platform::TReceivedReport report = platform::ReadReport(bytes);
+    Log(bytes.substr(0, bytes.find('\0')));
+    std::string all;
+    for (const auto& line : report.Lines) all += line + "\r\n";
     Log("Sync finished:" + all);
 
     ReloadGoogleCalendars();
 
-    if (lines.empty()) {
+    using EKind = platform::TReceivedReport::EKind;
+    if (report.Lines.empty()) {
         FHost.ShowBalloon("Sync completed", "No changes are found", false, 5000, false);
-    } else {
-        const std::string first = util::ToLower(lines[0]);
-        // A failed run first: its description may hold any word, "true" included.
-        if (first.rfind("execerror:", 0) == 0) {
-            FHost.ShowBalloon("Error", rest, true, 5000, true);
-        } else if (first.find("true") != std::string::npos) {
-            FHost.ShowBalloon("Sync completed", rest, false, 5000, false);
-        } else if (first.find("false") != std::string::npos) {
-            const std::string at = "Sync completed at " + (FNowText ? FNowText() : std::string());
-            FHost.SetTrayHint(rest.empty() ? at + " , no changes are found." : at + " " + rest);
-        } else if (first.find("error") != std::string::npos) {
-            FHost.ShowBalloon("Error", rest, true, 5000, true);
-        }
+    } else if (report.Kind == EKind::ExecError || report.Kind == EKind::Error) {
+        FHost.ShowBalloon("Error", report.Rest, true, 5000, true);
+    } else if (report.Kind == EKind::Updated) {
+        FHost.ShowBalloon("Sync completed", report.Rest, false, 5000, false);
+    } else if (report.Kind == EKind::NotUpdated) {
+        const std::string at = "Sync completed at " + (FNowText ? FNowText() : std::string());
+        FHost.SetTrayHint(report.Rest.empty() ? at + " , no changes are found." : at + " " + report.Rest);
     }
     if (FRunning) FHost.CloseStatusWindow();
     FRunning = false;

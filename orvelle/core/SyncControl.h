@@ -3,6 +3,7 @@
 // Synchronisation runs seen from the month window: when a run starts, what the runner is told, and
 // what the user is told when its report comes (or when the runner ends without one).
 #include "orvelle/core/QuilletManager.h"
+#include "platform/SyncReport.h"
 
 #include <cstdint>
 #include <functional>
@@ -60,6 +61,14 @@ public:
     // kConnectTimeoutMs after a start: a runner that never connected has failed.
     void ConnectTimedOut();
 
+    // Syncing stays set while a runner holds its lock, whatever became of its report: a runner that
+    // outlived its window, its connect time-out or an earlier Orvelle still writes the files. The
+    // GUI calls PollRunner while WaitingForRunner(), which clears Syncing once the lock is free.
+    void PollRunner();
+    bool WaitingForRunner() const { return FWaitingForRunner; }
+    // Whether a runner holds its lock now; the platform's lock unless a test replaces it.
+    std::function<bool()> RunnerLockHeld;
+
     bool Running() const { return FRunning; }
     bool RunnerHasConnected() const { return FConnected; }
     // Called after every start, so the GUI can arm the connect time-out.
@@ -70,6 +79,8 @@ private:
     // watchers could not see (a first download creates its file).
     void ReloadGoogleCalendars();
     void EndWithoutReport(const std::string& why);
+    // Ends Syncing now, or when the runner's lock is free.
+    void ReleaseSyncing();
 
     ISyncHost& FHost;
     TQuilletManager& FManager;
@@ -78,9 +89,10 @@ private:
     std::string FRunnerPath;
     bool FRunning = false;
     bool FConnected = false;
+    bool FWaitingForRunner = false;
 };
 
-// The report's lines: a line ends at CR LF, a lone CR or a lone LF; no empty line after a final break.
-ORVELLE_CORE_EXPORT std::vector<std::string> SplitReportLines(const std::string& text);
+// The report's lines (the report's one codec lives in the platform layer, which the runner shares).
+using platform::SplitReportLines;
 
 }  // namespace orvelle

@@ -41,12 +41,17 @@ TSyncController::TSyncController(QWidget& month, TDeskContext& context, TQuillet
     };
     FListener.OnReport = [this](const std::string& report) { FControl.ReportArrived(report); };
     FListener.OnLost = [this] { FControl.RunnerLost(); };
+    // Cheap (one flock try), and it also finds a runner an earlier Orvelle left running.
+    FRunnerTimer.setInterval(500);
+    connect(&FRunnerTimer, &QTimer::timeout, this, [this] { RunGuarded([this] { FControl.PollRunner(); }); });
+    FRunnerTimer.start();
 }
 
 TSyncController::~TSyncController() {
     // The runner goes on by itself; its report then finds nobody listening.
     FSyncTimer.stop();
     FConnectTimer.stop();
+    FRunnerTimer.stop();
 }
 
 void TSyncController::Start(std::uint64_t handle) {

@@ -61,6 +61,7 @@ private:
     TQtReportListener FListener;
     QTimer FSyncTimer;     // tmrSync
     QTimer FConnectTimer;  // the runner's time to connect to the channel
+    QTimer FRunnerTimer;   // watches the runner's lock, which Syncing follows
     std::unique_ptr<TSyncStatusForm> FStatus;
 };
 

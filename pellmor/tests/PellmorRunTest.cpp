@@ -1,10 +1,14 @@
 // The runner as Orvelle starts it: the real executable, a real callist.xml, the stand-in of the
 // service, and the report read from the report channel.
 #include "platform/InstanceLock.h"
+#include "quillet/iCalendar.h"
 #include "platform/ReportChannel.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <pugixml.hpp>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -157,6 +161,38 @@ protected:
         return window.Reports;
     }
     std::string Log() const { return ReadFile(home.Dir / "quilletlog.txt"); }
+    // A calendar's events at the service as "title start..end", sorted: a doubled event shows twice.
+    std::vector<std::string> ServiceEvents(const std::string& encodedId) {
+        std::string id = encodedId;
+        for (std::size_t at; (at = id.find("%40")) != std::string::npos;) id.replace(at, 3, "@");
+        pugi::xml_document doc;
+        doc.load_string(service.Admin("GET", "/admin/state").c_str());
+        std::vector<std::string> out;
+        for (pugi::xml_node c : doc.document_element().children("calendar"))
+            if (id == c.attribute("id").value())
+                for (pugi::xml_node e : c.children("event"))
+                    out.push_back(std::string(e.attribute("title").value()) + " " + e.attribute("start").value() + ".." +
+                                  e.attribute("end").value());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    // The same of a local file.
+    std::vector<std::string> FileEvents(const std::string& name) {
+        auto cal = quillet::iCalendar::Create();
+        cal->LoadFromFile(File(name));
+        std::vector<std::string> out;
+        auto utc = [](const quillet::Date_TimePtr& d) {
+            const quillet::DateFields f = quillet::SecondsToFields(quillet::ToSeconds(d->GetUTC()));
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02dZ", f.year, f.month, f.day, f.hour, f.minute,
+                          f.second);
+            return std::string(buf);
+        };
+        for (const auto& e : cal->Events())
+            out.push_back(e->Summary()->Value() + " " + utc(e->DTStart()) + ".." + utc(e->DTEnd()));
+        std::sort(out.begin(), out.end());
+        return out;
+    }
 
     FakeHome home;
     gservice::StandIn service;
@@ -199,6 +235,14 @@ TEST_F(PellmorRun, ReportsEveryCombinationOfChangesInListOrder) {
     reports = Run();
     ASSERT_EQ(1u, reports.size());
     EXPECT_EQ("True\r\nBoth synced successfully.\r\nDown(local) is updated.\r\nUp is uploaded successfully.", reports[0]);
+    // Both sides hold the same, once each.
+    const std::string remote = " 2027-03-01T09:00:00Z..2027-03-01T10:00:00Z", local = " 2027-03-10T09:00:00Z..2027-03-10T10:00:00Z";
+    const std::vector<std::string> bothWant{"Local both" + local, "Remote both 2" + remote, "Remote both" + remote};
+    EXPECT_EQ(bothWant, ServiceEvents(both));
+    EXPECT_EQ(bothWant, FileEvents("Both"));
+    EXPECT_EQ((std::vector<std::string>{"Remote down 2" + remote, "Remote down" + remote}), FileEvents("Down"));
+    EXPECT_EQ((std::vector<std::string>{"Local up" + local}), ServiceEvents(up));
+    EXPECT_EQ(std::string::npos, ReadFile(File("Up")).find("X-VOD-ISMODIFIED"));
 
     // Uploads only: "False" with its lines; then nothing at all: "False" alone.
     service.Admin("POST", "/admin/clock", {{"advance", "60"}});
@@ -210,6 +254,16 @@ TEST_F(PellmorRun, ReportsEveryCombinationOfChangesInListOrder) {
     reports = Run();
     ASSERT_EQ(1u, reports.size());
     EXPECT_EQ("False", reports[0]);
+
+    // A file cut in the middle of an event: nothing goes at the service, the report says why.
+    const std::string text = ReadFile(File("Down"));
+    WriteFile(File("Down"), text.substr(0, text.find("SUMMARY:Remote down 2")) + "DTSTART:x\r\n");
+    service.Admin("POST", "/admin/clock", {{"advance", "60"}});
+    reports = Run();
+    ASSERT_EQ(1u, reports.size());
+    EXPECT_NE(std::string::npos, reports[0].find("\r\nDown needs attention: the file did not read cleanly")) << reports[0];
+    EXPECT_EQ((std::vector<std::string>{"Remote down 2" + remote, "Remote down" + remote}), ServiceEvents(down));
+    EXPECT_EQ((std::vector<std::string>{"Remote down 2" + remote, "Remote down" + remote}), FileEvents("Down"));
 }
 
 TEST_F(PellmorRun, SeveralPrivateCalendarsUseTheLastAccountAndPublicOnesNone) {

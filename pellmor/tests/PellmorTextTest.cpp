@@ -1,9 +1,10 @@
 #include "pellmor/CommandLine.h"
-#include "pellmor/SyncReport.h"
+#include "platform/SyncReport.h"
 
 #include <gtest/gtest.h>
 
 using namespace pellmor;
+using namespace platform;
 
 TEST(PellmorCommandLine, ThePartsAreFoundAtTheAccessCode) {
     struct Case {
@@ -50,5 +51,10 @@ TEST(PellmorReport, OneLinePerCalendarThatChangedOrFailed) {
     EXPECT_EQ("False\r\nUp is uploaded successfully.\r\nBroken sync error:x;",
               BuildReport({{"Up", "", false, true}, {"Broken", "x", true, true}, {"Quiet", "", false, false}}));
     EXPECT_EQ("False", BuildReport({}));
+    // What the user must know of a calendar comes after its outcome, one line each.
+    TCalendarOutcome damaged{"Work", "", true, false, "the file did not\r\nread cleanly", {"Lunch (kept in a)", "Gym"}};
+    EXPECT_EQ("True\r\nWork(local) is updated.\r\nWork needs attention: the file did notread cleanly;"
+              "\r\nWork conflict: Lunch (kept in a);\r\nWork conflict: Gym;",
+              BuildReport({damaged}));
     EXPECT_EQ("execError:no list here", ExecErrorReport("no list\r\n here"));
 }

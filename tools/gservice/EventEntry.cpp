@@ -166,6 +166,16 @@ bool ReadEventEntry(pugi::xml_node entry, ServiceEvent& e, std::string& error) {
     return true;
 }
 
+bool OriginalStart(pugi::xml_node original, std::string& out) {
+    std::string text;
+    bool dateOnly = false;
+    if (!NormaliseTime(Child(original, kGdNs, "when").attribute("startTime").value(), text, dateOnly)) return false;
+    out.clear();
+    for (char c : text)
+        if (c != '-' && c != ':') out += c;
+    return true;
+}
+
 std::string EntryIdSegment(pugi::xml_node entry) {
     const std::string id = Child(entry, kAtomNs, "id").text().get();
     return id.substr(id.rfind('/') + 1);

@@ -20,6 +20,9 @@ pugi::xml_node AppendEventEntry(pugi::xml_node parent, const ServiceCalendar& c,
 // reminders, status, transparency, extended properties) into `e`; false with a message when the entry is unusable.
 bool ReadEventEntry(pugi::xml_node entry, ServiceEvent& e, std::string& error);
 
+// The instance a gd:originalEvent names, as the id of an override ends: 20090501T100000Z or 20090501.
+bool OriginalStart(pugi::xml_node original, std::string& out);
+
 // The last segment of the entry's Atom id; empty when there is none.
 std::string EntryIdSegment(pugi::xml_node entry);
 

@@ -273,6 +273,10 @@ void ServiceServer::EventFeed(const httplib::Request& req, httplib::Response& re
         if (req.has_param("start-max") && !ParseAtomTime(req.get_param_value("start-max"), max))
             return Refuse(res, 400, "Invalid start-max");
     }
+    // Only the events changed at or after this time (a client that wants to know what changed since).
+    std::int64_t updatedMin = INT64_MIN;
+    if (req.has_param("updated-min") && !ParseAtomTime(req.get_param_value("updated-min"), updatedMin))
+        return Refuse(res, 400, "Invalid updated-min");
     pugi::xml_document doc;
     pugi::xml_node feed;
     StartFeed(doc, feed, EventFeedUrl(*c, visibility), c->Title, c->Updated);
@@ -284,6 +288,7 @@ void ServiceServer::EventFeed(const httplib::Request& req, httplib::Response& re
     for (const ServiceEvent& e : c->Events) {
         if (count >= maxResults) break;
         if (windowed && !InWindow(e, min, max)) continue;
+        if (e.Updated < updatedMin) continue;
         AppendEventEntry(feed, *c, e, visibility);
         ++count;
     }
@@ -334,6 +339,21 @@ void ServiceServer::Batch(const httplib::Request& req, httplib::Response& res) {
                 continue;
             }
             e.Id = FState.NewEventId();
+            // A changed occurrence of a series: the id names the series and the start it replaces.
+            if (const pugi::xml_node original = Child(entry, kGdNs, "originalEvent")) {
+                std::string start;
+                if (!OriginalStart(original, start) || !c->FindEvent(original.attribute("id").value())) {
+                    bare(400, "Bad Request", {});
+                    continue;
+                }
+                e.OriginalEvent = original.attribute("id").value();
+                e.OriginalStart = start;
+                e.Id = e.OriginalEvent + "_" + start;
+                if (c->FindEvent(e.Id)) {
+                    bare(409, "Conflict", e.Id);
+                    continue;
+                }
+            }
             e.Created = e.Updated = c->Updated = FState.Clock().Tick();
             c->Events.push_back(e);
             AppendBatchResult(AppendEventEntry(feed, *c, e, "private"), batchId, operation, 201, "Created");

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "ServiceFixture.h"
+#include "vantrel/ProxySetting.h"
 #include "vantrel/Base64.h"
 #include "vantrel/Errors.h"
 #include "vantrel/Request.h"
@@ -113,6 +114,24 @@ TEST_F(Proxies, WrongProxyCredentialsAndLowerCaseTrue) {
     const std::string id = service.AddCalendar("alice@example.com", "Open", true);
     request.Execute(METHOD_GET, Url("/calendar/feeds/" + gservice::StandIn::Encode(id) + "/public/full"));
     EXPECT_TRUE(proxy.Requests().empty());
+}
+
+// The program's choice, given as a value, wins over the settings file; without one the file serves.
+TEST_F(Proxies, AChoiceGivenAsAValueWinsOverTheSettingsFile) {
+    gservice::StandIn proxy = gservice::StandIn::Proxy();
+    WriteSettings(false, false, "127.0.0.1", std::to_string(proxy.Port()), "", "");
+    const std::string id = service.AddCalendar("alice@example.com", "Open", true);
+    const std::string url = Url("/calendar/feeds/" + gservice::StandIn::Encode(id) + "/public/full");
+    vantrel::ProxySetting choice;
+    choice.SetUseProxy(true);
+    choice.SetProxyServer("127.0.0.1");
+    choice.SetProxyPort(std::to_string(proxy.Port()));
+    vantrel::SetProxyChoice(choice);
+    Request().Execute(METHOD_GET, url);
+    vantrel::ClearProxyChoice();
+    EXPECT_EQ(1u, proxy.Requests().size());
+    Request().Execute(METHOD_GET, url);
+    EXPECT_EQ(1u, proxy.Requests().size());
 }
 
 TEST_F(Proxies, TheSystemProxyWinsAndGetsNoCredentialsOfTheNamedOne) {

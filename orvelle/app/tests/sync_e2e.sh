@@ -62,7 +62,7 @@ menu_sync() {  # right-click the month window and pick "Sync with Google Calenda
   eval "$(xdotool getwindowgeometry --shell "$win")"
   xdotool mousemove $((X + 40)) $((Y + 30)) click 3
   sleep 0.6
-  xdotool key Down Down Down Down Return  # Goto today, Goto, New event..., Sync with Google Calendar
+  xdotool key Down Down Down Down Down Return  # Goto today, Goto, New event..., Calendar browser..., Sync with Google Calendar
 }
 set_setting() {  # set_setting ELEMENT VALUE
   sed -i "s|<$1>[^<]*</$1>|<$1>$2</$1>|; s|<$1 */>|<$1>$2</$1>|" "$work/data/Setting.xml"

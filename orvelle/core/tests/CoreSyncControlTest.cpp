@@ -10,6 +10,7 @@
 #include <fstream>
 
 using namespace orvelle;
+using testenv::ReadFile;
 using testenv::WriteFile;
 
 namespace {
@@ -82,6 +83,7 @@ protected:
             C = std::make_unique<TSyncControl>(H, *M, [] { return std::string("12/09/2024 14:05:07"); });
             C->SetHandle(62914561);
             C->SetRunnerPath("/opt/orvelle/pellmor");
+            C->RunnerLockHeld = [this] { return RunnerHeld; };
         }
         return *C;
     }
@@ -105,6 +107,7 @@ protected:
     Host H;
     std::unique_ptr<TQuilletManager> M;
     std::unique_ptr<TSyncControl> C;
+    bool RunnerHeld = false;  // whether a runner holds its lock
 };
 
 TEST_F(SyncControlTest, ARunStartsWithTheWindowShownAndThePasswordOnStandardInput) {
@@ -300,6 +303,57 @@ TEST_F(SyncControlTest, AReportReloadsEveryGoogleCalendarFileAndNothingIsSavedOv
     std::sort(seen.begin(), seen.end());
     EXPECT_EQ((std::vector<std::string>{"Downloaded", "From the service", "Local"}), seen);
     EXPECT_NO_THROW(M->SaveCalendar(M->Calendar(1)));
+}
+
+// Saves wait for the runner's lock, not for its report or a time-out: a runner that reported (or
+// never connected) but still writes keeps the Google files read-only until it lets go.
+TEST_F(SyncControlTest, SavesWaitForTheRunnersLockNotForItsReport) {
+    const std::string work = AddCal("Work", "GooglePublic");
+    const std::string before = ReadFile(work);
+    auto trySave = [&] {
+        M->Calendar(0)->Events().Item(1)->Summary()->SetValue("Edited here");
+        try {
+            M->SaveCalendar(M->Calendar(0));
+            return true;
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(kSyncingMessage), e.what());
+            return false;
+        }
+    };
+    const struct {
+        const char* Name;
+        void (*End)(TSyncControl&);
+    } ends[] = {{"report", [](TSyncControl& c) { c.ReportArrived("False"); }},
+                {"never connected", [](TSyncControl& c) { c.ConnectTimedOut(); }},
+                {"connection lost", [](TSyncControl& c) { c.RunnerConnected(), c.RunnerLost(); }}};
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.Name);
+        Start();
+        RunnerHeld = true;
+        end.End(*C);
+        EXPECT_FALSE(C->Running());
+        EXPECT_TRUE(Syncing());
+        EXPECT_TRUE(C->WaitingForRunner());
+        EXPECT_FALSE(trySave());
+        EXPECT_EQ(before, ReadFile(work));
+        C->PollRunner();  // still held
+        EXPECT_TRUE(Syncing());
+        RunnerHeld = false;
+        C->PollRunner();
+        EXPECT_FALSE(Syncing());
+        EXPECT_TRUE(trySave());
+        EXPECT_NE(std::string::npos, ReadFile(work).find("SUMMARY:Edited here"));
+        WriteFile(work, before);
+        M->ReloadCalendars({0});
+    }
+    // A runner of an earlier Orvelle, found at the first poll, holds the files too.
+    RunnerHeld = true;
+    C->PollRunner();
+    EXPECT_TRUE(Syncing());
+    EXPECT_FALSE(trySave());
+    RunnerHeld = false;
+    C->PollRunner();
+    EXPECT_FALSE(Syncing());
 }
 
 TEST(SyncControlText, TimerIntervalAndReportLines) {
