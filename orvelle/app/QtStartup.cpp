@@ -1,11 +1,14 @@
 #include "orvelle/app/QtStartup.h"
 
 #include "orvelle/core/GUITool.h"
+#include "orvelle/core/SyncFlags.h"
+#include "orvelle/core/callist.h"
 #include "orvelle/core/Setting.h"
 #include "orvelle/desk/AppointmentForm.h"
 #include "orvelle/desk/CalendarForm.h"
 #include "orvelle/desk/TaskForm.h"
 #include "orvelle/desk/X11Desktop.h"
+#include "orvelle/dialogs/CalWizardOpener.h"
 #include "orvelle/dialogs/EditorOpener.h"
 #include "orvelle/qt/QtMessageBox.h"
 #include "orvelle/qt/QtSoundPlayer.h"
@@ -28,6 +31,33 @@ void ShowErrorSoon(const std::string& message) {
     }
     QTimer::singleShot(0, qApp, [message] { ShowErrorMessage(message); });
 }
+
+namespace {
+
+// What the calendar wizard and the calendar list dialog work with: this run's list, folders,
+// account and sync state.
+TCalendarDialogContext CalendarDialogContext(TQuilletManager* manager) {
+    TGUITools* tools = GUITools();
+    TCalendarDialogContext c;
+    c.List = &CalendarListDocument();
+    c.Manager = manager;
+    c.DataFolder = tools->DataFolder();
+    c.DocumentFolder = tools->DocumentFolder();
+    c.ReadAccount = [tools](std::string& user, std::string& password) { tools->ReadAccount(user, password); };
+    c.WriteAccount = [tools](const std::string& user, const std::string& password) {
+        return tools->WriteAccount(user, password);
+    };
+    c.SignedIn = [](const std::string& user, const std::string& password) {
+        AccountUser() = user;
+        AccountPassword() = password;
+    };
+    c.SyncRunning = [] { return Syncing(); };
+    c.SaveList = [] { SaveCalendarList(); };
+    c.Log = [tools](const std::string& line) { tools->Log(line); };
+    return c;
+}
+
+}  // namespace
 
 TQtStartup::TQtStartup() = default;
 TQtStartup::~TQtStartup() { DestroyWindows(); }
@@ -55,6 +85,14 @@ TDeskWindow* TQtStartup::CreateCalendarForm() {
     };
     FContext->OpenTodoEditor = [this](const TEditRequest& request) {
         return OpenTodoEditor(*FContext, request, nullptr);
+    };
+    FContext->AddCalendar = [this] {
+        TCalendarDialogContext dialogs = CalendarDialogContext(FContext->Manager);
+        OpenCalendarWizard(dialogs);
+    };
+    FContext->ManageCalendars = [this] {
+        TCalendarDialogContext dialogs = CalendarDialogContext(FContext->Manager);
+        OpenCalendarManager(dialogs);
     };
     FSound = std::make_unique<TQtSoundPlayer>();
     FCalendarForm = new TCalendarForm(*FContext, FSound.get());

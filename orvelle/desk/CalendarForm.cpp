@@ -126,7 +126,13 @@ TCalendarForm::TCalendarForm(TDeskContext& context, ISoundPlayer* sound, TQuille
     connect(&FChimeTimer, &QTimer::timeout, this, [this] { RunGuarded([this] { ChimeTick(); }); });
     FChimeTimer.start();
 
-    if (FFirstRun) GUITools()->Log("First run: starting with the installed calendars (the calendar wizard is not available yet)");
+    // The first start offers the calendar wizard once the windows are up.
+    if (FFirstRun)
+        QTimer::singleShot(0, this, [this] {
+            RunGuarded([this] {
+                if (Context().AddCalendar) Context().AddCalendar();
+            });
+        });
 }
 
 TCalendarForm::~TCalendarForm() {
