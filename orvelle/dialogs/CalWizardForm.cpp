@@ -117,7 +117,8 @@ TCalWizardForm::TCalWizardForm(TCalendarDialogContext& context, QWidget* parent)
                           BuildPublicPage(), BuildExportAccountPage(), BuildExportTargetPage()})
         FPages->addWidget(page);
     auto* body = new QVBoxLayout;
-    body->setContentsMargins(16, 8, 16, 4);
+    body->setContentsMargins(16, 8, 16, 6);
+    body->setSpacing(6);
     body->addWidget(FPages, 1);
     FWait = new QLabel(kWaitText);
     FWait->setObjectName("pnlWait");

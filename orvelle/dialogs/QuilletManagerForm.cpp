@@ -48,13 +48,13 @@ std::uint32_t FromQColor(const QColor& c) {
            (static_cast<std::uint32_t>(c.blue()) << 16);
 }
 
-QIcon Swatch(std::uint32_t bgr, int size = 12) {
-    QPixmap p(size, size);
+QIcon Swatch(std::uint32_t bgr, int width = 12, int height = 12) {
+    QPixmap p(width, height);
     p.fill(Qt::transparent);
     QPainter painter(&p);
     painter.setPen(QColor(0, 0, 0, 120));
     painter.setBrush(ToQColor(bgr));
-    painter.drawRect(0, 0, size - 1, size - 1);
+    painter.drawRect(0, 0, width - 1, height - 1);
     return QIcon(p);
 }
 
@@ -116,7 +116,7 @@ TQuilletManagerForm::TQuilletManagerForm(TCalendarDialogContext& context, QWidge
         QMenu palette(this);
         for (const char* text : kCustomColors) {
             const std::uint32_t value = RgbTextToCalendarColor(text);
-            palette.addAction(Swatch(value, 14), ToQString(CalendarColorToRgbText(value)))->setData(value);
+            palette.addAction(Swatch(value, 14, 14), ToQString(CalendarColorToRgbText(value)))->setData(value);
         }
         palette.addSeparator();
         QAction* other = palette.addAction("&Other...");
@@ -149,8 +149,9 @@ TQuilletManagerForm::TQuilletManagerForm(TCalendarDialogContext& context, QWidge
     FTree->setRootIsDecorated(false);
     FTree->setSelectionBehavior(QAbstractItemView::SelectRows);
     FTree->header()->setSectionsMovable(true);
-    FTree->header()->resizeSection(0, 250);
-    FTree->header()->resizeSection(1, 100);
+    // Both columns fit the dialog's width, so "Google personal calendar" is read whole.
+    FTree->header()->resizeSection(0, 196);
+    FTree->header()->resizeSection(1, 140);
     root->addWidget(FTree, 1);
     auto* side = new QHBoxLayout;
     btnNew = new QPushButton("&New...");
@@ -270,10 +271,13 @@ void TQuilletManagerForm::ShowCalendarProperties() {
         edtPath->setText(ToQString("Path:" + cal.LocalPath()));
         edtLink->setText(ToQString(LinkText(cal)));
         edtModified->setText(ToQString("Last modified:" + FileModifiedText(cal.LocalPath())));
-        for (QLineEdit* e : {edtPath, edtLink, edtModified}) e->setCursorPosition(0);
+        for (QLineEdit* e : {edtPath, edtLink, edtModified}) {
+            e->setCursorPosition(0);
+            e->setToolTip(e->text());  // a long path or link is read whole here
+        }
         const QColor c = ToQColor(cal.CalendarColor());
-        btnColor->setIcon(Swatch(cal.CalendarColor(), 40));
-        btnColor->setIconSize(QSize(48, 14));
+        btnColor->setIcon(Swatch(cal.CalendarColor(), 44, 12));
+        btnColor->setIconSize(QSize(44, 12));
         btnColor->setToolTip(c.name());
     } else {
         for (QLineEdit* e : {edtPath, edtLink, edtModified}) e->clear();

@@ -84,7 +84,9 @@ shot wizard-local
 xdotool key Return  # Finish
 check "Finish closes the wizard" wait_no_window '^Add Calendar$' 50
 check "the calendar is in callist.xml" wait_until 50 listed
-check "it is listed as a local calendar named Trip" grep -qE "<Cal Name=\"Trip\" LocalPath=\"$ics\".*CalendarType=\"Local\"" "$work/data/callist.xml"
+entry=$(grep -F "LocalPath=\"$ics\"" "$work/data/callist.xml")
+check "it is listed as a local calendar named Trip" \
+  test -n "$(grep -F 'Name="Trip"' <<<"$entry" | grep -F 'CalendarType="Local"' | grep -F 'IsActive="True"')"
 check "the file is left as it was" grep -q 'SUMMARY:E2E Lisbon trip' "$ics"
 park_mouse
 shot added
