@@ -5,6 +5,7 @@
 #include "orvelle/dialogs/PublicCalFrame.h"
 #include "quillet/iCalendar.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -79,6 +80,18 @@ TEST_F(CalWizardTest, EachRouteEnablesItsOwnPagesAndButtons) {
     Click("btnNext");
     EXPECT_EQ(Messages.back(), "File does not exist");
     EXPECT_EQ(w.ActivePage(), TCalWizardForm::pgExportFile);
+}
+
+TEST_F(CalWizardTest, VisibleTextsAreSpelledRight) {
+    TCalWizardForm& w = Open();
+    QStringList texts;
+    for (QLabel* l : w.findChildren<QLabel*>()) texts << l->text();
+    for (QAbstractButton* b : w.findChildren<QAbstractButton*>()) texts << b->text();
+    const QString all = texts.join('\n');
+    for (const char* typo : {"exisiting", "Goolge", "seleced", "occured", "can to be"})
+        EXPECT_FALSE(all.contains(typo)) << typo;
+    EXPECT_TRUE(all.contains("Select an existing calendar file to export to Google Calendar"));
+    EXPECT_TRUE(all.contains("Export to an existing Google calendar"));
 }
 
 TEST_F(CalWizardTest, LocalRouteAddsAnExistingFileOrCreatesANewOne) {
