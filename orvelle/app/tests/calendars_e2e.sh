@@ -14,17 +14,9 @@ for tool in Xvfb openbox xcompmgr xdotool xwininfo import md5sum; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup installs it)"; exit 77; }
 done
 
-work=$(mktemp -d /tmp/orvelle-cal-e2e-XXXXXX)
-mkdir -p "$work/home" "$work/data" "$work/run" "$work/cal"
-chmod 700 "$work/run"
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run ORVELLE_DATA_DIR=$work/data
-unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_DOCUMENTS_DIR WAYLAND_DISPLAY QT_QPA_PLATFORM
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-  stop_virtual_desktop
-  rm -rf "$work"
-}
-trap cleanup EXIT
+use_private_home orvelle-cal-e2e
+mkdir -p "$work/cal"
+trap 'stop_orvelle; stop_virtual_desktop; rm -rf "$work"' EXIT
 
 shot() {  # shot NAME: the screen, kept when a shot folder was given
   [ -n "$shots" ] && import -window root "$shots/$1.png" 2>/dev/null

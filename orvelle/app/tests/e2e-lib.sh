@@ -46,3 +46,10 @@ stop_orvelle() {
   wait "$pid" 2>/dev/null
   pid=
 }
+use_private_home() {  # use_private_home PREFIX: a scratch folder as home, runtime and data folder
+  work=$(mktemp -d "/tmp/$1-XXXXXX")
+  mkdir -p "$work/home" "$work/data" "$work/run"
+  chmod 700 "$work/run"
+  export HOME=$work/home XDG_RUNTIME_DIR=$work/run ORVELLE_DATA_DIR=$work/data
+  unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_DOCUMENTS_DIR WAYLAND_DISPLAY QT_QPA_PLATFORM
+}

@@ -4,12 +4,16 @@
 #include "testsupport/TempDir.h"
 #include "orvelle/core/callist.h"
 #include "orvelle/dialogs/CalWizardContext.h"
+#include "orvelle/dialogs/CalWizardForm.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPushButton>
+#include <QRadioButton>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -103,6 +107,32 @@ protected:
     bool Syncing = false;
     int Saves = 0;
     std::vector<std::string> Messages;
+};
+
+// A wizard on the test's list, its messages collected; `option` is chosen on the first page and
+// Next pressed.
+class WizardTest : public CalendarDialogTest {
+protected:
+    orvelle::TCalWizardForm& Open(const char* option = nullptr) {
+        Ctx = Context();
+        Wizard = std::make_unique<orvelle::TCalWizardForm>(Ctx);
+        Wizard->ShowMessage = [this](const std::string& text, bool) { Messages.push_back(text); };
+        if (option) {
+            Find<QRadioButton>(option)->setChecked(true);
+            Click("btnNext");
+        }
+        return *Wizard;
+    }
+    template <typename T = QWidget>
+    T* Find(const char* name) {
+        T* w = Wizard->findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    void Click(const char* name) { Find<QPushButton>(name)->click(); }
+
+    orvelle::TCalendarDialogContext Ctx;
+    std::unique_ptr<orvelle::TCalWizardForm> Wizard;
 };
 
 }  // namespace caltest

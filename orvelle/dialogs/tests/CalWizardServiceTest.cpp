@@ -21,10 +21,10 @@ namespace {
 
 const char* kFeast = "<title>Feast</title><gd:when startTime='2027-03-01' endTime='2027-03-02'/>";
 
-class CalWizardServiceTest : public caltest::CalendarDialogTest {
+class CalWizardServiceTest : public caltest::WizardTest {
 protected:
     void SetUp() override {
-        CalendarDialogTest::SetUp();
+        WizardTest::SetUp();
         setenv("VANTREL_SERVICE_URL", Service.BaseUrl().c_str(), 1);
         setenv("VANTREL_LOGIN_URL", Service.BaseUrl().c_str(), 1);
         setenv("VANTREL_TIMEOUT_MS", "5000", 1);
@@ -36,7 +36,7 @@ protected:
     void TearDown() override {
         for (const char* name : {"VANTREL_SERVICE_URL", "VANTREL_LOGIN_URL", "VANTREL_TIMEOUT_MS", "VANTREL_RETRY_TIMEOUT_MS"})
             unsetenv(name);
-        CalendarDialogTest::TearDown();
+        WizardTest::TearDown();
     }
     std::string AddCalendar(const std::string& title, const std::map<std::string, std::string>& more = {}) {
         auto params = more;
@@ -44,23 +44,6 @@ protected:
         params["title"] = title;
         return Service.Admin("POST", "/admin/calendars", params);
     }
-    TCalWizardForm& Open(const char* option = nullptr) {
-        Ctx = Context();
-        Wizard = std::make_unique<TCalWizardForm>(Ctx);
-        Wizard->ShowMessage = [this](const std::string& text, bool) { Messages.push_back(text); };
-        if (option) {
-            Find<QRadioButton>(option)->setChecked(true);
-            Click("btnNext");
-        }
-        return *Wizard;
-    }
-    template <typename T = QWidget>
-    T* Find(const char* name) {
-        T* w = Wizard->findChild<T*>(name);
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    void Click(const char* name) { Find<QPushButton>(name)->click(); }
     // Clicks and waits until the service call it started has come back.
     void ClickAndWait(const char* name) {
         Click(name);
@@ -80,8 +63,6 @@ protected:
     }
 
     StandIn Service;
-    TCalendarDialogContext Ctx;
-    std::unique_ptr<TCalWizardForm> Wizard;
 };
 
 TEST_F(CalWizardServiceTest, PersonalRouteDownloadsTheTickedCalendarsWithTheSignedInAccount) {

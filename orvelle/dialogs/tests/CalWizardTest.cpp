@@ -18,21 +18,8 @@ using namespace orvelle;
 
 namespace {
 
-class CalWizardTest : public caltest::CalendarDialogTest {
+class CalWizardTest : public caltest::WizardTest {
 protected:
-    TCalWizardForm& Open() {
-        Ctx = Context();
-        Wizard = std::make_unique<TCalWizardForm>(Ctx);
-        Wizard->ShowMessage = [this](const std::string& text, bool) { Messages.push_back(text); };
-        return *Wizard;
-    }
-    template <typename T = QWidget>
-    T* Find(const char* name) {
-        T* w = Wizard->findChild<T*>(name);
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    void Click(const char* name) { Find<QPushButton>(name)->click(); }
     std::vector<int> EnabledPages() const {
         std::vector<int> pages;
         for (int p = 0; p < TCalWizardForm::kPageCount; ++p)
@@ -40,9 +27,6 @@ protected:
         return pages;
     }
     bool Shown(const char* name) { return Find(name)->isVisibleTo(Wizard.get()); }
-
-    TCalendarDialogContext Ctx;
-    std::unique_ptr<TCalWizardForm> Wizard;
 };
 
 TEST_F(CalWizardTest, EachRouteEnablesItsOwnPagesAndButtons) {
@@ -50,8 +34,7 @@ TEST_F(CalWizardTest, EachRouteEnablesItsOwnPagesAndButtons) {
         const char* Option;
         std::vector<int> Pages;
         int First;
-        bool Finish;
-    } routes[] = {{"rbLocal", {0, 1}, 1, true}, {"rbPersonal", {0, 3}, 3, true}, {"rbPublic", {0, 4}, 4, true}};
+    } routes[] = {{"rbLocal", {0, 1}, 1}, {"rbPersonal", {0, 3}, 3}, {"rbPublic", {0, 4}, 4}};
     for (const auto& r : routes) {
         TCalWizardForm& w = Open();
         EXPECT_EQ(w.windowTitle(), "Add Calendar");
@@ -120,7 +103,9 @@ TEST_F(CalWizardTest, LocalRouteAddsAnExistingFileOrCreatesANewOne) {
         EXPECT_EQ(cal.CalendarType(), "Local");
         EXPECT_FALSE(cal.IsReadOnly());
         EXPECT_NE(cal.CalendarColor(), 16777215u);
-        if (c.Created) EXPECT_NO_THROW(quillet::iCalendar::Create()->LoadFromFile(c.File)) << c.File;
+        if (c.Created) {
+            EXPECT_NO_THROW(quillet::iCalendar::Create()->LoadFromFile(c.File)) << c.File;
+        }
     }
     EXPECT_EQ(caltest::ReadFile(docs + "Work.ICS"), "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nEND:VCALENDAR\r\n");
 
