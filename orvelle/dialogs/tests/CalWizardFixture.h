@@ -32,6 +32,14 @@ inline void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// A named control of a dialog; a test failure when there is none.
+template <typename T = QWidget>
+T* Child(QObject* dialog, const char* name) {
+    T* w = dialog->findChild<T*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
 // Lets queued work run until `done` holds or the time is up.
 inline bool WaitFor(const std::function<bool()>& done, int ms = 15000) {
     QElapsedTimer t;
@@ -125,9 +133,7 @@ protected:
     }
     template <typename T = QWidget>
     T* Find(const char* name) {
-        T* w = Wizard->findChild<T*>(name);
-        EXPECT_NE(w, nullptr) << name;
-        return w;
+        return Child<T>(Wizard.get(), name);
     }
     void Click(const char* name) { Find<QPushButton>(name)->click(); }
 

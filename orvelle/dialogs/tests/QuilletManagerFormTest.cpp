@@ -41,9 +41,7 @@ protected:
     }
     template <typename T = QWidget>
     T* Find(const char* name) {
-        T* w = Form->findChild<T*>(name);
-        EXPECT_NE(w, nullptr) << name;
-        return w;
+        return caltest::Child<T>(Form.get(), name);
     }
     QString Line(const char* name) { return Find<QLineEdit>(name)->text(); }
     std::vector<std::string> Names(TXMLCalListType list) {
