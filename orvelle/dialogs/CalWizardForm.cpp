@@ -590,6 +590,7 @@ void TCalWizardForm::FillPersonalList() {
     }
     block.unblock();
     UpdatePersonalFinish();
+    lstCalendars->setFocus();
 }
 
 void TCalWizardForm::UpdatePersonalFinish() {

@@ -229,6 +229,7 @@ TEST_F(CalWizardServiceTest, ExportRouteTurnsTheListedFileIntoTheNewGoogleCalend
     EXPECT_EQ(Find<QLineEdit>("edtExportAccount")->text(), "alice@example.com");
     ClickAndWait("btnNext");
     ASSERT_EQ(w.ActivePage(), TCalWizardForm::pgExportTarget);
+    Find<QLineEdit>("edtExportAccount")->setText("mallory@example.com");  // not the account signed in with
     auto* targets = Find<QComboBox>("cbCalendars");
     ASSERT_EQ(targets->count(), 2);
     EXPECT_EQ(targets->itemText(1), "Listed (already exists)");
