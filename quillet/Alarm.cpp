@@ -4,6 +4,7 @@
 #include "quillet/Event.h"
 #include "quillet/LibraryError.h"
 #include "quillet/LoadWarning.h"
+#include "quillet/internal/PropertyTable.h"
 #include "quillet/internal/PropertyText.h"
 #include "quillet/Todo.h"
 
@@ -60,7 +61,8 @@ void Alarm::TryParse(const ContentLineRange& lines) {
         std::string_view raw = RawOf(e);
         while (!raw.empty() && raw.back() == ' ') raw.remove_suffix(1);
         const int line = e.Line;
-        const bool trigger = e.Name == "TRIGGER";
+        const PropertyId prop = PropertyIdOf(e.Name);
+        const bool trigger = prop == PropertyId::Trigger;
         if (trigger && triggerRead_) {
             // One trigger an alarm: a second is kept as written, its value and parameters together.
             ReadScope::Warn(line, e.Name, "a second TRIGGER of one alarm is kept as read");
@@ -69,12 +71,12 @@ void Alarm::TryParse(const ContentLineRange& lines) {
         }
         bool read = ReadOrKeep(e, xprop_, [&] {
             int action = -1;
-            if (e.Name == "ACTION" && (action = IndexInList(kActionList, ToUpper(raw))) != -1) {
+            if (prop == PropertyId::Action && (action = IndexInList(kActionList, ToUpper(raw))) != -1) {
                 action_ = action;
                 actionParams_ = e.Params;
-            } else if (e.Name == "DESCRIPTION") {
+            } else if (prop == PropertyId::Description) {
                 ReadText(description_, e);
-            } else if (e.Name == "SUMMARY") {
+            } else if (prop == PropertyId::Summary) {
                 ReadText(summary_, e);
             } else if (trigger) {
                 // Value and parameters come from the same line, and only once it has been read.
@@ -93,16 +95,16 @@ void Alarm::TryParse(const ContentLineRange& lines) {
                 }
                 relatedEnd_ = relatedEnd;
                 triggerRead_ = true;
-            } else if (e.Name == "DURATION") {
+            } else if (prop == PropertyId::Duration) {
                 auto d = std::make_shared<quillet::Duration>();
                 d->Reset();
                 d->TryParse(raw);
                 duration_ = std::move(d);
-            } else if (e.Name == "ATTENDEE") {
+            } else if (prop == PropertyId::Attendee) {
                 attendee_.Add(std::string(raw))->SetParams(e.Params);
-            } else if (e.Name == "REPEAT") {
+            } else if (prop == PropertyId::Repeat) {
                 repeat_ = ParseInteger(raw);
-            } else if (e.Name == "ATTACH") {
+            } else if (prop == PropertyId::Attach) {
                 Attach()->SetValue(std::string(raw));
                 attach_->SetParams(e.Params);
             } else {
@@ -114,31 +116,35 @@ void Alarm::TryParse(const ContentLineRange& lines) {
     if (badTrigger >= 0) {
         // An alarm that cannot say when it rings is of no use; its owner keeps it as written.
         LibraryError err(kErrFormat, "Alarm", "Invalid Alarm format");
-        err.SetLocation(ReadScope::File(), badTrigger, "TRIGGER");
+        err.SetLocation(ReadScope::File(), badTrigger, std::string(NameOf(PropertyId::Trigger)));
         throw err;
     }
 }
 
 std::string Alarm::ToString() const {
+    using P = PropertyId;
+    const std::string trigger(NameOf(P::Trigger));
     std::vector<std::string> lines;
     if (action_ != -1) {
         if (action_ < -1 || action_ > eSMS) ThrowSubscript("Alarm");
-        lines.push_back("ACTION" + actionParams_ + ":" + ItemInList(kActionList, action_));
+        lines.push_back(std::string(NameOf(P::Action)) + actionParams_ + ":" + ItemInList(kActionList, action_));
     }
-    if (description_) WriteText(lines, "DESCRIPTION", *description_);
+    if (description_) WriteText(lines, NameOf(P::Description), *description_);
     if (HasAbsoluteTrigger()) {
-        lines.push_back("TRIGGER;VALUE=DATE-TIME" + triggerParams_ + ":" +
-                        FormatBasicDateTime(SecondsToFields(triggerTime_->ValueSeconds())) + "Z");
+        // An absolute trigger is a UTC time; one read floating is written back as read.
+        const std::string at = triggerTime_->IsFloating() ? triggerTime_->ValueText()
+                                                          : FormatBasicDateTime(SecondsToFields(triggerTime_->ValueSeconds())) + "Z";
+        lines.push_back(trigger + ";VALUE=DATE-TIME" + triggerParams_ + ":" + at);
     } else if (trigger_->AllSeconds() != 0 || triggerRead_ || (action_ != eNONE && action_ != -1)) {
         // An alarm at the very start is still an alarm: its zero trigger is written out.
         std::string d = trigger_->AllSeconds() == 0 ? "PT0S" : trigger_->ToString();
-        lines.push_back("TRIGGER" + triggerParams_ + ":" + d);
+        lines.push_back(trigger + triggerParams_ + ":" + d);
     }
-    if (summary_) WriteText(lines, "SUMMARY", *summary_);
-    for (const auto& a : attendee_) WriteRaw(lines, "ATTENDEE", a->Params(), a->Value());
-    if (duration_->AllSeconds() != 0) lines.push_back("DURATION:" + duration_->ToString());
-    if (repeat_ != 0) lines.push_back("REPEAT:" + std::to_string(repeat_));
-    if (attach_) WriteRaw(lines, "ATTACH", attach_->Params(), attach_->Value());
+    if (summary_) WriteText(lines, NameOf(P::Summary), *summary_);
+    for (const auto& a : attendee_) WriteRaw(lines, NameOf(P::Attendee), a->Params(), a->Value());
+    if (duration_->AllSeconds() != 0) WriteRaw(lines, NameOf(P::Duration), {}, duration_->ToString());
+    if (repeat_ != 0) WriteRaw(lines, NameOf(P::Repeat), {}, std::to_string(repeat_));
+    if (attach_) WriteRaw(lines, NameOf(P::Attach), attach_->Params(), attach_->Value());
     WriteXProps(lines, xprop_);
     return JoinLines(lines);
 }

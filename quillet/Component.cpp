@@ -7,46 +7,11 @@
 #include "quillet/HostZone.h"
 #include "quillet/LibraryError.h"
 #include "quillet/LoadWarning.h"
+#include "quillet/internal/PropertyTable.h"
 #include "quillet/internal/PropertyText.h"
 #include "quillet/internal/XProps.h"
 
 namespace quillet {
-
-namespace {
-
-template <typename P>
-P PropOf(std::string_view name) {
-    struct Named {
-        std::string_view name;
-        P prop;
-    };
-    // Looked up for every line read: the names are upper case once read, and those of one first
-    // letter are few, so a bucket per letter beats hashing the name.
-    static const auto byLetter = [] {
-        const Named all[] = {
-            {"CLASS", P::Class}, {"CREATED", P::Created}, {"LAST-MODIFIED", P::LastModified},
-            {"DTSTAMP", P::DTStamp}, {"RECURRENCE-ID", P::RecurrenceId}, {"DTSTART", P::DTStart},
-            {"DTEND", P::DTEnd}, {"DUE", P::Due}, {"COMPLETED", P::Completed},
-            {"PERCENT-COMPLETE", P::Percent}, {"DESCRIPTION", P::Description}, {"LOCATION", P::Location},
-            {"SUMMARY", P::Summary}, {"TRANSP", P::Transp}, {"UID", P::UID}, {"GEO", P::Geo},
-            {"ORGANIZER", P::Organizer}, {"URL", P::Url}, {"PRIORITY", P::Priority},
-            {"SEQUENCE", P::Sequence}, {"STATUS", P::Status}, {"DURATION", P::Duration},
-            {"ATTACH", P::Attach}, {"ATTENDEE", P::Attendee}, {"CATEGORIES", P::Categories},
-            {"COMMENT", P::Comment}, {"CONTACT", P::Contact}, {"REQUEST-STATUS", P::RequestStatus},
-            {"RELATED-TO", P::RelatedTo}, {"RESOURCES", P::Resources}, {"EXDATE", P::ExDate},
-            {"RDATE", P::RDate}, {"EXRULE", P::ExRule}, {"RRULE", P::RRule}
-        };
-        std::array<std::vector<Named>, 26> buckets;
-        for (const Named& n : all) buckets[static_cast<size_t>(n.name[0] - 'A')].push_back(n);
-        return buckets;
-    }();
-    if (name.empty() || name[0] < 'A' || name[0] > 'Z') return P::Other;
-    for (const Named& n : byLetter[static_cast<size_t>(name[0] - 'A')])
-        if (n.name == name) return n.prop;
-    return P::Other;
-}
-
-}  // namespace
 
 Component::Component() {
     MakeCore();
@@ -122,6 +87,12 @@ AlarmPtr Component::CreateAlarm() {
     return a;
 }
 
+void Component::SetStatus(int v) {
+    status_ = v;
+    // A keyword the model did not know was kept as read; the status chosen now replaces it.
+    RemoveXPropValue(NameOf(Prop::Status));
+}
+
 std::string Component::GetXPropValue(std::string_view vAttrName) const {
     return quillet::GetXPropValue(xprop_, vAttrName);
 }
@@ -142,10 +113,28 @@ std::string Component::ParamsOf(std::string_view name) const {
     return it == params.end() ? std::string() : it->second;
 }
 
-void Component::StampCreated() {
-    if (Created()->IsSet() || KeepsUnread("CREATED")) return;
-    created_->SetValue(NowUTC());
-    created_->SetIsUTCTime(true);
+namespace {
+// A fresh stamp: a time stamp is a UTC date-time, whatever the one it replaces was.
+Date_TimePtr StampNow(Secs now) {
+    auto d = std::make_shared<Date_Time>();
+    d->SetValueSeconds(now);
+    d->SetIsUTCTime(true);
+    return d;
+}
+}  // namespace
+
+void Component::MarkCreated() {
+    const Secs now = ToSeconds(NowUTC());
+    // An unreadable CREATED kept as read would be written beside the new one.
+    RemoveXPropValue(NameOf(Prop::Created));
+    created_ = StampNow(now);
+    RemoveXPropValue(NameOf(Prop::LastModified));
+    lastModified_ = StampNow(now);
+}
+
+void Component::MarkModified() {
+    RemoveXPropValue(NameOf(Prop::LastModified));
+    lastModified_ = StampNow(ToSeconds(NowUTC()));
 }
 
 const Date_TimePtr& Component::DerivedEnd(Date_TimePtr& end) {
@@ -170,15 +159,9 @@ void Component::SetEndValue(DateValue v, Date_TimePtr& end) {
 void Component::ParseComponent(const ContentLineRange& lines, const char* errorText) {
     int badStart = -1;  // line of an unreadable DTSTART
     {
-        PooledEntries entries(lines, {"VALARM"});
+        PooledEntries entries(lines, {NameOf(Prop::VAlarm)});
         for (PropertyEntry& e : entries) {
-            Prop prop = Prop::Other;
-            if (e.IsComponent) {
-                if (e.Name == "VALARM") prop = Prop::Alarm;
-                else if (e.Name == "VTIMEZONE") prop = Prop::TimeZone;
-            } else {
-                prop = PropOf<Prop>(e.Name);
-            }
+            const Prop prop = e.IsComponent ? ComponentIdOf(e.Name) : PropertyIdOf(e.Name);
             // Numbers, words and rules are read without the blanks a writer may leave at the end.
             std::string_view raw = e.IsComponent ? std::string_view() : std::string_view(RawOf(e));
             while (!raw.empty() && raw.back() == ' ') raw.remove_suffix(1);
@@ -186,11 +169,11 @@ void Component::ParseComponent(const ContentLineRange& lines, const char* errorT
                 if (prop == Prop::Other || (!ReadCommon(prop, e, raw) && !ReadOwn(prop, e, raw))) {
                     xprop_.Add(std::make_shared<PropertyEntry>(std::move(e)));
                 } else if (!e.Params.empty()) {
-                    // The parameters of a value read, never of one kept as written.
-                    switch (prop) {
-                        case Prop::Class: case Prop::Geo: case Prop::Priority: case Prop::Sequence:
-                        case Prop::Status: case Prop::Duration: case Prop::ExRule: case Prop::RRule:
-                        case Prop::Percent:
+                    // The parameters of a value read, never of one kept as written; values held
+                    // as plain numbers, words and rules keep theirs here.
+                    switch (KindOf(prop)) {
+                        case ValueKind::Word: case ValueKind::Integer: case ValueKind::Geo:
+                        case ValueKind::Duration: case ValueKind::Rule:
                             Extra().scalarParams[e.Name] = e.Params;
                             break;
                         default: break;
@@ -207,7 +190,7 @@ void Component::ParseComponent(const ContentLineRange& lines, const char* errorT
     if (badStart >= 0) {
         // Without its start the component cannot be placed anywhere.
         LibraryError err(kErrFormat, LogName(), errorText);
-        err.SetLocation(ReadScope::File(), badStart, "DTSTART");
+        err.SetLocation(ReadScope::File(), badStart, std::string(NameOf(Prop::DTStart)));
         throw err;
     }
 }
@@ -247,11 +230,14 @@ bool Component::ReadCommon(Prop prop, PropertyEntry& e, std::string_view raw) {
             return true;
         case Prop::Priority: priority_ = ParseInteger(raw); return true;
         case Prop::Sequence: sequence_ = ParseInteger(raw); return true;
-        // Status keywords are case-insensitive. An unknown one reads as no status: the model
-        // cannot write it back, and what is written must read back as what was read.
-        case Prop::Status:
-            if (int s = IndexInList(StatusList(), ToUpper(raw)); s >= 0) status_ = s;
+        // Status keywords are case-insensitive. An unknown one reads as no status and its line
+        // is kept as read, so that a save writes back what the file said.
+        case Prop::Status: {
+            const int s = IndexInList(StatusList(), ToUpper(raw));
+            if (s < 0) return false;
+            status_ = s;
             return true;
+        }
         case Prop::Duration: {
             auto d = std::make_shared<quillet::Duration>();
             d->Reset();
@@ -278,10 +264,11 @@ bool Component::ReadCommon(Prop prop, PropertyEntry& e, std::string_view raw) {
             auto r = std::make_shared<Recur>();
             r->TryParse(raw);
             r->SetParams(e.Params);
+            WarnUnknownRuleParts(*r, e);
             Extra().exrule.Add(r);
             return true;
         }
-        case Prop::Alarm: {
+        case Prop::VAlarm: {
             auto a = std::make_shared<Alarm>();
             a->TryParse(e.Inner());
             a->SetOwner(weak_from_this().lock());
@@ -293,50 +280,51 @@ bool Component::ReadCommon(Prop prop, PropertyEntry& e, std::string_view raw) {
 }
 
 void Component::WriteHead(std::vector<std::string>& lines) {
-    WriteRaw(lines, "CLASS", ParamsOf("CLASS"), class_);
-    if (created_) WriteDate(lines, "CREATED", *created_);
-    if (description_) WriteText(lines, "DESCRIPTION", *description_);
-    if (geo_ && geo_->Latitude() != quillet::GEO::kNotSet) WriteRaw(lines, "GEO", ParamsOf("GEO"), geo_->ToString());
-    if (lastModified_) WriteDate(lines, "LAST-MODIFIED", *lastModified_);
-    if (location_) WriteText(lines, "LOCATION", *location_);
-    if (organizer_) WriteRaw(lines, "ORGANIZER", organizer_->Params(), organizer_->Value());
-    if (priority_ != 0) WriteRaw(lines, "PRIORITY", ParamsOf("PRIORITY"), std::to_string(priority_));
-    WriteDate(lines, "DTSTAMP", *dtstamp_);
-    if (sequence_ != 0) WriteRaw(lines, "SEQUENCE", ParamsOf("SEQUENCE"), std::to_string(sequence_));
+    WriteRaw(lines, NameOf(Prop::Class), ParamsOf(NameOf(Prop::Class)), class_);
+    if (created_) WriteDate(lines, NameOf(Prop::Created), *created_);
+    if (description_) WriteText(lines, NameOf(Prop::Description), *description_);
+    if (geo_ && geo_->Latitude() != quillet::GEO::kNotSet) WriteRaw(lines, NameOf(Prop::Geo), ParamsOf(NameOf(Prop::Geo)), geo_->ToString());
+    if (lastModified_) WriteDate(lines, NameOf(Prop::LastModified), *lastModified_);
+    if (location_) WriteText(lines, NameOf(Prop::Location), *location_);
+    if (organizer_) WriteRaw(lines, NameOf(Prop::Organizer), organizer_->Params(), organizer_->Value());
+    if (priority_ != 0) WriteRaw(lines, NameOf(Prop::Priority), ParamsOf(NameOf(Prop::Priority)), std::to_string(priority_));
+    WriteDate(lines, NameOf(Prop::DTStamp), *dtstamp_);
+    if (sequence_ != 0) WriteRaw(lines, NameOf(Prop::Sequence), ParamsOf(NameOf(Prop::Sequence)), std::to_string(sequence_));
 }
 
 void Component::WriteStatus(std::vector<std::string>& lines) {
     if (status_ == -1) return;
     std::string keyword = ItemInList(StatusList(), status_);
     if (status_ < -1 || keyword.empty()) ThrowSubscript(LogName());
-    WriteRaw(lines, "STATUS", ParamsOf("STATUS"), keyword);
+    WriteRaw(lines, NameOf(Prop::Status), ParamsOf(NameOf(Prop::Status)), keyword);
 }
 
-void Component::WriteSummary(std::vector<std::string>& lines) { WriteText(lines, "SUMMARY", *summary_); }
+void Component::WriteSummary(std::vector<std::string>& lines) { WriteText(lines, NameOf(Prop::Summary), *summary_); }
 
 void Component::WriteStart(std::vector<std::string>& lines) {
-    WriteText(lines, "UID", *uid_);
-    if (url_) WriteRaw(lines, "URL", url_->Params(), url_->Value());
-    if (recurId_) WriteDate(lines, "RECURRENCE-ID", *recurId_);
-    WriteDate(lines, "DTSTART", *dtstart_);
+    WriteText(lines, NameOf(Prop::UID), *uid_);
+    if (url_) WriteRaw(lines, NameOf(Prop::Url), url_->Params(), url_->Value());
+    if (recurId_) WriteDate(lines, NameOf(Prop::RecurrenceId), *recurId_);
+    WriteDate(lines, NameOf(Prop::DTStart), *dtstart_);
 }
 
 void Component::WriteTail(std::vector<std::string>& lines) {
     const Rare& r = Seen();
-    for (const auto& a : r.attach) WriteRaw(lines, "ATTACH", a->Params(), a->Value());
-    for (const auto& a : attendee_) WriteRaw(lines, "ATTENDEE", a->Params(), a->Value());
-    WriteTextList(lines, "CATEGORIES", r.categories);
-    WriteTexts(lines, "COMMENT", r.comment);
-    WriteTexts(lines, "CONTACT", r.contact);
-    WriteDates(lines, "EXDATE", r.exdate);
-    WriteRules(lines, "EXRULE", r.exrule);
-    WriteTexts(lines, "REQUEST-STATUS", r.rstatus);
-    WriteTexts(lines, "RELATED-TO", r.relatedTo);
-    WriteTextList(lines, "RESOURCES", r.resources);
-    WriteDates(lines, "RDATE", r.rdate);
-    WriteRules(lines, "RRULE", rrule_);
+    for (const auto& a : r.attach) WriteRaw(lines, NameOf(Prop::Attach), a->Params(), a->Value());
+    for (const auto& a : attendee_) WriteRaw(lines, NameOf(Prop::Attendee), a->Params(), a->Value());
+    WriteTextList(lines, NameOf(Prop::Categories), r.categories);
+    WriteTexts(lines, NameOf(Prop::Comment), r.comment);
+    WriteTexts(lines, NameOf(Prop::Contact), r.contact);
+    WriteDates(lines, NameOf(Prop::ExDate), r.exdate);
+    WriteRules(lines, NameOf(Prop::ExRule), r.exrule);
+    WriteTexts(lines, NameOf(Prop::RequestStatus), r.rstatus);
+    WriteTexts(lines, NameOf(Prop::RelatedTo), r.relatedTo);
+    WriteTextList(lines, NameOf(Prop::Resources), r.resources);
+    WriteDates(lines, NameOf(Prop::RDate), r.rdate);
+    WriteRules(lines, NameOf(Prop::RRule), rrule_);
     WriteXProps(lines, xprop_);
-    for (const auto& a : alarms_) lines.push_back("BEGIN:VALARM\r\n" + a->ToString() + "\r\nEND:VALARM");
+    const std::string alarm(NameOf(Prop::VAlarm));
+    for (const auto& a : alarms_) lines.push_back("BEGIN:" + alarm + "\r\n" + a->ToString() + "\r\nEND:" + alarm);
 }
 
 }  // namespace quillet

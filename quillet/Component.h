@@ -15,6 +15,7 @@
 #include "quillet/GEO.h"
 #include "quillet/Lazy.h"
 #include "quillet/Period.h"
+#include "quillet/PropertyId.h"
 
 namespace quillet {
 
@@ -46,8 +47,10 @@ public:
     void SetDTStamp(Date_TimePtr v) { dtstamp_ = std::move(v); }
     int Sequence() const { return sequence_; }
     void SetSequence(int v) { sequence_ = v; }
+    // The position of the STATUS keyword in the kind's list; -1 when the item has none (read
+    // without one, or new): such an item is written without a STATUS line.
     int Status() const { return status_; }
-    void SetStatus(int v) { status_ = v; }
+    void SetStatus(int v);
     const std::shared_ptr<Text>& Summary() const { return summary_; }
     void SetSummary(std::shared_ptr<Text> v) { summary_ = std::move(v); }
     const std::shared_ptr<Text>& UID() const { return uid_; }
@@ -96,18 +99,23 @@ public:
 
     AlarmPtr CreateAlarm();
 
+    // Writing an item stamps nothing: CREATED and LAST-MODIFIED are written as read, and an
+    // item read without them is written without them. A caller that makes or changes an item
+    // says so, and the item carries the stamp from then on:
+    // "I made this item" (a new event or to-do of the user's): CREATED and LAST-MODIFIED become
+    // now, in UTC. iCalendar::CreateEvent and CreateTodo call it; Event::Create and Todo::Create
+    // (what readers and converters build on) do not.
+    void MarkCreated();
+    // "I changed this item" (an edit, a move, "done"): LAST-MODIFIED becomes now, in UTC.
+    void MarkModified();
+
     std::string GetXPropValue(std::string_view vAttrName) const;
     void SetXPropValue(const std::string& vAttrName, const std::string& vAttrValue);
     // Removes every entry of that name.
     void RemoveXPropValue(std::string_view vAttrName);
 
 protected:
-    enum class Prop {
-        Class, Created, LastModified, DTStamp, RecurrenceId, DTStart, DTEnd, Due, Completed, Percent,
-        Description, Location, Summary, Transp, UID, Geo, Organizer, Url, Priority, Sequence, Status,
-        Duration, Attach, Attendee, Categories, Comment, Contact, RequestStatus, RelatedTo, Resources,
-        ExDate, RDate, ExRule, RRule, Alarm, TimeZone, Other
-    };
+    using Prop = PropertyId;
 
     Component();
     void ResetCommon();
@@ -133,7 +141,6 @@ protected:
     void WriteStart(std::vector<std::string>& lines);       // UID, URL, RECURRENCE-ID, DTSTART
     void WriteTail(std::vector<std::string>& lines);        // ATTACH … XProp, alarms
     std::string ParamsOf(std::string_view name) const;
-    void StampCreated();
     // The end (DTEND or DUE) as stored, or derived from the start and duration and then stored.
     const Date_TimePtr& DerivedEnd(Date_TimePtr& end);
     // Setting either end point keeps the stored duration in step with the other.

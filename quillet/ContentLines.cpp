@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "quillet/LoadWarning.h"
+#include "quillet/internal/PropertyTable.h"
 
 namespace quillet {
 
@@ -68,34 +69,24 @@ bool HasLowerCase(std::string_view s) {
 
 // Names the library models, in the case it writes them: one read in another case is given
 // in this one, so that every reader finds it.
-constexpr std::string_view kKnownBlocks[] = {"VEVENT", "VTODO", "VJOURNAL", "VFREEBUSY",
-                                              "VTIMEZONE", "VALARM", "STANDARD", "DAYLIGHT"};
-constexpr std::string_view kKnownProperties[] = {
-    "CLASS", "CREATED", "LAST-MODIFIED", "DTSTAMP", "RECURRENCE-ID", "DTSTART", "DTEND", "DUE",
-    "COMPLETED", "PERCENT-COMPLETE", "DESCRIPTION", "LOCATION", "SUMMARY", "TRANSP", "UID", "GEO",
-    "ORGANIZER", "URL", "PRIORITY", "SEQUENCE", "STATUS", "DURATION", "ATTACH", "ATTENDEE",
-    "CATEGORIES", "COMMENT", "CONTACT", "REQUEST-STATUS", "RELATED-TO", "RESOURCES", "EXDATE",
-    "RDATE", "EXRULE", "RRULE", "ACTION", "TRIGGER", "REPEAT", "TZID", "TZURL", "TZNAME",
-    "TZOFFSETFROM", "TZOFFSETTO", "FREEBUSY", "VERSION", "CALSCALE", "METHOD", "PRODID"};
+std::string_view KnownProperty(std::string_view name) { return HasLowerCase(name) ? KnownPropertyName(name) : name; }
+std::string_view KnownBlock(std::string_view name) { return HasLowerCase(name) ? KnownComponentName(name) : name; }
 
-template <size_t N>
-std::string_view Known(const std::string_view (&names)[N], std::string_view name) {
-    if (!HasLowerCase(name)) return name;
-    for (std::string_view k : names)
-        if (EqualsIgnoreCase(k, name)) return k;
-    return name;
-}
-
-bool IsTopLevelOnly(std::string_view block) {
-    return block == "VEVENT" || block == "VTODO" || block == "VJOURNAL" || block == "VFREEBUSY";
+bool IsTopLevelOnly(PropertyId block) {
+    return block == PropertyId::VEvent || block == PropertyId::VTodo || block == PropertyId::VJournal ||
+           block == PropertyId::VFreeBusy;
 }
 
 // Whether a block may open inside the open block `parent`. One that may not ends the blocks
 // still open: it is the next component of the calendar, their END is missing.
-bool CanOpenIn(std::string_view block, std::string_view parent) {
+bool CanOpenIn(std::string_view blockName, std::string_view parentName) {
+    const PropertyId block = ComponentIdOf(blockName);
     if (IsTopLevelOnly(block)) return false;
     // A zone inside an event or to-do is tolerated where some writers put it.
-    if (block == "VTIMEZONE") return parent == "VEVENT" || parent == "VTODO";
+    if (block == PropertyId::VTimeZone) {
+        const PropertyId parent = ComponentIdOf(parentName);
+        return parent == PropertyId::VEvent || parent == PropertyId::VTodo;
+    }
     return true;
 }
 
@@ -188,11 +179,11 @@ void EmitProperty(EntrySink& out, std::string_view line, int lineNo) {
     PropertyEntry& e = out.Add();
     e.Line = lineNo;
     if (semi == std::string_view::npos) {
-        e.Name.assign(Known(kKnownProperties, head));
+        e.Name.assign(KnownProperty(head));
         e.Value.assign(value);
         return;
     }
-    e.Name.assign(Known(kKnownProperties, head.substr(0, semi)));
+    e.Name.assign(KnownProperty(head.substr(0, semi)));
     e.Params.assign(head.substr(semi));
     e.RawValue.assign(value);
     if (HasTzid(head)) {
@@ -415,7 +406,7 @@ size_t ReadInto(const ContentLineRange& lines, std::vector<PropertyEntry>& items
     };
     auto begin = [&](std::string_view name, int lineNo, ContentLineRange::Iterator at) {
         if (open.empty()) collectedFrom = ++at;
-        open.push_back({std::string(Known(kKnownBlocks, name)), lineNo});
+        open.push_back({std::string(KnownBlock(name)), lineNo});
     };
     // Inside a block only its BEGIN and END lines count: with the list's own record of them, the
     // reading goes from one to the next instead of over every line between.
@@ -448,7 +439,7 @@ size_t ReadInto(const ContentLineRange& lines, std::vector<PropertyEntry>& items
             continue;
         }
         if (kind == LineKind::Begin && !name.empty()) {
-            std::string_view block = Known(kKnownBlocks, name);
+            std::string_view block = KnownBlock(name);
             if (!CanOpenIn(block, open.back().name)) {
                 ReadScope::Warn(open.front().line, open.front().name,
                                 "has no END; closed before the BEGIN:" + std::string(block) + " of line " +
@@ -530,7 +521,7 @@ std::string BalancedBlockText(std::string_view name, std::string_view inner) {
         std::string_view block;
         const LineKind kind = Classify(TrimRight(TrimLeft(line)), block);
         if (kind == LineKind::Begin && !block.empty()) {
-            open.emplace_back(Known(kKnownBlocks, block));
+            open.emplace_back(KnownBlock(block));
         } else if (kind == LineKind::End) {
             size_t k = open.size();
             while (k > 0 && !EqualsIgnoreCase(open[k - 1], block)) --k;

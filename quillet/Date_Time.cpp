@@ -33,7 +33,7 @@ std::string QuoteIfNeeded(const std::string& v) {
 
 void Date_Time::Reset() {
     secs_ = 0;
-    utc_ = date_ = false;
+    utc_ = date_ = floating_ = false;
     zoneKnown_ = false;
     line_.reset();
     rare_.reset();
@@ -71,6 +71,7 @@ DateValue Date_Time::localtime() const { return FromSeconds(LocalSeconds()); }
 
 void Date_Time::Setlocaltime(DateValue d) {
     Secs s = ToSeconds(d);
+    if (rare_) rare_->wallShift = 0;
     if (s % kSecondsPerDay == 0) {
         secs_ = s;
         date_ = true;
@@ -90,6 +91,7 @@ std::shared_ptr<Date_Time> Date_Time::Add(const Duration& d, bool vPositive) con
     r->zone_ = zone_;
     r->zoneKnown_ = zoneKnown_;
     r->wall_ = wall_;
+    r->floating_ = floating_;
     r->link_ = link_;
     // Shifted from a value of a list line, it still belongs on that line.
     r->listed_ = listed_;
@@ -115,9 +117,14 @@ std::string Date_Time::ValueText() const {
     if (date_) out = FormatBasicDate(SecondsToFields(secs_));
     else if (!TZID().empty()) out = FormatBasicDateTime(SecondsToFields(ZoneSeconds()));
     else if (wall_ && !utc_) out = FormatBasicDateTime(SecondsToFields(secs_));
+    else if (floating_ && !utc_) out = FormatBasicDateTime(SecondsToFields(FloatingWallSeconds()));
     else out = FormatBasicDateTime(SecondsToFields(secs_)) + "Z";
     if (IsPeriod()) out += "/" + PeriodText();
     return out;
+}
+
+Secs Date_Time::FloatingWallSeconds() const {
+    return UTCToLocalSeconds(secs_) + (rare_ ? rare_->wallShift : 0);
 }
 
 bool Date_Time::IsWritable() const {
@@ -135,6 +142,7 @@ void Date_Time::ParseDateText(std::string_view s) {
         f.day = Digits(s, 6, 2);
         if (!IsValidDate(f.year, f.month, f.day)) Invalid();
         date_ = true;
+        floating_ = false;
         secs_ = FieldsToSeconds(f);
         return;
     }
@@ -150,9 +158,17 @@ void Date_Time::ParseDateText(std::string_view s) {
     date_ = false;
     utc_ = s.back() == 'Z' || s.back() == 'z';
     Secs v = FieldsToSeconds(f);
+    floating_ = false;
+    if (rare_) rare_->wallShift = 0;
     if (utc_ || wall_) secs_ = v;
     else if (ZoneRulesPtr z = Zone()) secs_ = z->ToUTC(v);
-    else secs_ = LocalToUTCSeconds(v);
+    else {
+        secs_ = LocalToUTCSeconds(v);
+        floating_ = TZID().empty();
+        if (floating_) {
+            if (Secs shift = v - UTCToLocalSeconds(secs_)) Rare().wallShift = shift;
+        }
+    }
 }
 
 void Date_Time::TryParse(std::string_view vData) {

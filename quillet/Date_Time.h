@@ -20,9 +20,12 @@ class QUILLET_EXPORT Date_Time {
 
 public:
     DateValue Value() const { return FromSeconds(secs_); }
-    void SetValue(DateValue d) { secs_ = ToSeconds(d); }
+    void SetValue(DateValue d) { SetValueSeconds(ToSeconds(d)); }
     Secs ValueSeconds() const { return secs_; }
-    void SetValueSeconds(Secs s) { secs_ = s; }
+    void SetValueSeconds(Secs s) {
+        secs_ = s;
+        if (rare_) rare_->wallShift = 0;
+    }
     bool IsSet() const { return secs_ != 0; }
 
     const std::string& TZID() const { return line_ ? line_->tzid : EmptyText(); }
@@ -39,6 +42,13 @@ public:
     // without "Z". Observance onsets of a VTIMEZONE are such times.
     bool KeepsWallTime() const { return wall_; }
     void SetKeepsWallTime(bool v) { wall_ = v; }
+
+    // A date-time read without zone or "Z": it is placed on the host's clock (stored as the
+    // instant that wall time is there) but written back floating, with the wall time it was read
+    // with, so that a save does not pin it to the offset of the host that saved it. A value made
+    // by the program is not floating unless set so.
+    bool IsFloating() const { return floating_; }
+    void SetIsFloating(bool v) { floating_ = v; }
 
     // The zone a TZID names (the calendar's VTIMEZONE, an IANA or a Windows zone); null for
     // none, which means the host zone.
@@ -124,6 +134,10 @@ private:
     struct RareParts {
         std::string periodText;
         Secs periodLength = 0;
+        // A floating wall time the host's clock skips (in the hour a change to daylight time
+        // leaves out) comes back from the instant as another time: what it was read as, less
+        // what the instant gives back.
+        Secs wallShift = 0;
     };
     class RarePtr {
     public:
@@ -152,6 +166,8 @@ private:
     }
     RareParts& Rare() { return rare_.Make(); }
     void ParseDateText(std::string_view s);
+    // The wall time a floating value is written with.
+    Secs FloatingWallSeconds() const;
 
     Secs secs_ = 0;
     bool utc_ = false;
@@ -159,6 +175,7 @@ private:
     bool wall_ = false;
     mutable bool zoneKnown_ = false;
     bool listed_ = false;  // read from a line of several values (RDATE, EXDATE)
+    bool floating_ = false;
     mutable ZoneRulesPtr zone_;
     std::shared_ptr<const LineParams> line_;  // null for a value of no line, without zone or parameter
     RarePtr rare_;

@@ -7,6 +7,7 @@
 #include "quillet/HostZone.h"
 #include "quillet/internal/HostZoneScope.h"
 #include "quillet/LibraryError.h"
+#include "quillet/internal/PropertyTable.h"
 #include "quillet/internal/PropertyText.h"
 #include "quillet/internal/RecurExpansion.h"
 #include "quillet/internal/XProps.h"
@@ -19,13 +20,13 @@ Event::Event() {
     // The common fields are fresh from the base already: only what a reset adds to them is done
     // here, so that reading a large calendar does not make every object twice.
     duration_->Reset();
-    status_ = TENTATIVE;
+    status_ = -1;  // none until read or chosen
     class_ = "Public";
 }
 
 void Event::Reset() {
     ResetCommon();
-    status_ = TENTATIVE;
+    status_ = -1;
     transp_.reset();
 }
 
@@ -71,13 +72,14 @@ bool Event::ReadOwn(Prop prop, const PropertyEntry& e, std::string_view raw) {
     switch (prop) {
         case Prop::DTEnd: ReadDate(*end_, e); return true;
         case Prop::Transp: ReadText(transp_, e); return true;
-        case Prop::TimeZone: return true;  // a zone belongs to the calendar, not to one event
+        case Prop::VTimeZone: return true;  // a zone belongs to the calendar, not to one event
         case Prop::RRule: {
             // A rule whose frequency is unknown cannot be expanded or written as a rule; it stays
             // with the other unmodelled lines so that a save keeps its text.
             auto r = std::make_shared<Recur>();
             if (!r->TryParse(raw) || r->Frequency() < SECONDLY || r->Frequency() > YEARLY) return false;
             r->SetParams(e.Params);
+            WarnUnknownRuleParts(*r, e);
             rrule_.Add(r);
             return true;
         }
@@ -86,17 +88,16 @@ bool Event::ReadOwn(Prop prop, const PropertyEntry& e, std::string_view raw) {
 }
 
 std::string Event::ToString() {
-    StampCreated();
     std::vector<std::string> lines;
     lines.reserve(16 + xprop_.Count());
     WriteHead(lines);
     WriteStatus(lines);
     WriteSummary(lines);
-    if (transp_) WriteText(lines, "TRANSP", *transp_);
+    if (transp_) WriteText(lines, NameOf(Prop::Transp), *transp_);
     WriteStart(lines);
     // An end kept as read (its value unreadable) is written back as it was, and no other with it.
-    if (!KeepsUnread("DTEND") && !KeepsUnread("DURATION"))
-        WriteEnd(lines, "DTEND", *DTEnd(), ParamsOf("DURATION"), *duration_);
+    if (!KeepsUnread(NameOf(Prop::DTEnd)) && !KeepsUnread(NameOf(Prop::Duration)))
+        WriteEnd(lines, NameOf(Prop::DTEnd), *DTEnd(), ParamsOf(NameOf(Prop::Duration)), *duration_);
     WriteTail(lines);
     return JoinLines(lines);
 }
@@ -126,6 +127,23 @@ std::shared_ptr<const Recur> OnZoneClock(const RecurPtr& rule, const ZoneRules& 
     wall->SetKeepsWallTime(true);
     wall->SetValueSeconds(zone.ToWall(until->ValueSeconds()));
     copy->SetpUntil(wall);
+    return copy;
+}
+
+// An all-day series runs on dates, so a date-time UNTIL is read as the wall time of its own
+// clock, never of the host's: a UTC one on the calendar's own zone (mail servers write the local
+// midnight of the last day there), else as the UTC date it names; one with a TZID on that zone's
+// clock; a floating one as written.
+std::shared_ptr<const Recur> OnDayClock(const RecurPtr& rule, const ZoneRulesPtr& calendarZone) {
+    const Date_TimePtr& until = rule->pUntil();
+    Secs wall = until->ZoneSeconds();
+    if (until->IsUTCTime() && until->TZID().empty())
+        wall = calendarZone ? calendarZone->ToWall(until->ValueSeconds()) : until->ValueSeconds();
+    auto copy = std::make_shared<Recur>(*rule);
+    auto onClock = std::make_shared<Date_Time>();
+    onClock->SetKeepsWallTime(true);
+    onClock->SetValueSeconds(wall);
+    copy->SetpUntil(onClock);
     return copy;
 }
 
@@ -166,6 +184,24 @@ void Event::ComputeOwnPeriods(DateValue from, DateValue to) {
         e = s + kSecondsPerDay;
     }
     const Secs span = length->Span();
+    // The rules as the expansion reads them: an all-day series' date-time UNTIL on its own clock.
+    ZoneRulesPtr calendarZone;
+    bool calendarZoneKnown = false;
+    auto onClock = [&](const RecurPtr& rule) -> std::shared_ptr<const Recur> {
+        const Date_TimePtr& until = rule->pUntil();
+        if (!allDay || !until->IsSet() || until->IsDate() || until->KeepsWallTime()) return rule;
+        if (!calendarZoneKnown && until->IsUTCTime()) {
+            std::shared_ptr<iCalendar> cal;
+            try {
+                if (link_) cal = Quillet();
+            } catch (const std::exception&) {
+                // The calendar is gone: the UNTIL is read by its UTC date.
+            }
+            if (cal) calendarZone = cal->OwnZone();
+            calendarZoneKnown = true;
+        }
+        return OnDayClock(rule, calendarZone);
+    };
     // An event that ends where it starts is an instant: it is in a range that holds its start.
     auto overlaps = [&](Secs start, Secs len) { return start < t && start + std::max<Secs>(len, 1) > f; };
 
@@ -178,7 +214,7 @@ void Event::ComputeOwnPeriods(DateValue from, DateValue to) {
         for (const auto& rule : Seen().exrule) {
             // A rule without a usable frequency generates nothing to exclude.
             if (rule->Frequency() < SECONDLY || rule->Frequency() > YEARLY) continue;
-            rule->ExpandSeconds(s, widest, f, t, false, excluded, allDay);
+            onClock(rule)->ExpandSeconds(s, widest, f, t, false, excluded, allDay);
         }
         std::sort(excluded.begin(), excluded.end());
     }
@@ -249,7 +285,7 @@ void Event::ComputeOwnPeriods(DateValue from, DateValue to) {
         std::vector<Secs> starts;
         for (const auto& rule : rrule_) {
             starts.clear();
-            rule->ExpandSeconds(s, std::max<Secs>(e - s, 1), f, t, true, starts, allDay);
+            onClock(rule)->ExpandSeconds(s, std::max<Secs>(e - s, 1), f, t, true, starts, allDay);
             for (Secs occ : starts)
                 if (overlaps(occ, e - s)) add(occ);
         }

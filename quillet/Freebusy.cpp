@@ -2,6 +2,7 @@
 
 #include "quillet/internal/ContentLines.h"
 #include "quillet/LibraryError.h"
+#include "quillet/internal/PropertyTable.h"
 #include "quillet/internal/PropertyText.h"
 #include "quillet/internal/XProps.h"
 
@@ -56,33 +57,33 @@ void Freebusy::TryParse(const ContentLineRange& lines) {
         for (PropertyEntry& e : entries) {
         ReadOrKeep(e, xprop_, [&] {
             const std::string& raw = e.IsComponent ? e.Value : RawOf(e);
-            const std::string& n = e.IsComponent ? std::string() : e.Name;
-            if (n == "ORGANIZER") {
+            const PropertyId n = e.IsComponent ? PropertyId::Other : PropertyIdOf(e.Name);
+            if (n == PropertyId::Organizer) {
                 organizer_->SetValue(raw);
                 organizer_->SetParams(e.Params);
-            } else if (n == "UID") {
+            } else if (n == PropertyId::UID) {
                 ReadText(uid_, e);
-            } else if (n == "URL") {
+            } else if (n == PropertyId::Url) {
                 url_->SetValue(raw);
                 url_->SetParams(e.Params);
-            } else if (n == "DTSTART") {
+            } else if (n == PropertyId::DTStart) {
                 ReadDate(*dtstart_, e);
-            } else if (n == "DTEND") {
+            } else if (n == PropertyId::DTEnd) {
                 ReadDate(*dtend_, e);
-            } else if (n == "DURATION") {
+            } else if (n == PropertyId::Duration) {
                 auto d = std::make_shared<quillet::Duration>();
                 d->Reset();
                 d->TryParse(raw);
                 duration_ = std::move(d);
-            } else if (n == "ATTENDEE") {
+            } else if (n == PropertyId::Attendee) {
                 attendee_.Add(raw)->SetParams(e.Params);
-            } else if (n == "COMMENT") {
+            } else if (n == PropertyId::Comment) {
                 comment_.Add(ReadText(e));
-            } else if (n == "CONTACT") {
+            } else if (n == PropertyId::Contact) {
                 contact_.Add(ReadText(e));
-            } else if (n == "REQUEST-STATUS") {
+            } else if (n == PropertyId::RequestStatus) {
                 rstatus_.Add(ReadText(e));
-            } else if (n == "FREEBUSY") {
+            } else if (n == PropertyId::FreeBusy) {
                 // Kept as written, as it is saved: a period list has no text escapes to undo.
                 auto periods = std::make_shared<Text>(raw);
                 periods->SetParams(e.Params);
@@ -96,20 +97,21 @@ void Freebusy::TryParse(const ContentLineRange& lines) {
 }
 
 std::string Freebusy::ToString() {
+    using P = PropertyId;
     std::vector<std::string> lines;
-    WriteRaw(lines, "ORGANIZER", organizer_->Params(), organizer_->Value());
-    WriteText(lines, "UID", *uid_);
-    WriteRaw(lines, "URL", url_->Params(), url_->Value());
-    WriteDate(lines, "DTSTART", *dtstart_);
+    WriteRaw(lines, NameOf(P::Organizer), organizer_->Params(), organizer_->Value());
+    WriteText(lines, NameOf(P::UID), *uid_);
+    WriteRaw(lines, NameOf(P::Url), url_->Params(), url_->Value());
+    WriteDate(lines, NameOf(P::DTStart), *dtstart_);
     // An end kept as read (its value unreadable) is written back as it was, and no other with it.
-    if (!FindXProp(xprop_, "DTEND") && !FindXProp(xprop_, "DURATION"))
-        WriteEnd(lines, "DTEND", *DTEnd(), std::string(), *duration_);
-    for (const auto& a : attendee_) WriteRaw(lines, "ATTENDEE", a->Params(), a->Value());
-    WriteTexts(lines, "COMMENT", comment_);
-    WriteTexts(lines, "CONTACT", contact_);
-    WriteTexts(lines, "REQUEST-STATUS", rstatus_);
+    if (!FindXProp(xprop_, NameOf(P::DTEnd)) && !FindXProp(xprop_, NameOf(P::Duration)))
+        WriteEnd(lines, NameOf(P::DTEnd), *DTEnd(), std::string(), *duration_);
+    for (const auto& a : attendee_) WriteRaw(lines, NameOf(P::Attendee), a->Params(), a->Value());
+    WriteTexts(lines, NameOf(P::Comment), comment_);
+    WriteTexts(lines, NameOf(P::Contact), contact_);
+    WriteTexts(lines, NameOf(P::RequestStatus), rstatus_);
     // A period list is not text: its commas separate values and are written as they are.
-    for (const auto& f : freeBusies_) WriteRaw(lines, "FREEBUSY", f->Params(), f->Value());
+    for (const auto& f : freeBusies_) WriteRaw(lines, NameOf(P::FreeBusy), f->Params(), f->Value());
     WriteXProps(lines, xprop_);
     return JoinLines(lines);
 }

@@ -26,6 +26,20 @@ public:
         line_ = line;
         property_ = std::move(property);
     }
+    // What about the text made it fail, beyond the fixed description; empty when that says all.
+    const std::string& Detail() const { return detail_; }
+    void SetDetail(std::string v) { detail_ = std::move(v); }
+
+    // The failure as a user reads it: "FILE:LINE: PROPERTY: DESCRIPTION (DETAIL)", the parts
+    // that are known, the file given by the caller where the error names none. For a message
+    // that a calendar could not be loaded: it names the line and the reason.
+    std::string ToString(const std::string& vFileName = std::string()) const {
+        std::string where = file_.empty() ? vFileName : file_;
+        if (line_ > 0) where += (where.empty() ? "line " : ":") + std::to_string(line_);
+        std::string text = line_ > 0 && !property_.empty() ? property_ + ": " + description_ : description_;
+        if (!detail_.empty()) text += " (" + detail_ + ")";
+        return where.empty() ? text : where + ": " + text;
+    }
 
 private:
     long number_;
@@ -34,6 +48,7 @@ private:
     std::string file_;
     int line_ = 0;
     std::string property_;
+    std::string detail_;
 };
 
 // Numbers shared across the library.

@@ -148,6 +148,11 @@ void WriteXProps(std::vector<std::string>& lines, const XPropList& list) {
     for (const auto& e : list) lines.push_back(e->ToString());
 }
 
+void WarnUnknownRuleParts(const Recur& rule, const PropertyEntry& e) {
+    if (rule.UnknownParts().empty()) return;
+    ReadScope::Warn(e.Line, e.Name, "unknown rule part " + rule.UnknownParts() + " is kept as read and not used");
+}
+
 void KeepUnread(PropertyEntry& e, XPropList& keep, const LibraryError& err) {
     ReadScope::Warn(e.Line, e.Name,
                     err.Description() + (e.IsComponent ? "; the component is kept as read" : "; the line is kept as read"));

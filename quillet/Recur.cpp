@@ -95,11 +95,13 @@ void Recur::Reset() {
     wkstGiven_ = false;
     // The whole limit goes: a text without UNTIL must not inherit the limit of an earlier one.
     until_->Reset();
+    unknownParts_.clear();
 }
 
 bool Recur::TryParse(std::string_view vData) {
     Reset();
     // Rule part names and keywords are case-insensitive: a rule in lower case is read in upper.
+    const std::string_view asRead = vData;
     std::string upper;
     if (std::any_of(vData.begin(), vData.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
         upper = ToUpper(vData);
@@ -173,6 +175,12 @@ bool Recur::TryParse(std::string_view vData) {
                 }
             } else if (name == "UNTIL") {
                 until_->TryParse(value);
+            } else {
+                // A part this reader does not know (a misspelt one, an extension) is no part of
+                // the expansion, but stays in the rule as written: a save must not make the rule
+                // say something else than its author wrote.
+                if (!unknownParts_.empty()) unknownParts_ += ';';
+                unknownParts_ += Trim(asRead.substr(static_cast<size_t>(part.data() - vData.data()), part.size()));
             }
         }
     } catch (const LibraryError&) {
@@ -220,6 +228,7 @@ std::string Recur::ToString() const {
         std::string text = until_->ToString();
         out += ";UNTIL=" + text.substr(text.rfind(':') + 1);
     }
+    if (!unknownParts_.empty()) out += ";" + unknownParts_;
     if (!out.empty() && out.front() == ';') out.erase(0, 1);
     return out;
 }

@@ -61,6 +61,10 @@ public:
     const std::string& Params() const { return params_; }
     void SetParams(std::string p) { params_ = std::move(p); }
 
+    // The parts read that the rule does not model ("UNTL=20191023;X-A=1"), as written: the
+    // expansion ignores them, ToString writes them back after the modelled parts.
+    const std::string& UnknownParts() const { return unknownParts_; }
+
     void Reset();
     bool TryParse(std::string_view vData);
     std::string ToString() const;
@@ -110,6 +114,7 @@ private:
     Date_TimePtr until_;
     int count_ = 0;
     std::string params_;
+    std::string unknownParts_;
 };
 
 using RecurPtr = std::shared_ptr<Recur>;

@@ -4,6 +4,7 @@
 #include "quillet/HostZone.h"
 #include "quillet/LibraryError.h"
 #include "quillet/LoadWarning.h"
+#include "quillet/internal/PropertyTable.h"
 #include "quillet/internal/PropertyText.h"
 #include "quillet/ZoneRules.h"
 
@@ -21,7 +22,7 @@ Date_TimePtr WallDate() {
     return d;
 }
 
-void WriteUnchanged(std::vector<std::string>& lines, const char* name, const TextCollection& c) {
+void WriteUnchanged(std::vector<std::string>& lines, std::string_view name, const TextCollection& c) {
     for (const auto& t : c) lines.push_back(std::string(name) + t->Params() + ":" + t->Value());
 }
 
@@ -73,7 +74,8 @@ void TimeZoneInfo::TryParse(const ContentLineRange& lines) {
         const std::string raw = RawOf(e);
         const int line = e.Line;
         // Onset and offsets are what an observance is: without one of them it is kept as written.
-        const bool start = !e.IsComponent && (e.Name == "DTSTART" || e.Name == "TZOFFSETFROM" || e.Name == "TZOFFSETTO");
+        const PropertyId prop = e.IsComponent ? PropertyId::Other : PropertyIdOf(e.Name);
+        const bool start = prop == PropertyId::DTStart || prop == PropertyId::TZOffsetFrom || prop == PropertyId::TZOffsetTo;
         const std::string name = e.Name;
         bool read = ReadOrKeep(e, xprop_, [&] {
             auto offset = [&](const std::shared_ptr<UTC_Offset>& target) {
@@ -83,17 +85,18 @@ void TimeZoneInfo::TryParse(const ContentLineRange& lines) {
                 *target = o;
             };
             if (e.IsComponent) xprop_.Add(std::make_shared<PropertyEntry>(std::move(e)));
-            else if (name == "DTSTART") ReadDate(*dtstart_, e);
-            else if (e.Name == "TZNAME") tzname_.Add(Unchanged(e));
-            else if (e.Name == "TZOFFSETFROM") offset(from_);
-            else if (e.Name == "TZOFFSETTO") offset(to_);
-            else if (e.Name == "COMMENT") comment_.Add(Unchanged(e));
-            else if (e.Name == "RDATE") {
+            else if (prop == PropertyId::DTStart) ReadDate(*dtstart_, e);
+            else if (prop == PropertyId::TZName) tzname_.Add(Unchanged(e));
+            else if (prop == PropertyId::TZOffsetFrom) offset(from_);
+            else if (prop == PropertyId::TZOffsetTo) offset(to_);
+            else if (prop == PropertyId::Comment) comment_.Add(Unchanged(e));
+            else if (prop == PropertyId::RDate) {
                 ReadDateList(rdate_, e, true);
-            } else if (e.Name == "RRULE") {
+            } else if (prop == PropertyId::RRule) {
                 auto r = std::make_shared<Recur>();
                 r->TryParse(raw);
                 r->SetParams(e.Params);
+                WarnUnknownRuleParts(*r, e);
                 rrule_.Add(r);
             } else {
                 xprop_.Add(std::make_shared<PropertyEntry>(std::move(e)));
@@ -101,7 +104,7 @@ void TimeZoneInfo::TryParse(const ContentLineRange& lines) {
         });
         if (!read && start) badStart = line, badName = name;
     }
-    if (badStart < 0 && !dtstart_->IsSet()) badStart = 0, badName = "DTSTART";
+    if (badStart < 0 && !dtstart_->IsSet()) badStart = 0, badName = NameOf(PropertyId::DTStart);
     if (badStart >= 0) {
         // An observance without its onset says nothing; its zone keeps it as written.
         LibraryError err(kErrFormat, "TimeZoneInfo", "Invalid TimeZoneInfo format");
@@ -112,14 +115,15 @@ void TimeZoneInfo::TryParse(const ContentLineRange& lines) {
 
 std::string TimeZoneInfo::ToString() const {
     if (!dtstart_->IsSet()) throw LibraryError(kErrFormat, "TimeZoneInfo", "must input DTStart property");
+    using P = PropertyId;
     std::vector<std::string> lines;
-    lines.push_back("DTSTART" + dtstart_->ToString());
-    WriteUnchanged(lines, "TZNAME", tzname_);
-    lines.push_back("TZOFFSETFROM:" + from_->ToString());
-    lines.push_back("TZOFFSETTO:" + to_->ToString());
-    WriteUnchanged(lines, "COMMENT", comment_);
-    WriteDates(lines, "RDATE", rdate_);
-    WriteRules(lines, "RRULE", rrule_);
+    lines.push_back(std::string(NameOf(P::DTStart)) + dtstart_->ToString());
+    WriteUnchanged(lines, NameOf(P::TZName), tzname_);
+    lines.push_back(std::string(NameOf(P::TZOffsetFrom)) + ":" + from_->ToString());
+    lines.push_back(std::string(NameOf(P::TZOffsetTo)) + ":" + to_->ToString());
+    WriteUnchanged(lines, NameOf(P::Comment), comment_);
+    WriteDates(lines, NameOf(P::RDate), rdate_);
+    WriteRules(lines, NameOf(P::RRule), rrule_);
     WriteXProps(lines, xprop_);
     return JoinLines(lines);
 }
@@ -176,25 +180,26 @@ void TimeZone::TryParse(std::string_view text) { ParseLinesOf(*this, text); }
 
 void TimeZone::TryParse(const ContentLineRange& lines) {
     Reset();
-    PooledEntries entries(lines, {"STANDARD", "DAYLIGHT"});
+    PooledEntries entries(lines, {NameOf(PropertyId::Standard), NameOf(PropertyId::Daylight)});
     for (PropertyEntry& e : entries) {
+        const PropertyId prop = e.IsComponent ? ComponentIdOf(e.Name) : PropertyIdOf(e.Name);
         ReadOrKeep(e, xprop_, [&] {
-            if (!e.IsComponent && e.Name == "TZID" && !tzid_.empty()) {
+            if (prop == PropertyId::TZID && !tzid_.empty()) {
                 // One name a zone: a second is kept as written, not put in place of the first.
                 ReadScope::Warn(e.Line, e.Name, "a second TZID of one zone is kept as read");
                 xprop_.Add(std::make_shared<PropertyEntry>(std::move(e)));
-            } else if (!e.IsComponent && e.Name == "TZID") {
+            } else if (prop == PropertyId::TZID) {
                 tzid_ = RawOf(e);
                 tzidParams_ = e.Params;
             }
-            else if (!e.IsComponent && e.Name == "LAST-MODIFIED") ReadDate(*lastModified_, e);
-            else if (!e.IsComponent && e.Name == "TZURL") {
+            else if (prop == PropertyId::LastModified) ReadDate(*lastModified_, e);
+            else if (prop == PropertyId::TZUrl) {
                 tzurl_->SetValue(RawOf(e));
                 tzurl_->SetParams(e.Params);
-            } else if (e.IsComponent && (e.Name == "STANDARD" || e.Name == "DAYLIGHT")) {
+            } else if (prop == PropertyId::Standard || prop == PropertyId::Daylight) {
                 auto info = std::make_shared<TimeZoneInfo>();
                 info->TryParse(e.Inner());
-                observances_.push_back({e.Name == "DAYLIGHT", info});
+                observances_.push_back({prop == PropertyId::Daylight, info});
             } else {
                 xprop_.Add(std::make_shared<PropertyEntry>(std::move(e)));
             }
@@ -203,18 +208,19 @@ void TimeZone::TryParse(const ContentLineRange& lines) {
 }
 
 std::string TimeZone::ToString() const {
+    using P = PropertyId;
     std::vector<std::string> lines;
-    if (!tzid_.empty()) lines.push_back("TZID" + tzidParams_ + ":" + tzid_);
-    WriteDate(lines, "LAST-MODIFIED", *lastModified_);
-    WriteRaw(lines, "TZURL", tzurl_->Params(), tzurl_->Value());
+    if (!tzid_.empty()) lines.push_back(std::string(NameOf(P::TZID)) + tzidParams_ + ":" + tzid_);
+    WriteDate(lines, NameOf(P::LastModified), *lastModified_);
+    WriteRaw(lines, NameOf(P::TZUrl), tzurl_->Params(), tzurl_->Value());
     WriteXProps(lines, xprop_);
     for (bool daylight : {false, true}) {
-        const char* kind = daylight ? "DAYLIGHT" : "STANDARD";
+        const std::string_view kind = NameOf(daylight ? P::Daylight : P::Standard);
         for (const auto& ob : observances_) {
             if (ob.Daylight != daylight || !ob.Info->HasDTStart()) continue;
-            lines.push_back(std::string("BEGIN:") + kind);
+            lines.push_back("BEGIN:" + std::string(kind));
             lines.push_back(ob.Info->ToString());
-            lines.push_back(std::string("END:") + kind);
+            lines.push_back("END:" + std::string(kind));
         }
     }
     return JoinLines(lines);

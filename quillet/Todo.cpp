@@ -2,6 +2,7 @@
 
 #include "quillet/internal/ContentLines.h"
 #include "quillet/HostZone.h"
+#include "quillet/internal/PropertyTable.h"
 #include "quillet/internal/PropertyText.h"
 
 namespace quillet {
@@ -12,6 +13,7 @@ Todo::Todo() {
     GEO()->SetLatitude(0);
     geo_->SetLongitude(0);
     class_ = "Public";
+    status_ = -1;  // none until read or chosen
 }
 
 void Todo::Reset() {
@@ -46,6 +48,7 @@ bool Todo::ReadOwn(Prop prop, const PropertyEntry& e, std::string_view raw) {
             r->TryParse(raw);
             if (r->Frequency() < NONE || r->Frequency() > YEARLY) return false;
             r->SetParams(e.Params);
+            WarnUnknownRuleParts(*r, e);
             rrule_.Add(r);
             return true;
         }
@@ -54,10 +57,6 @@ bool Todo::ReadOwn(Prop prop, const PropertyEntry& e, std::string_view raw) {
 }
 
 std::string Todo::ToString() {
-    StampCreated();
-    lastModified_ = std::make_shared<Date_Time>();
-    lastModified_->SetValue(NowUTC());
-    lastModified_->SetIsUTCTime(true);
     std::vector<std::string> lines;
     lines.reserve(16 + xprop_.Count());
     WriteHead(lines);
@@ -65,11 +64,11 @@ std::string Todo::ToString() {
     WriteSummary(lines);
     WriteStart(lines);
     // A due time kept as read (its value unreadable) is written back as it was, and no other with it.
-    if (!KeepsUnread("DUE") && !KeepsUnread("DURATION"))
-        WriteEnd(lines, "DUE", *Due(), ParamsOf("DURATION"), *duration_);
-    WriteDate(lines, "COMPLETED", *completed_);
+    if (!KeepsUnread(NameOf(Prop::Due)) && !KeepsUnread(NameOf(Prop::Duration)))
+        WriteEnd(lines, NameOf(Prop::Due), *Due(), ParamsOf(NameOf(Prop::Duration)), *duration_);
+    WriteDate(lines, NameOf(Prop::Completed), *completed_);
     if (percent_ != -1)
-        WriteRaw(lines, "PERCENT-COMPLETE", ParamsOf("PERCENT-COMPLETE"), std::to_string(percent_));
+        WriteRaw(lines, NameOf(Prop::Percent), ParamsOf(NameOf(Prop::Percent)), std::to_string(percent_));
     WriteTail(lines);
     return JoinLines(lines);
 }

@@ -34,7 +34,6 @@ public:
     void SetDueValue(DateValue vDue);
     void ClearRRule() { rrule_ = RecurCollection(); }
 
-    // Writing stamps LAST-MODIFIED with the current time, so it changes the to-do.
     std::string ToString();
     void TryParse(std::string_view vData);
     void TryParse(const ContentLineRange& lines);

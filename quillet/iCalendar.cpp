@@ -11,6 +11,7 @@
 #include "quillet/internal/HostZoneScope.h"
 #include "quillet/LibraryError.h"
 #include "quillet/LoadWarning.h"
+#include "quillet/internal/PropertyTable.h"
 #include "quillet/internal/PropertyText.h"
 #include "quillet/TextCodec.h"
 #include "quillet/internal/XProps.h"
@@ -20,7 +21,8 @@ namespace quillet {
 namespace {
 // The calendar's entries; the components it models read their own lines, the others are kept as text.
 void ReadCalendarItems(ContentLineList& lines, CalendarLines& out) {
-    ReadCalendarLines(lines, out, {"VTIMEZONE", "VEVENT", "VTODO", "VFREEBUSY"});
+    using P = PropertyId;
+    ReadCalendarLines(lines, out, {NameOf(P::VTimeZone), NameOf(P::VEvent), NameOf(P::VTodo), NameOf(P::VFreeBusy)});
     lines.DropBlockLines();
 }
 }  // namespace
@@ -99,6 +101,7 @@ void iCalendar::CheckIsCalendar(bool sawCalendar, const CalendarLines& entries, 
     }
     LibraryError err(kErrFormat, "iCalendar", "Invalid iCalendar Format");
     err.SetLocation(file, 0, "BEGIN:VCALENDAR");
+    err.SetDetail("no BEGIN:VCALENDAR and no component in the text");
     throw err;
 }
 
@@ -106,6 +109,7 @@ void iCalendar::ReadEntries(CalendarLines& read, ContentLineList* lines) {
     events_->Clear();
     timeZones_.Clear();
     zoneCache_.clear();
+    ownZoneKnown_ = false;
     bounds_.clear();
     xprop_ = XPropList();
     events_->Reserve(read.Items.size());
@@ -116,10 +120,13 @@ void iCalendar::ReadEntries(CalendarLines& read, ContentLineList* lines) {
         ReadScope::Warn(e.Line, e.Name, err.Description() + "; the component is kept as read and not shown");
         MaterializeBlock(e);
         size_t before = 0;
-        if (e.Name == "VEVENT") before = static_cast<size_t>(events_->Count());
-        else if (e.Name == "VTODO") before = static_cast<size_t>(todos_.Count());
-        else if (e.Name == "VTIMEZONE") before = static_cast<size_t>(timeZones_.Count());
-        else if (e.Name == "VFREEBUSY") before = static_cast<size_t>(freeBusies_.Count());
+        switch (ComponentIdOf(e.Name)) {
+            case PropertyId::VEvent: before = static_cast<size_t>(events_->Count()); break;
+            case PropertyId::VTodo: before = static_cast<size_t>(todos_.Count()); break;
+            case PropertyId::VTimeZone: before = static_cast<size_t>(timeZones_.Count()); break;
+            case PropertyId::VFreeBusy: before = static_cast<size_t>(freeBusies_.Count()); break;
+            default: break;
+        }
         kept_.push_back({before, std::make_shared<PropertyEntry>(std::move(e))});
     };
     // A block read as a range becomes an entry only when it has to be kept as read.
@@ -133,7 +140,7 @@ void iCalendar::ReadEntries(CalendarLines& read, ContentLineList* lines) {
     };
     // Zones first: a date-time anywhere in the file is read with the zone its TZID names.
     for (const CalendarItem& item : read.Items) {
-        if (item.Entry >= 0 || item.Name != "VTIMEZONE") continue;
+        if (item.Entry >= 0 || item.Name != NameOf(PropertyId::VTimeZone)) continue;
         auto zone = std::make_shared<TimeZone>();
         try {
             zone->TryParse(item.Inner);
@@ -145,18 +152,18 @@ void iCalendar::ReadEntries(CalendarLines& read, ContentLineList* lines) {
     ZoneParseScope scope(this);
     for (const CalendarItem& item : read.Items) {
         if (item.Entry < 0) {
-            const std::string_view name = item.Name;
-            if (name == "VTIMEZONE") continue;
+            const PropertyId kind = ComponentIdOf(item.Name);
+            if (kind == PropertyId::VTimeZone) continue;
             try {
-                if (name == "VEVENT") {
+                if (kind == PropertyId::VEvent) {
                     auto ev = Event::Parse(item.Inner);
                     ev->SetQuillet(selfLink_);
                     events_->AddRaw(std::move(ev));
-                } else if (name == "VTODO") {
+                } else if (kind == PropertyId::VTodo) {
                     auto todo = Todo::Create();
                     todo->TryParse(item.Inner);
                     todos_.Add(std::move(todo));
-                } else if (name == "VFREEBUSY") {
+                } else if (kind == PropertyId::VFreeBusy) {
                     auto fb = Freebusy::Create();
                     fb->TryParse(item.Inner);
                     fb->SetQuillet(selfLink_);
@@ -178,10 +185,11 @@ void iCalendar::ReadEntries(CalendarLines& read, ContentLineList* lines) {
             t.SetParams(e.Params);
         };
         try {
-            if (!e.IsComponent && name == "VERSION") head(*version_);
-            else if (!e.IsComponent && name == "CALSCALE") head(*calScale_);
-            else if (!e.IsComponent && name == "METHOD") head(*method_);
-            else if (!e.IsComponent && name == "PRODID") head(*prodId_);
+            const PropertyId prop = e.IsComponent ? PropertyId::Other : PropertyIdOf(name);
+            if (prop == PropertyId::Version) head(*version_);
+            else if (prop == PropertyId::CalScale) head(*calScale_);
+            else if (prop == PropertyId::Method) head(*method_);
+            else if (prop == PropertyId::ProdID) head(*prodId_);
             else xprop_.Add(std::make_shared<PropertyEntry>(std::move(e)));
         } catch (const LibraryError& err) {
             keep(e, err);
@@ -196,49 +204,55 @@ std::string iCalendar::ToString() const {
     HostZoneScope hostZone;
     std::vector<std::string> blocks;
     blocks.reserve(4 + xprop_.Count() + events_->Count());
-    auto head = [&](const char* name, const Text& t) {
-        if (!t.Value().empty()) blocks.push_back(std::string(name) + t.Params() + ":" + t.ToString());
+    using P = PropertyId;
+    auto head = [&](P name, const Text& t) {
+        if (!t.Value().empty()) blocks.push_back(std::string(NameOf(name)) + t.Params() + ":" + t.ToString());
     };
-    head("VERSION", *version_);
-    head("CALSCALE", *calScale_);
-    head("METHOD", *method_);
-    head("PRODID", *prodId_);
+    head(P::Version, *version_);
+    head(P::CalScale, *calScale_);
+    head(P::Method, *method_);
+    head(P::ProdID, *prodId_);
     WriteXProps(blocks, xprop_);
     // Components kept as read go back among those of their kind, where they stood.
-    auto kept = [&](std::string_view kind, size_t before) {
+    auto kept = [&](P kind, size_t before) {
         for (const auto& k : kept_)
-            if (k.entry->Name == kind && k.before == before) blocks.push_back(k.entry->ToString());
+            if (k.entry->Name == NameOf(kind) && k.before == before) blocks.push_back(k.entry->ToString());
     };
-    auto keptAfter = [&](std::string_view kind, size_t count) {
+    auto keptAfter = [&](P kind, size_t count) {
         for (const auto& k : kept_)
-            if (k.entry->Name == kind && k.before >= count) blocks.push_back(k.entry->ToString());
+            if (k.entry->Name == NameOf(kind) && k.before >= count) blocks.push_back(k.entry->ToString());
+    };
+    // A component of the model, between the BEGIN and END lines of its kind.
+    auto block = [&](P kind, const std::string& inner) {
+        const std::string name(NameOf(kind));
+        // A zone with no lines is written without an empty line inside it.
+        blocks.push_back(inner.empty() ? "BEGIN:" + name + "\r\nEND:" + name
+                                       : "BEGIN:" + name + "\r\n" + inner + "\r\nEND:" + name);
     };
     size_t n = 0;
     for (const auto& z : timeZones_) {
-        kept("VTIMEZONE", n++);
-        // A zone with no lines is written without an empty line inside it.
-        std::string inner = z->ToString();
-        blocks.push_back(inner.empty() ? "BEGIN:VTIMEZONE\r\nEND:VTIMEZONE" : "BEGIN:VTIMEZONE\r\n" + inner + "\r\nEND:VTIMEZONE");
+        kept(P::VTimeZone, n++);
+        block(P::VTimeZone, z->ToString());
     }
-    keptAfter("VTIMEZONE", n);
+    keptAfter(P::VTimeZone, n);
     n = 0;
     for (const auto& ev : *events_) {
-        if (!kept_.empty()) kept("VEVENT", n++);
-        blocks.push_back("BEGIN:VEVENT\r\n" + ev->ToString() + "\r\nEND:VEVENT");
+        if (!kept_.empty()) kept(P::VEvent, n++);
+        block(P::VEvent, ev->ToString());
     }
-    keptAfter("VEVENT", n);
+    keptAfter(P::VEvent, n);
     n = 0;
     for (const auto& t : todos_) {
-        kept("VTODO", n++);
-        blocks.push_back("BEGIN:VTODO\r\n" + t->ToString() + "\r\nEND:VTODO");
+        kept(P::VTodo, n++);
+        block(P::VTodo, t->ToString());
     }
-    keptAfter("VTODO", n);
+    keptAfter(P::VTodo, n);
     n = 0;
     for (const auto& f : freeBusies_) {
-        kept("VFREEBUSY", n++);
-        blocks.push_back("BEGIN:VFREEBUSY\r\n" + f->ToString() + "\r\nEND:VFREEBUSY");
+        kept(P::VFreeBusy, n++);
+        block(P::VFreeBusy, f->ToString());
     }
-    keptAfter("VFREEBUSY", n);
+    keptAfter(P::VFreeBusy, n);
     return "BEGIN:VCALENDAR\r\n" + JoinLines(blocks) + "\r\nEND:VCALENDAR";
 }
 
@@ -264,10 +278,39 @@ std::string iCalendar::GetXPropValue(std::string_view vAttrName) const {
 
 void iCalendar::SetXPropValue(const std::string& vAttrName, const std::string& vAttrValue) {
     quillet::SetXPropValue(xprop_, vAttrName, vAttrValue, "iCalendar");
+    ownZoneKnown_ = false;
+}
+
+ZoneRulesPtr iCalendar::OwnZone() const {
+    if (ownZoneKnown_) return ownZone_;
+    // Zone names in the order first met, with how often each is used.
+    std::vector<std::pair<std::string_view, int>> uses;
+    auto count = [&](const Date_Time& d) {
+        const std::string& tzid = d.TZID();
+        if (d.IsDate() || tzid.empty()) return;
+        for (auto& [name, n] : uses)
+            if (name == tzid) return void(++n);
+        uses.emplace_back(tzid, 1);
+    };
+    for (const auto& ev : *events_) {
+        count(*ev->DTStart());
+        if (ev->HasRecurID()) count(*ev->RecurID());
+    }
+    std::stable_sort(uses.begin(), uses.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    ownZone_ = nullptr;
+    for (const auto& [name, n] : uses)
+        if ((ownZone_ = ZoneFor(std::string(name)))) break;
+    if (!ownZone_) {
+        const std::string named = GetXPropValue("X-WR-TIMEZONE");
+        if (!named.empty()) ownZone_ = ZoneFor(named);
+    }
+    ownZoneKnown_ = true;
+    return ownZone_;
 }
 
 EventPtr iCalendar::CreateEvent() {
     auto ev = Event::Create();
+    ev->MarkCreated();
     Events().Add(ev);
     return ev;
 }
@@ -296,6 +339,7 @@ ZoneRulesPtr iCalendar::ZoneFor(const std::string& tzid) const {
 TodoPtr iCalendar::CreateTodo() {
     CheckAlive();
     auto t = Todo::Create();
+    t->MarkCreated();
     todos_.Add(t);
     return t;
 }
@@ -515,6 +559,7 @@ void iCalendar::Dispose() {
     todos_.Clear();
     timeZones_.Clear();
     zoneCache_.clear();
+    ownZoneKnown_ = false;
     bounds_.clear();
     xprop_.Clear();
     kept_.clear();

@@ -41,6 +41,7 @@ public:
     TimeZoneCollection& TimeZones() {
         zoneCache_.clear();
         bounds_.clear();
+        ownZoneKnown_ = false;
         return timeZones_;
     }
     const TimeZoneCollection& TimeZones() const { return timeZones_; }
@@ -86,6 +87,7 @@ public:
     std::string GetXPropValue(std::string_view vAttrName) const;
     void SetXPropValue(const std::string& vAttrName, const std::string& vAttrValue);
 
+    // A new item of this calendar, marked as made now (Component::MarkCreated).
     EventPtr CreateEvent();
     TodoPtr CreateTodo();
     TimeZonePtr CreateTimeZone();
@@ -93,6 +95,10 @@ public:
     // The zone a TZID means in this calendar: its own VTIMEZONE of that name, else the IANA or
     // Windows zone of that name; null for the host zone. Kept per TZID.
     ZoneRulesPtr ZoneFor(const std::string& tzid) const;
+    // The zone the calendar's own times are written in: the one its events' starts and
+    // recurrence ids name most, else its X-WR-TIMEZONE; null when it names none it can resolve.
+    // Worked out once per reading (a change of its zones or X-properties asks again).
+    ZoneRulesPtr OwnZone() const;
     EventCollection QueryEvent(DateValue vFromDate, DateValue vToDate);
     // Alarms of events that fire in [from, to) (host-local); each gets its times in OccurTimes.
     AlarmCollection QueryAlarm(DateValue vFromDate, DateValue vToDate);
@@ -146,6 +152,8 @@ private:
     FreeBusyCollection freeBusies_;
     TimeZoneCollection timeZones_;
     mutable std::unordered_map<std::string, ZoneRulesPtr> zoneCache_;
+    mutable ZoneRulesPtr ownZone_;
+    mutable bool ownZoneKnown_ = false;
     std::vector<EventBounds> bounds_;
     XPropList xprop_;
     std::vector<LoadWarning> loadWarnings_;

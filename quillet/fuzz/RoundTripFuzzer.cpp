@@ -1,6 +1,6 @@
-// Load, save, load, save: the saved text of a calendar must read back to the same text, up to a
-// to-do's LAST-MODIFIED, which records the time of writing. Then a year of occurrences and alarms
-// is asked for, so that recurrence expansion sees the input too.
+// Load, save, load, save: the saved text of a calendar must read back to the same text, byte for
+// byte (a save stamps nothing). Then a year of occurrences and alarms is asked for, so that
+// recurrence expansion sees the input too.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "quillet/LibraryError.h"
 #include "quillet/fuzz/FuzzSupport.h"
@@ -24,29 +23,6 @@ namespace {
     std::fwrite(second.data(), 1, second.size(), stderr);
     std::fprintf(stderr, "\n");
     std::abort();
-}
-
-// The saved text with what a save is meant to change blanked out: a to-do is written with
-// LAST-MODIFIED set to the time of writing (see Todo.h), so two saves a second apart differ there.
-std::string Comparable(const std::string& text) {
-    static const std::string kStamp = "LAST-MODIFIED:";
-    std::string out;
-    out.reserve(text.size());
-    std::vector<std::string_view> open;  // the components around the current line
-    for (size_t pos = 0; pos < text.size();) {
-        size_t end = text.find("\r\n", pos);
-        if (end == std::string::npos) end = text.size();
-        std::string_view line(text.data() + pos, end - pos);
-        if (line.substr(0, 6) == "BEGIN:") open.push_back(line.substr(6));
-        else if (line.substr(0, 4) == "END:" && !open.empty() && open.back() == line.substr(4)) open.pop_back();
-        if (!open.empty() && open.back() == "VTODO" && line.substr(0, kStamp.size()) == kStamp)
-            out.append(kStamp).append("(time of writing)");
-        else
-            out.append(line);
-        out.append("\r\n");
-        pos = end + 2;
-    }
-    return out;
 }
 
 }  // namespace
@@ -70,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Fail(e.what(), first, "");
     }
     const std::string second = again->ToString();
-    if (Comparable(second) != Comparable(first)) Fail("second save differs from the first", first, second);
+    if (second != first) Fail("second save differs from the first", first, second);
 
     // From the earliest start, a span that holds a few thousand steps of the finest rule: a year
     // of a daily rule, an hour of a secondly one. A year of a secondly rule is legitimately slow

@@ -51,6 +51,9 @@ QUILLET_EXPORT void WriteXProps(std::vector<std::string>& lines, const XPropList
 
 QUILLET_EXPORT std::string JoinLines(const std::vector<std::string>& lines);
 
+// Reports the parts of a rule read from `e` that the rule does not model (kept, not expanded).
+QUILLET_EXPORT void WarnUnknownRuleParts(const Recur& rule, const PropertyEntry& e);
+
 // Keeps an entry whose value could not be read as it was written, in `keep`, and reports it.
 QUILLET_EXPORT void KeepUnread(PropertyEntry& e, XPropList& keep, const LibraryError& err);
 

@@ -51,9 +51,8 @@ bool IsDateProperty(std::string_view n) {
     return names.count(n) != 0;
 }
 
-// The test runs on a UTC host, where a floating time and its UTC equivalent have the same
-// digits; the writer states every floating time in UTC. The reader takes a date-time from fixed
-// positions (seconds 0 when missing) and a date from its eight digits.
+// The reader takes a date-time from fixed positions (seconds 0 when missing) and a date from its
+// eight digits. Whether a floating time stays floating is the write-back test's to check.
 std::string DateText(std::string v) {
     auto digits = [&](size_t from, size_t n) {
         if (v.size() < from + n) return false;
@@ -277,8 +276,7 @@ std::optional<std::string> DerivedEndText(const Comp& original, const Comp& save
 // ---- comparison ----------------------------------------------------------------------------
 
 // What a save may drop: the values a component holds by default, the forms the writer restates
-// (DURATION becomes DTEND), a status word the component does not know, the time zone copy an
-// event carries (zones belong to the calendar), and the modification stamp a to-do's save renews.
+// (DURATION becomes DTEND), and the time zone copy an event carries (zones belong to the calendar).
 bool MayLose(const Comp& c, const Prop& p, const Comp& saved) {
     // A property that may occur once but was given several times keeps one of its values; a
     // file of several calendars is read as one, whose header keeps one value of each kind.
@@ -294,27 +292,15 @@ bool MayLose(const Comp& c, const Prop& p, const Comp& saved) {
     if (p.value.empty()) return true;
     if ((c.name == "VEVENT" || c.name == "VTODO") && p.name == "DURATION")
         return saved.Find(c.name == "VEVENT" ? "DTEND" : "DUE") != nullptr;
-    if (c.name == "VTODO" && p.name == "LAST-MODIFIED") return true;
-    if (p.name == "STATUS") {
-        std::string_view known = c.name == "VEVENT" ? "|TENTATIVE|CONFIRMED|CANCELLED|"
-                                 : c.name == "VTODO" ? "|NEEDS-ACTION|COMPLETED|IN-PROCESS|CANCELLED|" : "";
-        return !known.empty() && known.find("|" + p.value + "|") == std::string_view::npos;
-    }
     return false;
 }
 
-// What a save may add: the creation stamp of a component that had none, the status a new event
-// has, the end derived from the start and duration, and a to-do's fresh modification stamp.
+// What a save may add: the end derived from the start and duration, and an alarm's trigger.
 bool MayAdd(const Comp& original, const Comp& c, const Prop& p) {
     // Of a property given several times where it may occur once, the one the model reads is
     // written in the writer's form, the others as they were read.
     if (std::count_if(original.props.begin(), original.props.end(), [&](const Prop& x) { return x.name == p.name; }) > 1 &&
         std::count_if(c.props.begin(), c.props.end(), [&](const Prop& x) { return x.name == p.name; }) > 1)
-        return true;
-    if ((c.name == "VEVENT" || c.name == "VTODO") && p.name == "CREATED" && !original.Find("CREATED")) return true;
-    if (c.name == "VTODO" && p.name == "LAST-MODIFIED") return true;
-    if (c.name == "VEVENT" && p.name == "STATUS" && p.value == "TENTATIVE" &&
-        (!original.Find("STATUS") || MayLose(original, *original.Find("STATUS"), c)))
         return true;
     const char* end = c.name == "VEVENT" ? "DTEND" : c.name == "VTODO" ? "DUE" : nullptr;
     if (end && p.name == end && !original.Find(end)) {
@@ -361,33 +347,24 @@ void Compare(const Comp& a, const Comp& b, const std::string& path, bool modelle
     for (; j < b.children.size(); ++j) diffs.push_back(path + " gained component " + b.children[j].name);
 }
 
-// The text of a save without the lines a later save is meant to renew.
-std::vector<std::string> StableLines(const std::string& text) {
-    std::vector<std::string> out, stack;
-    size_t pos = 0;
-    while (pos < text.size()) {
+// A save's lines, for a failure to show where two saves part.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    for (size_t pos = 0; pos < text.size();) {
         size_t end = text.find("\r\n", pos);
         if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(pos, end - pos);
+        out.push_back(text.substr(pos, end - pos));
         pos = end + 2;
-        if (line.rfind("BEGIN:", 0) == 0) stack.push_back(line.substr(6));
-        else if (line.rfind("END:", 0) == 0 && !stack.empty()) stack.pop_back();
-        else if (!stack.empty() && stack.back() == "VTODO" && line.rfind("LAST-MODIFIED", 0) == 0) continue;
-        out.push_back(line);
     }
     return out;
 }
 
 TEST(CorpusRoundTrip, EveryCalendarLoadsAndSurvivesASave) {
     const fs::path root = fs::path(ORVELLE_CORPUS_DIR);
-    if (!fs::exists(root)) GTEST_SKIP() << "corpus not present";
+    const std::vector<fs::path> files = test::CalendarFiles(root);
+    if (files.empty()) GTEST_SKIP() << "corpus not present";
     ScopedTZ tz("UTC");
     test::TempDir tmp;
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::recursive_directory_iterator(root))
-        if (entry.is_regular_file() && entry.path().extension() == ".ics") files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    ASSERT_FALSE(files.empty());
 
     int loaded = 0, roundTripped = 0, invalid = 0;
     for (const fs::path& file : files) {
@@ -419,7 +396,7 @@ TEST(CorpusRoundTrip, EveryCalendarLoadsAndSurvivesASave) {
         }
         again->SaveToFile(second);
         const std::string firstText = test::ReadFile(first), secondText = test::ReadFile(second);
-        EXPECT_EQ(StableLines(firstText), StableLines(secondText)) << name << ": a second save changes the text";
+        EXPECT_EQ(Lines(firstText), Lines(secondText)) << name << ": a second save changes the text";
 
         std::vector<std::string> diffs;
         Compare(ReadTree(DecodeUtf8(test::ReadFile(file.string())), "VCALENDAR"), ReadTree(firstText, "VCALENDAR"),

@@ -156,7 +156,14 @@ TEST(Document, OneUnreadableComponentCostsOnlyItself) {
         auto err = CatchError([&] { cal->TryParse(none); });
         EXPECT_EQ(err.Number(), 777) << none;
         EXPECT_EQ(err.Description(), "Invalid iCalendar Format") << none;
+        EXPECT_EQ(err.ToString("Work.ics"), "Work.ics: Invalid iCalendar Format (no BEGIN:VCALENDAR and no component in the text)");
     }
+    // A located error names its line and property, whoever shows it.
+    LibraryError located(kErrFormat, "Event", "Invalid event format");
+    located.SetLocation("/data/Work.ics", 12, "DTSTART");
+    EXPECT_EQ(located.ToString("ignored.ics"), "/data/Work.ics:12: DTSTART: Invalid event format");
+    located.SetLocation("", 3, "DTSTART");
+    EXPECT_EQ(located.ToString(), "line 3: DTSTART: Invalid event format");
     // The value classes still refuse what they cannot read.
     Date_Time d;
     EXPECT_EQ(CatchError([&] { d.TryParse("2026XX14"); }).Description(), "Invalid Date_Time format");

@@ -79,19 +79,37 @@ TEST(Event, DurationAndEndDeriveEachOther) {
     EXPECT_TRUE(e.DTStart()->IsDate()) << "a midnight start is a date";
 }
 
-TEST(Event, NewEventWritesClassCreatedInUtcAndStatus) {
+TEST(Event, WritingStampsNothingAndMarksStampInUtc) {
     ScopedTZ tz("Europe/Berlin");
     Event e;
-    DateValue before = NowUTC();
     std::string text = e.ToString();
-    DateValue after = NowUTC();
-    EXPECT_EQ(text.substr(0, 14), "CLASS:Public\r\n");
-    EXPECT_NE(text.find("STATUS:TENTATIVE"), std::string::npos);
-    // The stamp is the current time in UTC, not local time marked Z (an hour off in Berlin).
-    EXPECT_GE(e.Created()->Value(), before - 1.0 / 86400);
-    EXPECT_LE(e.Created()->Value(), after + 1.0 / 86400);
+    EXPECT_EQ(text.rfind("CLASS:Public", 0), 0u);
+    for (const char* name : {"STATUS", "CREATED", "LAST-MODIFIED"})
+        EXPECT_EQ(text.find(name), std::string::npos) << name << " on a new event nobody marked";
+
+    // A made item carries CREATED and LAST-MODIFIED, a changed one a fresh LAST-MODIFIED; each
+    // is the current time in UTC, not local time marked Z (an hour off in Berlin).
+    DateValue before = NowUTC();
+    e.MarkCreated();
+    text = e.ToString();
+    EXPECT_NEAR(e.Created()->Value(), before, 2.0 / 86400);
+    EXPECT_EQ(e.Last_Modified()->Value(), e.Created()->Value());
     EXPECT_NE(text.find("CREATED:" + FormatBasicDateTime(ValueToFields(e.Created()->Value())) + "Z"),
               std::string::npos);
+    e.Last_Modified()->SetValue(DV(2000, 1, 1));
+    e.ToString();
+    EXPECT_EQ(e.Last_Modified()->Value(), DV(2000, 1, 1)) << "a save is no change";
+    e.MarkModified();
+    EXPECT_NEAR(e.Last_Modified()->Value(), before, 2.0 / 86400);
+    EXPECT_TRUE(e.Last_Modified()->IsUTCTime());
+
+    // The calendar's own factory makes an item of the user's; a read one keeps what it had.
+    auto cal = iCalendar::Create();
+    EXPECT_TRUE(cal->CreateEvent()->Created()->IsSet());
+    auto read = OneEvent("UID:r\r\nDTSTART:20070101T100000Z\r\n")->Events().Item(1);
+    text = read->ToString();
+    EXPECT_EQ(text.find("CREATED"), std::string::npos);
+    EXPECT_EQ(text.find("LAST-MODIFIED"), std::string::npos);
 }
 
 TEST(Event, StatusKeywords) {
@@ -104,9 +122,9 @@ TEST(Event, StatusKeywords) {
         {"STATUS:TENTATIVE", 0, true, "STATUS:TENTATIVE"},
         {"STATUS:CONFIRMED", 1, true, "STATUS:CONFIRMED"},
         {"STATUS:CANCELLED", 2, false, "STATUS:CANCELLED"},
-        {"STATUS:DONE", 0, true, "STATUS:TENTATIVE"},  // unknown: as if there were none
+        {"STATUS:DONE", -1, true, "STATUS:DONE"},  // unknown: no status, the line kept as read
         {"STATUS:Cancelled", 2, false, "STATUS:CANCELLED"},  // keywords ignore case
-        {"SUMMARY:no status", 0, true, "STATUS:TENTATIVE"},
+        {"SUMMARY:no status", -1, true, nullptr},  // none is written back as none
     };
     for (const Case& c : cases) {
         auto ev = OneEvent(std::string("UID:s\r\nDTSTART:20070101T100000Z\r\n") + c.line + "\r\n")->Events().Item(1);
@@ -115,6 +133,12 @@ TEST(Event, StatusKeywords) {
         std::string text = ev->ToString();
         if (c.written) EXPECT_NE(text.find(c.written), std::string::npos) << c.line;
         else EXPECT_EQ(text.find("STATUS"), std::string::npos) << c.line;
+        EXPECT_EQ(text.find("STATUS"), text.rfind("STATUS")) << c.line;
+        // A status chosen replaces whatever was read, a kept keyword included.
+        ev->SetStatus(CONFIRMED);
+        text = ev->ToString();
+        EXPECT_NE(text.find("STATUS:CONFIRMED"), std::string::npos) << c.line;
+        EXPECT_EQ(text.find("STATUS"), text.rfind("STATUS")) << c.line;
     }
 }
 

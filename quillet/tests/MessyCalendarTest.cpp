@@ -93,7 +93,7 @@ TEST(MessyCalendar, NamesAreMatchedInAnyCase) {
     EXPECT_EQ(ev->DTStart()->ValueSeconds(), FieldsToSeconds({2020, 1, 1, 9, 0, 0})) << "read with its zone";
     ASSERT_EQ(ev->Alarms().Count(), 1);
     EXPECT_TRUE(ev->Alarms().Item(1)->TriggerRelatedToEnd());
-    const std::string text = ev->ToString() + "\r\n";
+    const std::string text = "\r\n" + ev->ToString() + "\r\n";
     // Modelled properties are written in upper case, unknown ones as they were read.
     EXPECT_NE(text.find("\r\nSUMMARY:Hi\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("DTSTART;TZID=Europe/Berlin:20200101T100000\r\n"), std::string::npos) << text;
@@ -153,7 +153,7 @@ TEST(MessyCalendar, ReadingAgainLeavesNothingOfTheFirstText) {
     reusedTodo.TryParse(full + "DUE:20200106T100000Z\r\nPERCENT-COMPLETE:50\r\nCOMPLETED:20200107T000000Z\r\n");
     reusedTodo.TryParse(few + "LAST-MODIFIED:20210101T000000Z\r\n");
     freshTodo.TryParse(few + "LAST-MODIFIED:20210101T000000Z\r\n");
-    // A to-do's save stamps LAST-MODIFIED with the time of writing: compare what was read.
+    EXPECT_EQ(reusedTodo.ToString(), freshTodo.ToString());
     EXPECT_EQ(reusedTodo.Summary()->Value(), "");
     EXPECT_EQ(reusedTodo.Sequence(), 0);
     EXPECT_EQ(reusedTodo.Attendee().Count(), 0);

@@ -62,7 +62,8 @@ TEST(RecurText, ParseAndWriteBack) {
         {"FREQ=DAILY;WKST=XX", "FREQ=DAILY;INTERVAL=1;WKST=SU"},
         {"FREQ=WEEKLY;INTERVAL=2;BYDAY=TU,SU;WKST=SU:", "FREQ=WEEKLY;INTERVAL=2;BYDAY=TU,SU;WKST=MO"},
         {"FREQ=DAILY;INTERVAL=0", "FREQ=DAILY;INTERVAL=1;WKST=SU"},  // 0 is no interval: the default
-        {"freq=daily;X-NAME=1", "FREQ=DAILY;INTERVAL=1;WKST=SU"},  // names and keywords in any case
+        // Names and keywords in any case; a part the rule does not model is kept as written.
+        {"freq=daily;X-Name=a", "FREQ=DAILY;INTERVAL=1;WKST=SU;X-Name=a"},
         // An empty list item (a trailing comma) is no value.
         {"FREQ=YEARLY;BYMONTH=9,10,11,;BYDAY=MO,", "FREQ=YEARLY;INTERVAL=1;BYDAY=MO;BYMONTH=9,10,11;WKST=SU"},
         {"FREQ=DAILY;BYMONTH=1,,2", "FREQ=DAILY;INTERVAL=1;BYMONTH=1,2;WKST=SU"},
@@ -141,8 +142,8 @@ TEST(RecurText, ZonedUntilWritesWallTime) {
     ScopedTZ tz("Europe/Berlin");
     Recur r;
     r.TryParse("FREQ=DAILY;UNTIL=20070105T100000");
-    // A floating limit is host-local wall time; it is written as the same instant in UTC.
-    EXPECT_EQ(r.ToString(), "FREQ=DAILY;INTERVAL=1;WKST=SU;UNTIL=20070105T090000Z");
+    // A floating limit is host-local wall time; it is written back floating, as read.
+    EXPECT_EQ(r.ToString(), "FREQ=DAILY;INTERVAL=1;WKST=SU;UNTIL=20070105T100000");
     auto until = std::make_shared<Date_Time>();
     until->TryParse("TZID=Europe/Berlin;DATE=20070105T100000");
     r.SetpUntil(until);

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -62,5 +63,7 @@ inline iCalendarPtr Parse(const std::string& inner) {
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& data);
 std::string Fixture(const std::string& name);
+// The .ics files under `root` (the shared corpus by default), sorted; none when it is absent.
+std::vector<std::filesystem::path> CalendarFiles(const std::filesystem::path& root = ORVELLE_CORPUS_DIR);
 
 }  // namespace quillet::test

@@ -67,15 +67,17 @@ TEST(Todo, NewToDoAndItsStamps) {
     EXPECT_EQ(t->Quillet(), cal);
     DateValue before = NowUTC();
     std::string text = t->ToString();
-    for (const char* line : {"CLASS:Public", "GEO:0.000000;0.000000", "STATUS:NEEDS-ACTION", "PERCENT-COMPLETE:0",
-                             "CREATED:", "LAST-MODIFIED:"})
+    for (const char* line : {"CLASS:Public", "GEO:0.000000;0.000000", "PERCENT-COMPLETE:0", "CREATED:", "LAST-MODIFIED:"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
+    EXPECT_EQ(text.find("STATUS"), std::string::npos) << "no status until one is chosen";
     // Stamps are UTC: within a second of the UTC clock, not an hour off.
     EXPECT_NEAR(t->Last_Modified()->Value(), before, 2.0 / 86400);
     EXPECT_NEAR(t->Created()->Value(), before, 2.0 / 86400);
     t->Last_Modified()->SetValue(DV(2000, 1, 1));
     t->ToString();
-    EXPECT_GT(t->Last_Modified()->Value(), DV(2020, 1, 1)) << "every write stamps the to-do";
+    EXPECT_EQ(t->Last_Modified()->Value(), DV(2000, 1, 1)) << "writing is no change";
+    t->MarkModified();
+    EXPECT_NEAR(t->Last_Modified()->Value(), before, 2.0 / 86400);
 }
 
 TEST(Todo, RemoveXPropValueRemovesEveryEntryOfThatName) {

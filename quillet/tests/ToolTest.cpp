@@ -67,7 +67,7 @@ TEST(Tool, ErrorsAndUsage) {
     WriteFile(dir.File("bad.ics"), "this is no calendar\r\n");
     ToolRun bad = Quillet("agenda " + dir.File("bad.ics"));
     EXPECT_EQ(bad.status, 1);
-    EXPECT_EQ(bad.out, "quillet: " + dir.File("bad.ics") + ": Invalid iCalendar Format (777)\n");
+    EXPECT_EQ(bad.out, "quillet: " + dir.File("bad.ics") + ": Invalid iCalendar Format (no BEGIN:VCALENDAR and no component in the text) (777)\n");
     ToolRun missing = Quillet("agenda " + dir.File("none.ics"));
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.out.find("quillet: " + dir.File("none.ics") + ": File not found"), std::string::npos);
@@ -203,7 +203,7 @@ TEST(Tool, StatsReportsUnreadableFilesLikeTheOtherCommands) {
     // Nothing is printed for the files before the one that fails.
     ToolRun bad = Quillet("stats --tsv " + dir.File("good.ics") + " " + dir.File("bad.ics"));
     EXPECT_EQ(bad.status, 1);
-    EXPECT_EQ(bad.out, "quillet: " + dir.File("bad.ics") + ": Invalid iCalendar Format (777)\n");
+    EXPECT_EQ(bad.out, "quillet: " + dir.File("bad.ics") + ": Invalid iCalendar Format (no BEGIN:VCALENDAR and no component in the text) (777)\n");
     ToolRun missing = Quillet("stats " + dir.File("none.ics"));
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.out.rfind("quillet: " + dir.File("none.ics") + ": File not found", 0), 0u) << missing.out;

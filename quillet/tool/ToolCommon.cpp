@@ -48,11 +48,7 @@ RangeOptions ParseRangeOptions(const std::vector<std::string>& args, bool withRa
 }
 
 std::string ErrorText(const std::string& file, const LibraryError& e) {
-    std::string where = e.File().empty() ? file : e.File();
-    if (e.Line() > 0) where += ":" + std::to_string(e.Line());
-    std::string what = e.Property().empty() || e.Line() == 0 ? "" : e.Property() + ": ";
-    std::string text = what + e.Description() + " (" + std::to_string(e.Number()) + ")";
-    return where.empty() ? text : where + ": " + text;
+    return e.ToString(file) + " (" + std::to_string(e.Number()) + ")";
 }
 
 bool LoadOne(iCalendar& cal, const std::string& file, bool strict) {
