@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quillet {
 
@@ -19,8 +22,15 @@ std::string DataFolder() {
 }
 
 void WriteLog(const std::string& message) {
-    std::FILE* f = std::fopen((DataFolder() + "quilletlog.txt").c_str(), "ab");
-    if (!f) return;
+    // The lines name calendars and accounts: the file is its owner's only.
+    const int fd = open((DataFolder() + "quilletlog.txt").c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    fchmod(fd, 0600);
+    std::FILE* f = fdopen(fd, "ab");
+    if (!f) {
+        close(fd);
+        return;
+    }
     std::time_t t = std::time(nullptr);
     std::tm tm{};
     localtime_r(&t, &tm);

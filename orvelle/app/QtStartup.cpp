@@ -1,5 +1,6 @@
 #include "orvelle/app/QtStartup.h"
 
+#include "orvelle/browser/MainCalForm.h"
 #include "orvelle/core/GUITool.h"
 #include "orvelle/core/SyncFlags.h"
 #include "orvelle/core/callist.h"
@@ -8,12 +9,18 @@
 #include "orvelle/desk/CalendarForm.h"
 #include "orvelle/desk/TaskForm.h"
 #include "orvelle/desk/X11Desktop.h"
+#include "orvelle/dialogs/AboutForm.h"
 #include "orvelle/dialogs/CalWizardOpener.h"
 #include "orvelle/dialogs/EditorOpener.h"
+#include "orvelle/dialogs/HelpOpener.h"
+#include "orvelle/dialogs/PreferenceForm.h"
 #include "orvelle/qt/QtMessageBox.h"
 #include "orvelle/qt/QtSoundPlayer.h"
 #include "orvelle/qt/QtText.h"
+#include "orvelle/weather/LocationFrm.h"
 #include "orvelle/weather/WeatherForm.h"
+#include "orvelle/weather/WeatherSettings.h"
+#include "platform/Folders.h"
 
 #include <QApplication>
 #include <QDate>
@@ -36,24 +43,23 @@ namespace {
 
 // What the calendar wizard and the calendar list dialog work with: this run's list, folders,
 // account and sync state.
-TCalendarDialogContext CalendarDialogContext(TQuilletManager* manager) {
-    TGUITools* tools = GUITools();
+TCalendarDialogContext CalendarDialogContext(TQuilletManager* manager, const std::string& dataFolder) {
     TCalendarDialogContext c;
     c.List = &CalendarListDocument();
     c.Manager = manager;
-    c.DataFolder = tools->DataFolder();
-    c.DocumentFolder = tools->DocumentFolder();
-    c.ReadAccount = [tools](std::string& user, std::string& password) { tools->ReadAccount(user, password); };
-    c.WriteAccount = [tools](const std::string& user, const std::string& password) {
-        return tools->WriteAccount(user, password);
-    };
+    c.DataFolder = dataFolder;
+    c.DocumentFolder = platform::DocumentsFolder();
+    c.ReadAccount = &TGUITools::ReadAccount;
+    c.WriteAccount = &TGUITools::WriteAccount;
     c.SignedIn = [](const std::string& user, const std::string& password) {
         AccountUser() = user;
         AccountPassword() = password;
     };
     c.SyncRunning = [] { return Syncing(); };
     c.SaveList = [] { SaveCalendarList(); };
-    c.Log = [tools](const std::string& line) { tools->Log(line); };
+    c.Log = [](const std::string& line) {
+        if (TGUITools* tools = GUITools()) tools->Log(line);
+    };
     return c;
 }
 
@@ -86,12 +92,26 @@ TDeskWindow* TQtStartup::CreateCalendarForm() {
     FContext->OpenTodoEditor = [this](const TEditRequest& request) {
         return OpenTodoEditor(*FContext, request, nullptr);
     };
+    FDataFolder = platform::DataFolder();
+    FContext->OpenPreferences = [this] { OpenPreferences(); };
+    FContext->OpenHelp = [this] { OpenHelp(); };
+    FContext->OpenAbout = [this] { OpenAbout(); };
+    FContext->OpenBrowser = [this] {
+        TBrowserContext browser;
+        browser.Manager = &FCalendarForm->Manager();
+        browser.StartFromSunday = FCalendarForm->MonthGrid().StartFromSunday();
+        browser.DataFolder = FDataFolder;
+        browser.OpenEventEditor = FContext->OpenEventEditor;
+        browser.Syncing = [] { return Syncing(); };
+        TMainCalForm form(browser);
+        form.exec();
+    };
     FContext->AddCalendar = [this] {
-        TCalendarDialogContext dialogs = CalendarDialogContext(FContext->Manager);
+        TCalendarDialogContext dialogs = CalendarDialogContext(&FCalendarForm->Manager(), FDataFolder);
         OpenCalendarWizard(dialogs);
     };
     FContext->ManageCalendars = [this] {
-        TCalendarDialogContext dialogs = CalendarDialogContext(FContext->Manager);
+        TCalendarDialogContext dialogs = CalendarDialogContext(&FCalendarForm->Manager(), FDataFolder);
         OpenCalendarManager(dialogs);
     };
     FSound = std::make_unique<TQtSoundPlayer>();
@@ -138,6 +158,45 @@ TDeskWindow* TQtStartup::CreateTaskForm() {
     if (FWeatherForm) PlaceUnder(FWeatherForm, FTaskForm);
     FCalendarForm->SetCompanions(FAppointmentForm, FTaskForm, FWeatherForm);
     return FTaskForm;
+}
+
+void TQtStartup::OpenPreferences() {
+    // The dialog works on the file: what the windows changed in memory goes there first.
+    FCalendarForm->SaveSettings();
+    TPreferenceServices services;
+    TCalendarForm* month = FCalendarForm;
+    services.Apply = [month] { month->ApplySettings(); };
+    if (FContext->OpenSkinEditor) {
+        TDeskContext* context = FContext.get();
+        services.EditSkin = [context, month](const std::string& skin) { context->OpenSkinEditor(month->ComponentName(), skin); };
+    }
+    const std::string folder = FDataFolder;
+    services.ChangeLocation = [folder](const std::string& city, const std::string& server, TWeatherLocation& chosen) {
+        TLocationForm dialog(folder, QApplication::activeModalWidget());
+        dialog.SetCityName(city);
+        if (dialog.exec() != QDialog::Accepted || !dialog.Selected()) return false;
+        chosen = LocationSettings(*dialog.Selected(), server);
+        return true;
+    };
+    services.ReadAccount = &TGUITools::ReadAccount;
+    services.WriteAccount = &TGUITools::WriteAccount;
+    services.SetRunAtStartup = &TGUITools::SetRunAtStartup;
+    TPreferenceForm dialog(FDataFolder, std::move(services));
+    dialog.exec();
+}
+
+void TQtStartup::OpenHelp() {
+    orvelle::OpenHelp(TGUITools::InstalledDataFolder(), [](const std::string& message) {
+        // The path is there to be copied into a browser.
+        QMessageBox box(QMessageBox::Information, QApplication::applicationName(), ToQString(message), QMessageBox::Ok);
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+        box.exec();
+    });
+}
+
+void TQtStartup::OpenAbout() {
+    TAboutForm dialog(TGUITools::FileVersion(), TGUITools::InstalledDataFolder());
+    dialog.exec();
 }
 
 // Window managers answer "show desktop" by hiding every window, the desktop windows included.

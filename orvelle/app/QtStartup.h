@@ -34,8 +34,13 @@ protected:
 
 private:
     void CreateWeatherForm();
+    // "Setting...", "&Help" and "&About..." of the desktop windows.
+    void OpenPreferences();
+    void OpenHelp();
+    void OpenAbout();
 
     std::unique_ptr<TDeskContext> FContext;
+    std::string FDataFolder;
     std::unique_ptr<TQtSoundPlayer> FSound;
     TCalendarForm* FCalendarForm = nullptr;
     TAppointmentForm* FAppointmentForm = nullptr;

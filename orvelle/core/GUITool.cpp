@@ -105,6 +105,8 @@ void TGUITools::SaveLog() {
     platform::EnsureFolder(FDataFolder, 0700);
     platform::AtomicWriteOptions options;
     options.Durable = false;  // rewritten after every line; a lost last line is no harm
+    options.Mode = 0600;      // it names calendars and events
+    options.ForceMode = true;
     try {
         platform::WriteFileAtomic(FDataFolder + "app.log", text, options);
     } catch (const platform::FileError&) {
@@ -163,13 +165,13 @@ void TGUITools::SaveXmlFile(const pugi::xml_node& node, const std::string& path)
     orvelle::SaveXmlFile(node, path);
 }
 
-void TGUITools::ReadAccount(std::string& user, std::string& password) const {
+void TGUITools::ReadAccount(std::string& user, std::string& password) {
     platform::StoredAccount stored = platform::ReadAccountFile();
     user = stored.User;
     password = DecodeAccountData(stored.Data);
 }
 
-bool TGUITools::WriteAccount(const std::string& user, const std::string& password) const {
+bool TGUITools::WriteAccount(const std::string& user, const std::string& password) {
     return platform::WriteAccountFile({user, EncodeAccountData(password)});
 }
 

@@ -55,14 +55,14 @@ public:
     static int OsGeneration();
 
     // Writes or removes the log-on start entry; failures are silent.
-    void SetRunAtStartup(bool on);
+    static void SetRunAtStartup(bool on);
     // "hh:mm tt" for a user whose time format shows AM/PM, else "HH:mm".
     std::string PickerTimeFormat() const;
     void SaveXmlFile(const pugi::xml_node& node, const std::string& path) const;
     // Both empty when no account is stored or it cannot be read.
-    void ReadAccount(std::string& user, std::string& password) const;
+    static void ReadAccount(std::string& user, std::string& password);
     // False when it could not be stored (reported by nothing else).
-    bool WriteAccount(const std::string& user, const std::string& password) const;
+    static bool WriteAccount(const std::string& user, const std::string& password);
     void ShowDesktop() const;
     // Empties quilletlog.txt when it has grown past 100000 bytes.
     void TrimLibraryLog() const;

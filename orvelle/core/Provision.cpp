@@ -10,7 +10,8 @@ namespace orvelle {
 
 std::vector<std::string> InstalledDataFiles() {
     return {"Setting.xml", "callist.xml", "color.ini", "category.ini", "skins/", "img/",
-            "HtmlConfig.xml", "zipcode.txt", "wmocode.txt", "PublicCalList.xml"};
+            "HtmlConfig.xml", "zipcode.txt", "wmocode.txt", "config.xml",
+            "PublicCalList.xml"};
 }
 
 namespace {
@@ -23,9 +24,11 @@ bool CopyMissing(const std::string& from, const std::string& to, std::string& re
         return false;
     }
     try {
-        // A fresh copy is the user's own file: writable, whatever mode the installed one has.
+        // A fresh copy is the user's own file: writable, whatever mode the installed one has. The
+        // settings and the calendar list come to hold passwords, so only their owner reads them.
+        const std::string name = std::filesystem::path(to).filename().string();
         platform::AtomicWriteOptions options;
-        options.Mode = 0644;
+        options.Mode = name == "Setting.xml" || name == "callist.xml" ? 0600 : 0644;
         options.ForceMode = true;
         platform::WriteFileAtomic(to, bytes, options);
         return true;

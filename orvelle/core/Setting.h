@@ -172,6 +172,10 @@ private:
     pugi::xml_document FDocument;
 };
 
+// The value an empty element stands for ("10" for an empty SyncGoogleInterval), as text; nothing
+// for an element without such a default.
+ORVELLE_CORE_EXPORT std::optional<std::string> EmptySettingDefault(const std::string& group, const std::string& element);
+
 // The current application's settings document, read at the moment a value is needed; throws
 // std::logic_error when no application is current.
 ORVELLE_CORE_EXPORT TSettingsDocument& SettingsDocument();

@@ -140,6 +140,13 @@ void SaveXmlFile(const pugi::xml_node& node, const std::string& path) {
     platform::WriteFileAtomic(path, XmlFileText(node));
 }
 
+void SavePrivateXmlFile(const pugi::xml_node& node, const std::string& path) {
+    platform::AtomicWriteOptions options;
+    options.Mode = 0600;
+    options.ForceMode = true;
+    platform::WriteFileAtomic(path, XmlFileText(node), options);
+}
+
 void LoadXmlFile(pugi::xml_document& document, const std::string& path, const char* documentElement) {
     std::string bytes;
     if (!platform::TryReadWholeFile(path, bytes))

@@ -69,6 +69,8 @@ ORVELLE_CORE_EXPORT std::string XmlFileText(const pugi::xml_node& node);
 // Writes XmlFileText of the node's document to the path as one atomic replacement; throws
 // platform::FileError and leaves the old file whole on failure.
 ORVELLE_CORE_EXPORT void SaveXmlFile(const pugi::xml_node& node, const std::string& path);
+// The same for a file that may hold a password: afterwards only its owner may read it (0600).
+ORVELLE_CORE_EXPORT void SavePrivateXmlFile(const pugi::xml_node& node, const std::string& path);
 
 // Loads the file into the document, which must have the given document element; throws
 // EXmlFileError naming the file and the fault. The document is unchanged on failure.

@@ -7,21 +7,23 @@ namespace orvelle {
 using quillet::DateValue;
 using quillet::Secs;
 
-namespace {
-
-// The event's occurrence that touches the day, from the periods the query has just computed.
-bool OccurrenceOn(const quillet::Event& ev, DateValue day, Secs& start) {
+const quillet::Period* OccurrencePeriodOn(const quillet::Event& ev, DateValue day) {
     const Secs dayStart = quillet::ToSeconds(day);
     const Secs dayEnd = dayStart + quillet::kSecondsPerDay;
     for (const auto& p : ev.Periods()) {
         const Secs ps = p->StartTime()->ValueSeconds();
         const Secs pe = ps + p->GetDuration()->Span();
-        if (ps < dayEnd && (pe > dayStart || ps == dayStart)) {
-            start = ps;
-            return true;
-        }
+        if (ps < dayEnd && (pe > dayStart || ps == dayStart)) return p.get();
     }
-    return false;
+    return nullptr;
+}
+
+namespace {
+
+bool OccurrenceOn(const quillet::Event& ev, DateValue day, Secs& start) {
+    const quillet::Period* p = OccurrencePeriodOn(ev, day);
+    if (p) start = p->StartTime()->ValueSeconds();
+    return p != nullptr;
 }
 
 }  // namespace

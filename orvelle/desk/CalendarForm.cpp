@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolTip>
 #include <QWindow>
 #include <algorithm>
@@ -33,6 +34,17 @@ namespace orvelle {
 using quillet::DateValue;
 
 namespace {
+
+// Shown once the click that asked for it has been handled, so the month window is not held in
+// the middle of a mouse press while the browser is open.
+void OpenBrowserSoon(TDeskContext& context, QWidget* window) {
+    QTimer::singleShot(0, window, [&context, window] {
+        RunGuarded([&] {
+            if (context.OpenBrowser) context.OpenBrowser();
+            else ShowNotAvailableYet("The calendar browser", window);
+        });
+    });
+}
 
 class TSilentPlayer : public ISoundPlayer {
 public:
@@ -193,6 +205,7 @@ void TCalendarForm::BuildMenu() {
         if (Context().OpenEventEditor) Context().OpenEventEditor(request);
         else ShowNotAvailableYet("The event editor", this);
     });
+    add(m, "Calendar browser...", [this] { OpenBrowserSoon(Context(), this); });
     add(m, "Sync with Google Calendar", [this] { FSync->SyncRequested(); });
     m->addSeparator();
     FLockEntry = add(m, "Lock all", [this] { ToggleLock(FLockEntry); });
@@ -215,10 +228,13 @@ void TCalendarForm::BuildMenu() {
     }
     add(m, "Arrange windows", [this] { ArrangeWindows(); });
     m->addSeparator();
-    add(m, "&Help", [this] { ShowNotAvailableYet("The help", this); });
+    add(m, "&Help", [this] {
+        if (Context().OpenHelp) Context().OpenHelp();
+        else ShowNotAvailableYet("The help", this);
+    });
     add(m, "&About...", [this] {
-        QMessageBox::about(this, QStringLiteral("About Orvelle"),
-                           QStringLiteral("Orvelle %1\nA desktop calendar.").arg(ToQString(TGUITools::FileVersion())));
+        if (Context().OpenAbout) Context().OpenAbout();
+        else ShowNotAvailableYet("The about box", this);
     });
     m->addSeparator();
     add(m, "Exit", [this] { close(); });
@@ -330,11 +346,19 @@ void TCalendarForm::ApplySettings() {
     FMonthGrid.SetStartFromSunday(Settings().GeneralSetting().IsStartFromSunday());
     FSync->ApplyInterval();
     RefreshAll();
-    if (TCustomDeskForm* weather = FCompanions[2]) {
-        weather->Tool->SetConstantAlpha(Settings().AppearenceSetting().ConstantAlpha());
-        const bool show = Settings().GeneralSetting().DisplayWeather();
-        weather->setVisible(show);
-        if (show) weather->RefreshWindow();
+    if (TCustomDeskForm* weather = FCompanions[2]) weather->Tool->SetConstantAlpha(Settings().AppearenceSetting().ConstantAlpha());
+    // The companion windows come and go as the settings now say; RefreshAll has drawn the two lists.
+    TXMLGeneralSettingType g = Settings().GeneralSetting();
+    const bool wanted[] = {g.DisplayAppointment(), g.DisplayTask(), g.DisplayWeather()};
+    for (int i = 0; i < 3; ++i) {
+        TCustomDeskForm* w = FCompanions[i];
+        if (!w) continue;
+        if (!wanted[i]) {
+            w->hide();
+            continue;
+        }
+        if (!w->isVisible()) w->ShowWindow();
+        if (i == 2) w->RefreshWindow();
     }
 }
 
@@ -456,7 +480,7 @@ void TCalendarForm::mousePressEvent(QMouseEvent* event) {
     RunGuarded([&] {
         const QPoint p = event->position().toPoint();
         if (event->button() == Qt::LeftButton) {
-            if (event->modifiers() & Qt::ShiftModifier) ShowNotAvailableYet("The calendar browser", this);
+            if (event->modifiers() & Qt::ShiftModifier) OpenBrowserSoon(Context(), this);
             if (FPrevRect.contains(p)) {
                 FMonthGrid.PrevMonth();
                 RefreshWindow();

@@ -46,11 +46,16 @@ struct TDeskContext {
     std::function<void()> AddCalendar;
     std::function<void()> ManageCalendars;
     std::function<void(const std::string& windowName, const std::string& skinName)> OpenSkinEditor;
+    // "&Help" and "&About..." of the month window.
+    std::function<void()> OpenHelp;
+    std::function<void()> OpenAbout;
     // The editors; true when the user saved.
     std::function<bool(const TEditRequest&)> OpenEventEditor;
     std::function<bool(const TEditRequest&)> OpenTodoEditor;
     // "Sync with Google Calendar" of every window: the month window's run.
     std::function<void()> SyncWithGoogle;
+    // The calendar browser, shown modally.
+    std::function<void()> OpenBrowser;
 };
 
 // Records whether a compositing manager runs and says so in app.log when that changes (and at the

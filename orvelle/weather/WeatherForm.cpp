@@ -136,7 +136,16 @@ QAction* TWeatherForm::MenuEntry(const QString& caption) const {
 }
 
 void TWeatherForm::ReadWeatherSettings() {
-    FSettings = ::orvelle::ReadWeatherSettings();
+    TWeatherSettings read = ::orvelle::ReadWeatherSettings();
+    // Another place, source or proxy (the preferences dialog) means another forecast: fetch it now.
+    if (FSettingsRead && !SameRequest(read, FSettings)) {
+        Days.clear();
+        FailureCount = 0;
+        RetryTimer.stop();
+        DownloadRequested = true;
+    }
+    FSettingsRead = true;
+    FSettings = std::move(read);
     const TBuiltUrl built = BuildWeatherUrl(FSettings.Source, FSettings.Place, IsoDate(Today()));
     RequestUrl = built.Url;
     if (RequestUrl.empty()) Log("Weather: nothing to fetch: " + built.Error);
@@ -315,6 +324,7 @@ void TWeatherForm::ShowError() {
 void TWeatherForm::RefreshWindow() {
     TCustomDeskForm::RefreshWindow();
     Log("Begin to refresh weather");
+    if (!DownloadRequested) ReadWeatherSettings();
     if (DownloadRequested) {
         ReadWeatherSettings();
         StartDownload();
@@ -322,7 +332,6 @@ void TWeatherForm::RefreshWindow() {
     } else if (FErrorShown) {
         ShowError();
     } else {
-        ReadWeatherSettings();
         DrawForecast();
     }
     Log("End to refresh weather");

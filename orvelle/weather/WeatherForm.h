@@ -93,6 +93,7 @@ private:
     bool FDisplayEnabled = false;
     bool FDownloading = false;
     bool FErrorShown = false;
+    bool FSettingsRead = false;
     int FLastHintDay = -1;
     QDate FFetchDate;
     QDate FDrawnDay;  // the day the grid starts on

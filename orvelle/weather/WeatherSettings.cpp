@@ -6,6 +6,8 @@
 #include "orvelle/core/XmlNode.h"
 #include "orvelle/weather/Location.h"
 
+#include <tuple>
+
 
 namespace orvelle {
 
@@ -17,6 +19,23 @@ std::string Or(const std::string& value, const char* fallback) {
 }
 
 }  // namespace
+
+bool CelsiusWanted(const std::string& fahrenheit, const std::string& centigrade) {
+    // The preferences dialog writes both; a file that has only the second still means what it says.
+    try {
+        return !TextToBoolean(TrimText(fahrenheit));
+    } catch (const EConvertError&) {
+        return BooleanText(centigrade);
+    }
+}
+
+bool SameRequest(const TWeatherSettings& a, const TWeatherSettings& b) {
+    auto key = [](const TWeatherSettings& s) {
+        return std::tie(s.ServerKey, s.Place.Latitude, s.Place.Longitude, s.Place.Station, s.Place.Url, s.Proxy.Mode,
+                        s.Proxy.Server, s.Proxy.Port, s.Proxy.User, s.Proxy.Password);
+    };
+    return key(a) == key(b);
+}
 
 int ClampHours(int hours) { return hours < 1 ? 1 : hours > 24 ? 24 : hours; }
 
@@ -40,7 +59,7 @@ TWeatherSettings ReadWeatherSettings() {
     } catch (const std::exception&) {
         s.Hours = kDefaultWeatherHours;
     }
-    s.Celsius = BooleanText(w.Centigrade());
+    s.Celsius = CelsiusWanted(w.Fahrenheit(), w.Centigrade());
     auto flag = [](auto read) {
         try {
             return read();
@@ -61,9 +80,8 @@ TWeatherSettings ReadWeatherSettings() {
     return s;
 }
 
-void ApplyLocation(const TLocationRecord& record) {
-    TXMLWeatherType w = Settings().Weather();
-    const TWeatherSource current = SourceOfKey(TrimText(w.Weatherserver()));
+TWeatherLocation LocationSettings(const TLocationRecord& record, const std::string& currentServerKey) {
+    const TWeatherSource current = SourceOfKey(TrimText(currentServerKey));
     double lat = 0, lon = 0;
     const bool hasCoordinates = ParseCoordinate(record.Latitude, 90, lat) && ParseCoordinate(record.Longitude, 180, lon);
     TWeatherSource source = TWeatherSource::Wunderground;
@@ -74,14 +92,29 @@ void ApplyLocation(const TLocationRecord& record) {
     } else if (record.CountryCode == "CAAAA" || !record.PageName.empty()) {
         source = TWeatherSource::WeatherOffice;
     }
-    w.SetWeatherserver(KeyOfSource(source));
+    TWeatherLocation l;
+    l.Server = KeyOfSource(source);
     if (hasCoordinates) {
-        w.SetLatitude(record.Latitude);
-        w.SetLongitude(record.Longitude);
+        l.Latitude = record.Latitude;
+        l.Longitude = record.Longitude;
     }
-    if (!record.Code.empty()) w.SetStation(record.Code);
-    if (!record.PageName.empty()) w.SetUrl(record.PageName);
-    w.SetCityname(record.DisplayName());
+    l.Station = record.Code;
+    l.Url = record.PageName;
+    l.CityName = record.DisplayName();
+    return l;
+}
+
+void ApplyLocation(const TLocationRecord& record) {
+    TXMLWeatherType w = Settings().Weather();
+    const TWeatherLocation l = LocationSettings(record, w.Weatherserver());
+    w.SetWeatherserver(l.Server);
+    if (!l.Latitude.empty()) {
+        w.SetLatitude(l.Latitude);
+        w.SetLongitude(l.Longitude);
+    }
+    if (!l.Station.empty()) w.SetStation(l.Station);
+    if (!l.Url.empty()) w.SetUrl(l.Url);
+    w.SetCityname(l.CityName);
 }
 
 }  // namespace orvelle

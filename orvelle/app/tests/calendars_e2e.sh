@@ -14,9 +14,9 @@ for tool in Xvfb openbox xcompmgr xdotool xwininfo import md5sum; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup installs it)"; exit 77; }
 done
 
-use_private_home orvelle-cal-e2e
+scratch_user orvelle-cal-e2e
 mkdir -p "$work/cal"
-trap 'stop_orvelle; stop_virtual_desktop; rm -rf "$work"' EXIT
+trap end_scratch_user EXIT
 
 shot() {  # shot NAME: the screen, kept when a shot folder was given
   [ -n "$shots" ] && import -window root "$shots/$1.png" 2>/dev/null
@@ -49,6 +49,7 @@ printf 'BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//e2e//e2e//EN\r\nBEGIN:VEVENT
   "$today" "$today" "$tomorrow" >"$ics"
 
 start_virtual_desktop 1024x768 || { echo "SKIP: the virtual display did not start"; exit 77; }
+set_wallpaper
 
 # The first start offers the wizard once the windows are up; Cancel leaves the list as installed.
 "$orvelle" >>"$work/stdout.txt" 2>&1 &

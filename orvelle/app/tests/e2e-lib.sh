@@ -46,10 +46,19 @@ stop_orvelle() {
   wait "$pid" 2>/dev/null
   pid=
 }
-use_private_home() {  # use_private_home PREFIX: a scratch folder as home, runtime and data folder
+scratch_user() {  # scratch_user PREFIX: a fresh home, data and runtime folder under $work
   work=$(mktemp -d "/tmp/$1-XXXXXX")
   mkdir -p "$work/home" "$work/data" "$work/run"
   chmod 700 "$work/run"
   export HOME=$work/home XDG_RUNTIME_DIR=$work/run ORVELLE_DATA_DIR=$work/data
   unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_DOCUMENTS_DIR WAYLAND_DISPLAY QT_QPA_PLATFORM
+}
+end_scratch_user() {  # stops orvelle and the virtual desktop, removes $work
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  stop_virtual_desktop
+  rm -rf "$work"
+}
+set_wallpaper() {  # a gradient: without a wallpaper the compositor leaves stale pixels behind
+  command -v hsetroot >/dev/null || return 0
+  convert -size 1024x768 gradient:'#6d8aa6'-'#27394b' "$work/wall.png" && hsetroot -fill "$work/wall.png" >/dev/null 2>&1
 }

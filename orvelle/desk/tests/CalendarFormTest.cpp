@@ -173,7 +173,7 @@ TEST_F(CalendarFormTest, TheMenuBuiltTwiceHasEachEntryOnceAndOneEntryPerCalendar
     QStringList captions;
     for (QAction* a : menu->actions())
         if (!a->isSeparator()) captions << a->text();
-    EXPECT_EQ(captions, (QStringList{"Goto today", "Goto", "New event...", "Sync with Google Calendar", "Lock all",
+    EXPECT_EQ(captions, (QStringList{"Goto today", "Goto", "New event...", "Calendar browser...", "Sync with Google Calendar", "Lock all",
                                      "Refresh", "Manage calendars...", "Add calendar...", "Calendars", "Setting...",
                                      "Edit skin...", "Windows", "Arrange windows", "&Help", "&About...", "Exit"}));
 }
@@ -240,6 +240,25 @@ TEST_F(CalendarFormTest, ClickingTheNextMonthButtonShowsTheNextMonth) {
     EXPECT_EQ(form.SelectedDate, FieldsToValue({2026, 3, 12, 0, 0, 0}));
 }
 
+TEST_F(CalendarFormTest, ShiftClickAndTheMenuEntryOpenTheCalendarBrowser) {
+    int opened = 0;
+    Context.OpenBrowser = [&] { ++opened; };
+    TCalendarForm& form = Open();
+    const QPoint p = form.Layout().CellRect(2, 3).ToQRect().center();
+    QMouseEvent down(QEvent::MouseButtonPress, p, form.mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(&form, &down);
+    QMouseEvent plain(QEvent::MouseButtonPress, p, form.mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &plain);
+    // Opened once the press has been handled, and only by the Shift + click.
+    EXPECT_EQ(opened, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(opened, 1);
+    for (QAction* a : form.PopupMenu()->actions())
+        if (a->text() == "Calendar browser...") a->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(opened, 2);
+}
+
 // The window's (and the tray's) icon carries today's day number in black.
 TEST_F(CalendarFormTest, TheIconShowsTodaysNumber) {
     TCalendarForm& form = Open();
@@ -277,5 +296,32 @@ TEST_F(CalendarFormTest, WindowsPlacedUnderEachOtherStayUnderEachOther) {
     tasks.move(100, 400);
     list.setFixedSize(200, 60);
     EXPECT_EQ(tasks.pos(), QPoint(100, 400));
+    form.SetCompanions(nullptr, nullptr, nullptr);
+}
+
+// What the settings dialog saved takes effect at once: the file is read again (not what memory
+// held), the opacity, the week start and which companion windows show follow it.
+TEST_F(CalendarFormTest, AppliedSettingsTakeEffectAtOnce) {
+    TCalendarForm& form = Open();
+    TCustomDeskForm list("AppointmentForm", Context), tasks("TaskForm", Context), weather("WeatherForm", Context);
+    form.SetCompanions(&list, &tasks, &weather);
+    list.show();
+    weather.show();
+    TXMLGeneralSettingType g = Settings().GeneralSetting();
+    g.SetDisplayAppointment(false);
+    g.SetDisplayTask(true);
+    g.SetDisplayWeather(false);
+    g.SetIsStartFromSunday(false);
+    Settings().AppearenceSetting().SetTransparent(3);
+    SaveSettings();
+    Settings().AppearenceSetting().SetTransparent(10);
+
+    form.ApplySettings();
+    EXPECT_FALSE(list.isVisible());
+    EXPECT_TRUE(tasks.isVisible());
+    EXPECT_FALSE(weather.isVisible());
+    EXPECT_EQ(form.Tool->ConstantAlpha(), 3 * 255 / 10);
+    EXPECT_EQ(weather.Tool->ConstantAlpha(), 3 * 255 / 10);
+    EXPECT_FALSE(form.MonthGrid().StartFromSunday());
     form.SetCompanions(nullptr, nullptr, nullptr);
 }

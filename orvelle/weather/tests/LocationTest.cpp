@@ -171,11 +171,18 @@ TEST_F(LocationDialogTest, SettingsReadWithSoundDefaults) {
         Settings().Weather().Node().child("hours").text().set(r.Hours);
         EXPECT_EQ(ReadWeatherSettings().Hours, r.Want) << r.Hours;
     }
-    w.SetCentigrade("True");
-    w.SetFahrenheit("True");  // both set: the Celsius choice decides
-    EXPECT_TRUE(ReadWeatherSettings().Celsius);
-    w.SetCentigrade("false");
-    EXPECT_FALSE(ReadWeatherSettings().Celsius);
+    // Fahrenheit decides; Centigrade only when Fahrenheit cannot be read.
+    struct {
+        const char* Fahrenheit;
+        const char* Centigrade;
+        bool Celsius;
+    } units[] = {{"False", "False", true}, {"false", "", true}, {"True", "True", false}, {"1", "True", false},
+                 {"", "True", true},       {"", "False", false}, {"yes", "", false}};
+    for (const auto& u : units) {
+        w.SetFahrenheit(u.Fahrenheit);
+        w.SetCentigrade(u.Centigrade);
+        EXPECT_EQ(ReadWeatherSettings().Celsius, u.Celsius) << u.Fahrenheit << "/" << u.Centigrade;
+    }
     w.SetUseproxy(true);
     w.SetProxyserver("");
     w.SetProxyusername("");

@@ -119,11 +119,11 @@ TEST_F(WeatherFormTest, FiveDaysInFourColumnsForThePageSources) {
 
 TEST_F(WeatherFormTest, SummariesByDateInTheChosenUnit) {
     auto form = Make("www.wunderground.com");
-    Settings().Weather().SetCentigrade("False");
+    Settings().Weather().SetFahrenheit("True");
     form->ReadWeatherSettings();
     form->DownloadDone(Reply("station.html"));
     EXPECT_EQ(form->SummaryFor(QDate(2026, 3, 3)), "Chance of Rain, 49/41\u00B0F");
-    Settings().Weather().SetCentigrade("True");
+    Settings().Weather().SetFahrenheit("False");
     form->ReadWeatherSettings();
     EXPECT_EQ(form->SummaryFor(QDate(2026, 3, 3)), "Chance of Rain, 9/5\u00B0C");
 
@@ -230,6 +230,23 @@ TEST_F(WeatherFormTest, ChangingThePlaceSavesSettingXmlAndRefreshes) {
                  !std::filesystem::equivalent(Data("setting.xml"), Data("Setting.xml")));
     EXPECT_EQ(form->CurrentSettings().Source, TWeatherSource::OpenMeteo);
     EXPECT_EQ(form->Layout().Days(), 7);
+}
+
+// The settings dialog changes the file and the month window reloads it: a new unit only redraws,
+// another place or proxy fetches a new forecast at once.
+TEST_F(WeatherFormTest, AppliedSettingsRedrawOrFetchAsTheyNeed) {
+    auto form = Make("api.open-meteo.com");
+    EXPECT_TRUE(form->CurrentSettings().Celsius);
+    Settings().Weather().SetFahrenheit("True");
+    form->RefreshWindow();
+    EXPECT_FALSE(form->CurrentSettings().Celsius);
+    EXPECT_FALSE(form->Downloading());
+
+    Settings().Weather().SetLatitude("48.85");
+    Settings().Weather().SetLongitude("2.35");
+    form->RefreshWindow();
+    EXPECT_TRUE(form->Downloading());
+    EXPECT_EQ(form->CurrentSettings().Place.Latitude, "48.85");
 }
 
 TEST_F(WeatherFormTest, CloseHidesAndClearsDisplayWeather) {

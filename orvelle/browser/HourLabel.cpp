@@ -1,0 +1,21 @@
+#include "orvelle/browser/HourLabel.h"
+
+namespace orvelle {
+
+std::string HourLabel(int hour, bool twelveHour) {
+    if (!twelveHour) return std::to_string(hour) + ":00";
+    if (hour == 12) return "Noon";
+    const int shown = hour % 12 == 0 ? 12 : hour % 12;
+    return std::to_string(shown) + (hour % 24 < 12 ? ":00 AM" : ":00 PM");
+}
+
+bool IsTwelveHourFormat(const std::string& timeFormat) {
+    bool quoted = false;
+    for (char c : timeFormat) {
+        if (c == '\'') quoted = !quoted;
+        else if (!quoted && (c == 'a' || c == 'A')) return true;
+    }
+    return false;
+}
+
+}  // namespace orvelle
