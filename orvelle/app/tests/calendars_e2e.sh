@@ -67,7 +67,7 @@ month_before=$(window_md5 '^Calendar- running$')
 events_before=$(window_md5 '^Events$')
 
 # "Add calendar...": Local calendar, the file's path, Finish.
-menu_entry 8  # Goto today, Goto, New event..., Sync, Lock all, Refresh, Manage calendars..., Add calendar...
+menu_entry 9  # Goto today, Goto, New event..., Calendar browser..., Sync, Lock all, Refresh, Manage calendars..., Add calendar...
 check "Add calendar... opens the wizard" wait_window '^Add Calendar$' 50
 activate '^Add Calendar$'
 xdotool key Return  # "Local calendar" is chosen: Next
@@ -91,7 +91,7 @@ check "the event list shows the new event" test "$events_added" != "$events_befo
 # "Manage calendars...": remove it, then Cancel: nothing changed.
 added=$(md5sum <"$work/data/callist.xml")
 manage_remove() {
-  menu_entry 7
+  menu_entry 8
   wait_window '^Manage calendars$' 50 || return 1
   activate '^Manage calendars$'
   xdotool key End
