@@ -3,6 +3,7 @@
 #include "orvelle/browser/MainCalForm.h"
 #include "orvelle/core/GUITool.h"
 #include "orvelle/core/SyncFlags.h"
+#include "orvelle/core/callist.h"
 #include "orvelle/core/Setting.h"
 #include "orvelle/desk/AppointmentForm.h"
 #include "orvelle/desk/CalendarForm.h"
@@ -10,9 +11,11 @@
 #include "orvelle/desk/TaskForm.h"
 #include "orvelle/desk/X11Desktop.h"
 #include "orvelle/dialogs/AboutForm.h"
+#include "orvelle/dialogs/CalWizardOpener.h"
 #include "orvelle/dialogs/EditorOpener.h"
 #include "orvelle/dialogs/HelpOpener.h"
 #include "orvelle/dialogs/PreferenceForm.h"
+#include "orvelle/qt/Guarded.h"
 #include "orvelle/qt/QtMessageBox.h"
 #include "orvelle/qt/QtSoundPlayer.h"
 #include "orvelle/qt/QtText.h"
@@ -37,6 +40,32 @@ void ShowErrorSoon(const std::string& message) {
     }
     QTimer::singleShot(0, qApp, [message] { ShowErrorMessage(message); });
 }
+
+namespace {
+
+// What the calendar wizard and the calendar list dialog work with: this run's list, folders,
+// account and sync state.
+TCalendarDialogContext CalendarDialogContext(TQuilletManager* manager, const std::string& dataFolder) {
+    TCalendarDialogContext c;
+    c.List = &CalendarListDocument();
+    c.Manager = manager;
+    c.DataFolder = dataFolder;
+    c.DocumentFolder = platform::DocumentsFolder();
+    c.ReadAccount = &TGUITools::ReadAccount;
+    c.WriteAccount = &TGUITools::WriteAccount;
+    c.SignedIn = [](const std::string& user, const std::string& password) {
+        AccountUser() = user;
+        AccountPassword() = password;
+    };
+    c.SyncRunning = [] { return Syncing(); };
+    c.SaveList = [] { SaveCalendarList(); };
+    c.Log = [](const std::string& line) {
+        if (TGUITools* tools = GUITools()) tools->Log(line);
+    };
+    return c;
+}
+
+}  // namespace
 
 TQtStartup::TQtStartup() = default;
 TQtStartup::~TQtStartup() { DestroyWindows(); }
@@ -80,11 +109,26 @@ TDeskWindow* TQtStartup::CreateCalendarForm() {
         TMainCalForm form(browser);
         form.exec();
     };
+    FContext->AddCalendar = [this] {
+        TCalendarDialogContext dialogs = CalendarDialogContext(&FCalendarForm->Manager(), FDataFolder);
+        OpenCalendarWizard(dialogs);
+    };
+    FContext->ManageCalendars = [this] {
+        TCalendarDialogContext dialogs = CalendarDialogContext(&FCalendarForm->Manager(), FDataFolder);
+        OpenCalendarManager(dialogs);
+    };
     FSound = std::make_unique<TQtSoundPlayer>();
     FApp = std::make_unique<TDesktopApp>(*FContext, FSound.get());
     FCalendarForm = new TCalendarForm(*FContext, FApp->Manager());
     FApp->SetMonthWindow(FCalendarForm);
     CreateWeatherForm();
+    // The first start offers the calendar wizard once the windows are up.
+    if (FApp->FirstRun())
+        QTimer::singleShot(0, FCalendarForm, [this] {
+            RunGuarded([this] {
+                if (FContext->AddCalendar) FContext->AddCalendar();
+            });
+        });
     return FCalendarForm;
 }
 

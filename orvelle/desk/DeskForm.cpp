@@ -364,7 +364,12 @@ void TCustomDeskForm::BuildCalendarMenu(QMenu* menu, QAction* calendarItem) {
     if (!SameEntry(add, "Add calendar...")) {
         add = new QAction(QStringLiteral("Add calendar..."), menu);
         connect(add, &QAction::triggered, this,
-                [this] { RunGuarded([this] { ShowNotAvailableYet("Adding a calendar", this); }); });
+                [this] {
+                    RunGuarded([this] {
+                        if (FContext.AddCalendar) FContext.AddCalendar();
+                        else ShowNotAvailableYet("Adding a calendar", this);
+                    });
+                });
         menu->insertAction(calendarItem, add);
         actions = menu->actions();
         at = actions.indexOf(calendarItem);
@@ -372,7 +377,12 @@ void TCustomDeskForm::BuildCalendarMenu(QMenu* menu, QAction* calendarItem) {
     if (!SameEntry(at >= 2 ? actions[at - 2] : nullptr, "Manage calendars...")) {
         QAction* manage = new QAction(QStringLiteral("Manage calendars..."), menu);
         connect(manage, &QAction::triggered, this,
-                [this] { RunGuarded([this] { ShowNotAvailableYet("The calendar list dialog", this); }); });
+                [this] {
+                    RunGuarded([this] {
+                        if (FContext.ManageCalendars) FContext.ManageCalendars();
+                        else ShowNotAvailableYet("The calendar list dialog", this);
+                    });
+                });
         menu->insertAction(add, manage);
     }
 

@@ -44,6 +44,9 @@ struct TDeskContext {
     bool CompositingNoted = false;
     // Entries whose windows arrive later call these when set, and say so when not.
     std::function<void()> OpenPreferences;
+    // "Add calendar..." (also the month window's first start) and "Manage calendars...".
+    std::function<void()> AddCalendar;
+    std::function<void()> ManageCalendars;
     std::function<void(const std::string& windowName, const std::string& skinName)> OpenSkinEditor;
     // "&Help" and "&About..." of the month window.
     std::function<void()> OpenHelp;

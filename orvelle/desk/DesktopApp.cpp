@@ -44,7 +44,7 @@ TDesktopApp::TDesktopApp(TDeskContext& context, ISoundPlayer* sound, TQuilletMan
     FManager.LoadAll();
     GUITools()->Log("Create calendar load from setting");
     FContext.Manager = &FManager;
-    if (FFirstRun) GUITools()->Log("First run: starting with the installed calendars (the calendar wizard is not available yet)");
+    if (FFirstRun) GUITools()->Log("First run: starting with the installed calendars");
 
     FAlarmTimer.setInterval(1000);
     connect(&FAlarmTimer, &QTimer::timeout, this, [this] { RunGuarded([this] { AlarmTick(); }); });

@@ -29,9 +29,17 @@ lacks_window() { [ -z "$(window_of "$1")" ]; }
 wait_window() { wait_until "${2:-100}" has_window "$1"; }      # wait_window TITLE-REGEX [tenths]
 wait_no_window() { wait_until "${2:-100}" lacks_window "$1"; }  # wait_no_window TITLE-REGEX [tenths]
 start_orvelle() {
+  local first=
+  [ -f "$ORVELLE_DATA_DIR/install.ini" ] || first=1
   "$orvelle" >>"$work/stdout.txt" 2>&1 &
   pid=$!
-  wait_window '^Calendar- running$'
+  wait_window '^Calendar- running$' || return 1
+  # A first start offers the calendar wizard, which would hold the input of every other window.
+  if [ -n "$first" ] && wait_window '^Add Calendar$' 50; then
+    xdotool windowactivate --sync "$(window_of '^Add Calendar$')" key Escape 2>/dev/null
+    wait_no_window '^Add Calendar$' 50
+  fi
+  return 0
 }
 stop_orvelle() {
   kill "$pid" 2>/dev/null
