@@ -29,8 +29,8 @@ lacks_window() { [ -z "$(window_of "$1")" ]; }
 wait_window() { wait_until "${2:-100}" has_window "$1"; }      # wait_window TITLE-REGEX [tenths]
 wait_no_window() { wait_until "${2:-100}" lacks_window "$1"; }  # wait_no_window TITLE-REGEX [tenths]
 start_orvelle() {
-  local first=
-  [ -f "$ORVELLE_DATA_DIR/install.ini" ] || first=1
+  local first= data=${ORVELLE_DATA_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/Tamblin/Quillet}
+  [ -f "$data/install.ini" ] || first=1
   "$orvelle" >>"$work/stdout.txt" 2>&1 &
   pid=$!
   wait_window '^Calendar- running$' || return 1
