@@ -26,8 +26,7 @@ void Touch(quillet::Event& ev) {
     ev.SetXPropValue(kModifiedMark, "1");
     ev.DTStamp()->SetValue(now);
     ev.DTStamp()->SetIsUTCTime(true);
-    ev.Last_Modified()->SetValue(now);
-    ev.Last_Modified()->SetIsUTCTime(true);
+    ev.MarkModified();
 }
 
 // Host-local wall times written as instants, so each value keeps its own zone.
@@ -118,6 +117,7 @@ TBrowserEdit AddNewEvent(const quillet::iCalendarPtr& calendar, Secs start, Secs
     edit.Caption = "New event";
     edit.Calendar = calendar;
     auto ev = quillet::Event::Create();
+    ev->MarkCreated();
     edit.Uid = EnsureUid(*ev);
     ev->Summary()->SetValue("New event");
     const std::string zone = HostZoneName();

@@ -39,10 +39,7 @@ void Stamp(quillet::Component& item, bool lastModified) {
     item.SetXPropValue(kModifiedMark, "1");
     item.DTStamp()->SetValue(nowUtc);
     item.DTStamp()->SetIsUTCTime(true);
-    if (lastModified) {
-        item.Last_Modified()->SetValue(nowUtc);
-        item.Last_Modified()->SetIsUTCTime(true);
-    }
+    if (lastModified) item.MarkModified();
 }
 
 // The item itself while it stands in a listed calendar, else the one with its UID that `same`
@@ -127,6 +124,7 @@ void TCalendarEdit::AddNew(const iCalendarPtr& calendar, std::vector<std::shared
     quillet::ZoneParseScope zones(calendar.get());
     if (item->UID()->Value().empty()) item->UID()->SetValue(NewUID());
     item->SetQuillet(calendar->SelfLink());
+    item->MarkCreated();
     Stamp(*item, false);
     auto next = items;
     next.push_back(item);
@@ -205,7 +203,7 @@ void TCalendarEdit::DeleteEvent(const EventPtr& event, TDeleteScope scope, quill
         EventPtr excluded = series->Clone();
         excluded->SetQuillet(calendar->SelfLink());
         excluded->ExDate().Add(ExDateFor(*excluded, occurrenceStart));
-        excluded->SetXPropValue(kModifiedMark, "1");
+        Stamp(*excluded, true);
         next = Replaced(next, series, excluded);
     }
     Commit(calendar, items, std::move(next));
@@ -219,7 +217,7 @@ void TCalendarEdit::ChangeTodo(const TodoPtr& target, const TodoPtr& changed) {
     iCalendarPtr calendar = CalendarOf(target);
     quillet::ZoneParseScope zones(calendar.get());
     changed->SetQuillet(calendar->SelfLink());
-    Stamp(*changed, false);
+    Stamp(*changed, true);
     Commit(calendar, calendar->Todos().Items(), Replaced(calendar->Todos().Items(), target, changed));
 }
 
@@ -229,7 +227,7 @@ void TCalendarEdit::SetTodoDone(const TodoPtr& todo) {
     done->SetQuillet(calendar->SelfLink());
     done->SetPercent(100);
     done->SetStatus(quillet::eCOMPLETED);
-    done->SetXPropValue(kModifiedMark, "1");
+    Stamp(*done, true);
     Commit(calendar, calendar->Todos().Items(), Replaced(calendar->Todos().Items(), todo, done));
 }
 

@@ -167,6 +167,43 @@ TEST_F(CalendarEditTest, NewItemsGetAUidAndTheMarkAndToDosAreFinishedOrDeleted) 
     EXPECT_NE(blocks[3].find("SUMMARY:Call\n"), std::string::npos);
 }
 
+// Other programs compare these stamps: only what this program made gets CREATED, only what it
+// changed gets LAST-MODIFIED, and an item nobody touched keeps the none it was read with.
+TEST_F(CalendarEditTest, OnlyMadeItemsAreCreatedAndOnlyChangedItemsAreModified) {
+    const auto stampsOf = [this](const std::string& uid) {
+        std::string stamps, block;
+        std::ifstream in(Path, std::ios::binary);
+        std::string line;
+        bool inItem = false, match = false;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line == "BEGIN:VEVENT" || line == "BEGIN:VTODO") inItem = true, match = false, block.clear();
+            if (!inItem) continue;
+            if (line == "UID:" + uid) match = true;
+            if (line.rfind("CREATED:", 0) == 0) block += "C";
+            if (line.rfind("LAST-MODIFIED:", 0) == 0) block += "M";
+            if (line == "END:VEVENT" || line == "END:VTODO") {
+                if (match) stamps += "[" + block + "]";
+                inItem = false;
+            }
+        }
+        return stamps;
+    };
+    auto ev = quillet::Event::Create();
+    ev->Summary()->SetValue("Lunch");
+    Edits.AddEvent(Cal, ev);
+    EXPECT_EQ(stampsOf(ev->UID()->Value()), "[CM]");
+    EXPECT_EQ(stampsOf("t1"), "[]");
+    EXPECT_EQ(stampsOf("s1"), "[][]");
+
+    Edits.SetTodoDone(Cal->Todos().Item(1));
+    EXPECT_EQ(stampsOf("t1"), "[M]");
+    EXPECT_EQ(stampsOf("s1"), "[][]");
+
+    Edits.DeleteEvent(Series(), TDeleteScope::Occurrence, quillet::FieldsToSeconds({2026, 3, 23, 9, 0, 0}));
+    EXPECT_EQ(stampsOf("s1"), "[M][]");
+}
+
 TEST_F(CalendarEditTest, ARefusedOrFailedSaveLeavesTheCalendarAndTheWatcherAsTheyWere) {
     const std::string before = FileText();
     const quillet::EventPtr series = Series();
