@@ -30,16 +30,6 @@ fresh_home() {
 is_viewable() { xwininfo -id "$(window_of "$1")" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 has_log() { grep -qF -- "$1" "$data/app.log" 2>/dev/null; }
 
-# menu_sync: right-click the month window and pick "Sync with Google Calendar".
-menu_sync() {
-  local win X Y WIDTH HEIGHT SCREEN
-  win=$(window_of '^Calendar- running$')
-  eval "$(xdotool getwindowgeometry --shell "$win")"
-  xdotool mousemove $((X + 40)) $((Y + 30)) click 3
-  sleep 0.6
-  xdotool key Down Down Down Down Down Return  # Goto today, Goto, New event..., Calendar browser..., Sync with Google Calendar
-}
-
 # check_installed_orvelle_runs: the first start provisions the data folder from share/orvelle/ of
 # the installation and shows the month window; a sync run starts the runner of the installation,
 # whose report (an error: the service's address refuses) comes back to the month window.

@@ -11,17 +11,8 @@ for tool in Xvfb openbox xcompmgr xdotool xprop xwininfo; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup installs it)"; exit 77; }
 done
 
-work=$(mktemp -d /tmp/orvelle-e2e-XXXXXX)
-mkdir -p "$work/home" "$work/data" "$work/run"
-chmod 700 "$work/run"
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run ORVELLE_DATA_DIR=$work/data
-unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_DOCUMENTS_DIR WAYLAND_DISPLAY QT_QPA_PLATFORM
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-  stop_virtual_desktop
-  rm -rf "$work"
-}
-trap cleanup EXIT
+scratch_user orvelle-e2e
+trap end_scratch_user EXIT
 net_wm_state() { xprop -id "$(window_of "${1:-Calendar- running}")" _NET_WM_STATE 2>/dev/null; }
 states_of() {  # states_of TITLE-REGEX STATE...
   local s

@@ -58,6 +58,14 @@ end_scratch_user() {  # stops orvelle and the virtual desktop, removes $work
   stop_virtual_desktop
   rm -rf "$work"
 }
+menu_sync() {  # right-click the month window and pick "Sync with Google Calendar"
+  local win X Y WIDTH HEIGHT SCREEN
+  win=$(window_of '^Calendar- running$')
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  xdotool mousemove $((X + 40)) $((Y + 30)) click 3
+  sleep 0.6
+  xdotool key Down Down Down Down Down Return  # Goto today, Goto, New event..., Calendar browser..., Sync with Google Calendar
+}
 set_wallpaper() {  # a gradient: without a wallpaper the compositor leaves stale pixels behind
   command -v hsetroot >/dev/null || return 0
   convert -size 1024x768 gradient:'#6d8aa6'-'#27394b' "$work/wall.png" && hsetroot -fill "$work/wall.png" >/dev/null 2>&1

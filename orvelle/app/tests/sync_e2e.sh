@@ -16,17 +16,12 @@ for tool in Xvfb openbox xcompmgr xdotool xwininfo python3 curl; do
 done
 [ -x "$bin/pellmor" ] && [ -x "$gservice" ] || { echo "SKIP: pellmor or gservice is not built"; exit 77; }
 
-work=$(mktemp -d /tmp/orvelle-sync-e2e-XXXXXX)
-mkdir -p "$work/home" "$work/data" "$work/run" "$work/state"
-chmod 700 "$work/run"
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run ORVELLE_DATA_DIR=$work/data
-unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_DOCUMENTS_DIR WAYLAND_DISPLAY QT_QPA_PLATFORM
+scratch_user orvelle-sync-e2e
+mkdir -p "$work/state"
 service_pid=
 cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
   [ -n "$service_pid" ] && kill "$service_pid" 2>/dev/null && wait "$service_pid" 2>/dev/null
-  stop_virtual_desktop
-  rm -rf "$work"
+  end_scratch_user
 }
 trap cleanup EXIT
 has_log() { grep -qF -- "$1" "$work/data/app.log" 2>/dev/null; }
@@ -55,14 +50,6 @@ month_shot() {  # month_shot FILE: the month window as it is on screen now
   local win
   win=$(window_of '^Calendar- running$')
   [ -n "$win" ] && import -window "$win" "$1" 2>/dev/null
-}
-menu_sync() {  # right-click the month window and pick "Sync with Google Calendar"
-  local win X Y WIDTH HEIGHT SCREEN
-  win=$(window_of '^Calendar- running$')
-  eval "$(xdotool getwindowgeometry --shell "$win")"
-  xdotool mousemove $((X + 40)) $((Y + 30)) click 3
-  sleep 0.6
-  xdotool key Down Down Down Down Down Return  # Goto today, Goto, New event..., Calendar browser..., Sync with Google Calendar
 }
 set_setting() {  # set_setting ELEMENT VALUE
   sed -i "s|<$1>[^<]*</$1>|<$1>$2</$1>|; s|<$1 */>|<$1>$2</$1>|" "$work/data/Setting.xml"

@@ -17,17 +17,9 @@ for tool in Xvfb openbox xcompmgr xdotool xprop xdpyinfo convert; do
   command -v "$tool" >/dev/null || unavailable "$tool is not installed (scripts/setup installs it)"
 done
 
-work=$(mktemp -d /tmp/orvelle-browser-e2e-XXXXXX)
-mkdir -p "$work/home" "$work/data" "$work/run"
-chmod 700 "$work/run"
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run ORVELLE_DATA_DIR=$work/data TZ=UTC
-unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_DOCUMENTS_DIR WAYLAND_DISPLAY QT_QPA_PLATFORM
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-  stop_virtual_desktop
-  rm -rf "$work"
-}
-trap cleanup EXIT
+scratch_user orvelle-browser-e2e
+export TZ=UTC
+trap end_scratch_user EXIT
 
 start_virtual_desktop 1280x800 || unavailable "the virtual display did not start"
 
