@@ -15,6 +15,7 @@
 #include "orvelle/dialogs/EditorOpener.h"
 #include "orvelle/dialogs/HelpOpener.h"
 #include "orvelle/dialogs/PreferenceForm.h"
+#include "orvelle/dialogs/skin/SkinSettingForm.h"
 #include "orvelle/qt/Guarded.h"
 #include "orvelle/qt/QtMessageBox.h"
 #include "orvelle/qt/QtSoundPlayer.h"
@@ -43,6 +44,11 @@ void ShowErrorSoon(const std::string& message) {
 
 namespace {
 
+// A line of app.log, for the dialogs.
+void LogLine(const std::string& line) {
+    if (TGUITools* tools = GUITools()) tools->Log(line);
+}
+
 // What the calendar wizard and the calendar list dialog work with: this run's list, folders,
 // account and sync state.
 TCalendarDialogContext CalendarDialogContext(TQuilletManager* manager, const std::string& dataFolder) {
@@ -59,9 +65,7 @@ TCalendarDialogContext CalendarDialogContext(TQuilletManager* manager, const std
     };
     c.SyncRunning = [] { return Syncing(); };
     c.SaveList = [] { SaveCalendarList(); };
-    c.Log = [](const std::string& line) {
-        if (TGUITools* tools = GUITools()) tools->Log(line);
-    };
+    c.Log = &LogLine;
     return c;
 }
 
@@ -97,6 +101,9 @@ TDeskWindow* TQtStartup::CreateCalendarForm() {
     };
     FDataFolder = platform::DataFolder();
     FContext->OpenPreferences = [this] { OpenPreferences(); };
+    FContext->OpenSkinEditor = [this](const std::string& windowName, const std::string& skinName) {
+        OpenSkinEditor(windowName, skinName);
+    };
     FContext->OpenHelp = [this] { OpenHelp(); };
     FContext->OpenAbout = [this] { OpenAbout(); };
     FContext->OpenBrowser = [this] {
@@ -194,6 +201,24 @@ void TQtStartup::OpenPreferences() {
     services.WriteAccount = &TGUITools::WriteAccount;
     services.SetRunAtStartup = &TGUITools::SetRunAtStartup;
     TPreferenceForm dialog(FDataFolder, std::move(services));
+    dialog.exec();
+}
+
+void TQtStartup::OpenSkinEditor(const std::string& windowName, const std::string& skinName) {
+    TSkinEditorServices services;
+    services.DataFolder = FDataFolder;
+    services.SkinName = skinName;
+    services.WindowName = windowName;
+    TDesktopApp* app = FApp.get();
+    services.Preview = [app, skinName](const pugi::xml_document& skin) { app->PreviewSkin(skinName, skin); };
+    services.Reload = [app, skinName] { app->ReloadSkin(skinName); };
+    services.Log = &LogLine;
+    // Over the preferences dialog when it asked.
+    TSkinSettingForm dialog(std::move(services), QApplication::activeModalWidget());
+    if (!dialog.LoadMessage().empty()) {
+        ShowErrorMessage("The skin cannot be edited.\n" + dialog.LoadMessage());
+        return;
+    }
     dialog.exec();
 }
 

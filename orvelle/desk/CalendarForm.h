@@ -36,6 +36,8 @@ public:
 
     // The companion windows, null while they do not exist.
     void SetCompanions(TCustomDeskForm* appointment, TCustomDeskForm* task, TCustomDeskForm* weather);
+    // The event list, to-do and weather windows, null where there is none.
+    const std::array<TCustomDeskForm*, 3>& Companions() const { return FCompanions; }
 
     TQuilletManager& Manager() { return FManager; }
     TCalendarHelper& MonthGrid() { return FMonthGrid; }
