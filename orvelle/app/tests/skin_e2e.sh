@@ -27,16 +27,17 @@ skin=$work/data/skins/$skin_name/skin.xml
 installed=$work/share/skins/$skin_name/skin.xml
 installed_sum=$(md5sum <"$installed")
 
-# The pixels of the month window's second week row (full in every month) that are of one pure
+# The pixels of the month window's second week row (full in every month) that are plainly of one
 # colour: the day numbers of that row, as the skin places them (Day/Offset 4,66, Dayspace 26,
-# size 11, so rows 16 pixels high).
+# size 11, so rows 16 pixels high). The window's own picture is read, its translucent pixels
+# darkened, so the colour is told by its channels' proportions.
 day_pixels() {  # day_pixels red|blue
   import -window "$(window_of "$month")" "$work/month.png" 2>/dev/null || { echo 0; return; }
   convert "$work/month.png" -crop 190x16+22+82 +repage -depth 8 txt:- |
     awk -v want="$1" -F'[(),]' 'NR > 1 {
-      r = $4 + 0; g = $5 + 0; b = $6 + 0
-      if (want == "red" && r >= 200 && g <= 60 && b <= 60) n++
-      if (want == "blue" && b >= 200 && r <= 60 && g <= 60) n++
+      r = $3 + 0; g = $4 + 0; b = $5 + 0
+      if (want == "red" && r >= 120 && 3 * g <= r && 3 * b <= r) n++
+      if (want == "blue" && b >= 120 && 3 * r <= b && 3 * g <= b) n++
     } END { print n + 0 }'
 }
 many() { [ "$(day_pixels "$1")" -ge 15 ]; }

@@ -71,10 +71,10 @@ void TFontSetFrame::DrawPreview() {
         const TColor color = 0xFF000000u | (cbFontColor->Color().rgb() & 0xFFFFFFu);
         tool->SetLayerSize(std::max(1, canvas.width() - 20), std::max(1, canvas.height() - 20));
         if (cbbShadow->currentText() == QLatin1String("true")) {
-            tool->DrawShadowText("Sample 1 2 3 4", 0, 0, color, std::max(1, size), style, family);
+            tool->DrawShadowText("Sample 1 2 3 4", kTextInset, kTextInset, color, std::max(1, size), style, family);
         } else {
             tool->SetFont(family, std::max(1, size), style);
-            tool->DrawText("Sample 1 2 3 4", 0, 0, color);
+            tool->DrawText("Sample 1 2 3 4", kTextInset, kTextInset, color);
         }
     }
     Preview()->SetPicture(std::move(canvas));

@@ -114,7 +114,7 @@ void THeaderSetFrame::DrawPreview() {
         for (QToolButton* b : {btnBold, btnItalic, btnUnderline})
             if (b->isChecked()) style |= b->property(kTagProperty).toInt();
         tool->SetFont(FromQString(cbFontName->currentText()), std::max(1, cbbFontSize->currentText().toInt()), style);
-        tool->DrawText(FromQString(edtText->text()), 0, 0, 0xFF000000u | (cbFontColor->Color().rgb() & 0xFFFFFFu));
+        tool->DrawText(FromQString(edtText->text()), kTextInset, kTextInset, 0xFF000000u | (cbFontColor->Color().rgb() & 0xFFFFFFu));
     }
     Preview()->SetPicture(std::move(canvas));
 }

@@ -26,6 +26,8 @@ class TSkinEditFrame : public QFrame {
 public:
     // The starting background colour of every preview box.
     static QColor DefaultPreviewColor() { return QColor(58, 110, 165); }
+    // Where the preview's sample text starts, inside a layer 20 pixels smaller than the box.
+    static constexpr int kTextInset = 10;
     // The property that holds a style button's bit (1 bold, 2 italic, 4 underline).
     static constexpr const char* kTagProperty = "tag";
 

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <algorithm>
 
 namespace orvelle {
 
@@ -63,6 +64,15 @@ TSkinSettingForm::TSkinSettingForm(TSkinEditorServices services, QWidget* parent
 
 TSkinSettingForm::~TSkinSettingForm() = default;
 
+int TSkinSettingForm::ListWidth(const QFontMetrics& metrics) const {
+    // Every element name of every window at full length, the lists alike.
+    int widest = metrics.horizontalAdvance(QStringLiteral("Background"));
+    for (const TXMLItemType& item : FConfig.Items())
+        for (const TXMLBasicItemType& basic : item.BasicItems)
+            widest = std::max(widest, metrics.horizontalAdvance(ToQString(basic.DispName)));
+    return widest + 24;
+}
+
 void TSkinSettingForm::BuildControls() {
     auto* layout = new QVBoxLayout(this);
     pcWindows = new QTabWidget(this);
@@ -76,7 +86,7 @@ void TSkinSettingForm::BuildControls() {
         auto* caption = new QLabel(QStringLiteral("Element"));
         tab.List = new QListWidget;
         tab.List->setObjectName(QStringLiteral("lstElement"));
-        tab.List->setMaximumWidth(170);
+        tab.List->setFixedWidth(ListWidth(tab.List->fontMetrics()));
         caption->setBuddy(tab.List);
         left->addWidget(caption);
         left->addWidget(tab.List, 1);

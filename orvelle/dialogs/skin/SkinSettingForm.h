@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class QFontMetrics;
 class QListWidget;
 class QPushButton;
 class QStackedWidget;
@@ -82,6 +83,7 @@ private:
     };
 
     void BuildControls();
+    int ListWidth(const QFontMetrics& metrics) const;
     TSkinEditFrame* CreateFrame(const std::string& kind, QWidget* parent) const;
     void FrameChanged(TSkinEditFrame& frame);
     void ShowError(const std::string& caption, const std::string& text);
