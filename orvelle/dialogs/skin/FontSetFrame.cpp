@@ -70,7 +70,8 @@ void TFontSetFrame::DrawPreview() {
             if (b->isChecked()) style |= b->property(kTagProperty).toInt();
         const TColor color = 0xFF000000u | (cbFontColor->Color().rgb() & 0xFFFFFFu);
         tool->SetLayerSize(std::max(1, canvas.width() - 20), std::max(1, canvas.height() - 20));
-        if (cbbShadow->currentText() == QLatin1String("true")) {
+        // Only the day numbers have a shadow to choose; other text is drawn plain.
+        if (cbbShadow->isEnabled() && cbbShadow->currentText() == QLatin1String("true")) {
             tool->DrawShadowText("Sample 1 2 3 4", kTextInset, kTextInset, color, std::max(1, size), style, family);
         } else {
             tool->SetFont(family, std::max(1, size), style);
