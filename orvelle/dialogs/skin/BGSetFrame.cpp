@@ -51,16 +51,9 @@ std::string TBGSetFrame::Validate() {
         // The list windows wrap their rows at this width; a word here would give them none.
         faults.push_back(CheckNumber(edtTextWidth, "Text width should be a number"));
     }
-    for (const std::string& fault : faults)
-        if (!fault.empty()) return fault;
-    return {};
+    return FirstFault(faults);
 }
 
-void TBGSetFrame::CommitPictures() {
-    const std::string name = FromQString(edtBmpName->text());
-    if (!edtBmpName->isEnabled() || !IsPicturePath(name)) return;
-    edtBmpName->setText(ToQString(CopyPictureIntoSkin(name, SkinFolder)));
-    Touch(edtBmpName);
-}
+void TBGSetFrame::CommitPictures() { CommitPicture(edtBmpName); }
 
 }  // namespace orvelle

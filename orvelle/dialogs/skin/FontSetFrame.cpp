@@ -65,10 +65,8 @@ void TFontSetFrame::DrawPreview() {
         auto tool = TGdiTool::CreateForBitmap(canvas);
         const std::string family = FromQString(cbDayFontName->currentText());
         const int size = cbbDayFontSize->currentText().toInt();
-        int style = 0;
-        for (QToolButton* b : {btnDayBold, btnDayItalic, btnDayUnderline})
-            if (b->isChecked()) style |= b->property(kTagProperty).toInt();
-        const TColor color = 0xFF000000u | (cbFontColor->Color().rgb() & 0xFFFFFFu);
+        const int style = ButtonStyle();
+        const TColor color = OpaqueColor(cbFontColor);
         tool->SetLayerSize(std::max(1, canvas.width() - 20), std::max(1, canvas.height() - 20));
         // Only the day numbers have a shadow to choose; other text is drawn plain.
         if (cbbShadow->isEnabled() && cbbShadow->currentText() == QLatin1String("true")) {
@@ -82,12 +80,9 @@ void TFontSetFrame::DrawPreview() {
 }
 
 std::string TFontSetFrame::Validate() {
-    for (const std::string& fault : {CheckNumber(edtPosX, "Left should be a number"),
-                                     CheckNumber(edtPosY, "Top should be a number"),
-                                     CheckNumber(cbbDayFontSize, "Font size should be a number"),
-                                     CheckNumber(edtSpace, "Space should be a number")})
-        if (!fault.empty()) return fault;
-    return {};
+    return FirstFault({CheckNumber(edtPosX, "Left should be a number"), CheckNumber(edtPosY, "Top should be a number"),
+                       CheckNumber(cbbDayFontSize, "Font size should be a number"),
+                       CheckNumber(edtSpace, "Space should be a number")});
 }
 
 }  // namespace orvelle

@@ -110,28 +110,17 @@ void THeaderSetFrame::DrawPreview() {
     QImage canvas = PreviewCanvas();
     {
         auto tool = TGdiTool::CreateForBitmap(canvas);
-        int style = 0;
-        for (QToolButton* b : {btnBold, btnItalic, btnUnderline})
-            if (b->isChecked()) style |= b->property(kTagProperty).toInt();
-        tool->SetFont(FromQString(cbFontName->currentText()), std::max(1, cbbFontSize->currentText().toInt()), style);
-        tool->DrawText(FromQString(edtText->text()), kTextInset, kTextInset, 0xFF000000u | (cbFontColor->Color().rgb() & 0xFFFFFFu));
+        tool->SetFont(FromQString(cbFontName->currentText()), std::max(1, cbbFontSize->currentText().toInt()), ButtonStyle());
+        tool->DrawText(FromQString(edtText->text()), kTextInset, kTextInset, OpaqueColor(cbFontColor));
     }
     Preview()->SetPicture(std::move(canvas));
 }
 
 std::string THeaderSetFrame::Validate() {
-    for (const std::string& fault : {CheckNumber(edtPosX, "Left should be a number"),
-                                     CheckNumber(edtPosY, "Top should be a number"),
-                                     CheckNumber(cbbFontSize, "Font size should be a number")})
-        if (!fault.empty()) return fault;
-    return {};
+    return FirstFault({CheckNumber(edtPosX, "Left should be a number"), CheckNumber(edtPosY, "Top should be a number"),
+                       CheckNumber(cbbFontSize, "Font size should be a number")});
 }
 
-void THeaderSetFrame::CommitPictures() {
-    const std::string name = FromQString(edtBmpname->text());
-    if (!edtBmpname->isEnabled() || !IsPicturePath(name)) return;
-    edtBmpname->setText(ToQString(CopyPictureIntoSkin(name, SkinFolder)));
-    Touch(edtBmpname);
-}
+void THeaderSetFrame::CommitPictures() { CommitPicture(edtBmpname); }
 
 }  // namespace orvelle

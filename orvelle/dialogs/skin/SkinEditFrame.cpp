@@ -47,12 +47,31 @@ TSkinEditFrame::TSkinEditFrame(QWidget* parent) : QFrame(parent) {
 }
 
 bool TSkinEditFrame::PrepareSave() {
+    FStyleBits = (FLoadedStyle & ~7) | ButtonStyle();
+    return true;
+}
+
+int TSkinEditFrame::ButtonStyle() const {
     int bits = 0;
     for (QWidget* w : FFields)
         if (auto* b = qobject_cast<QToolButton*>(w); b && IsStyleButton(b) && b->isChecked())
             bits |= b->property(kTagProperty).toInt();
-    FStyleBits = (FLoadedStyle & ~7) | bits;
-    return true;
+    return bits;
+}
+
+unsigned TSkinEditFrame::OpaqueColor(const TColorBox* box) { return 0xFF000000u | (box->Color().rgb() & 0xFFFFFFu); }
+
+std::string TSkinEditFrame::FirstFault(const std::vector<std::string>& faults) {
+    for (const std::string& fault : faults)
+        if (!fault.empty()) return fault;
+    return {};
+}
+
+void TSkinEditFrame::CommitPicture(QLineEdit* field) {
+    const std::string name = FromQString(field->text());
+    if (!field->isEnabled() || !IsPicturePath(name)) return;
+    field->setText(ToQString(CopyPictureIntoSkin(name, SkinFolder)));
+    Touch(field);
 }
 
 bool TSkinEditFrame::IsStyleButton(const QWidget* control) const {

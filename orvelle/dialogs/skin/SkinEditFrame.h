@@ -97,6 +97,14 @@ protected:
     void DrawPicturePreview(const std::string& name);
     // "<message>" when the field is enabled and its text is not a whole number, else empty.
     static std::string CheckNumber(const QWidget* field, const char* message);
+    // The first fault that is not empty; empty when there is none.
+    static std::string FirstFault(const std::vector<std::string>& faults);
+    // A picture chosen from elsewhere: copied into the skin folder, its bare name kept in the field.
+    void CommitPicture(QLineEdit* field);
+    // The style bits of the panel's pressed style buttons.
+    int ButtonStyle() const;
+    // The colour box's colour as an opaque skin colour.
+    static unsigned OpaqueColor(const TColorBox* box);
     // The preview box's image, in the preview colour.
     QImage PreviewCanvas() const;
     void Register(QWidget* control);
