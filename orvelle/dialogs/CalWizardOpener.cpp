@@ -16,6 +16,17 @@ bool OpenCalendarWizard(TCalendarDialogContext& context, QWidget* parent) {
     return wizard.AddedCount() > 0;
 }
 
+bool OpenAccountWizard(TCalendarDialogContext& context, std::string& user, std::string& password, QWidget* parent) {
+    TCalWizardForm wizard(context, parent);
+    wizard.AccountMode = true;
+    const bool ok = wizard.exec() == QDialog::Accepted;
+    if (wizard.AddedCount() > 0 && context.Manager) context.Manager->LoadAll();
+    if (!ok) return false;
+    user = wizard.ExportUser();
+    password = wizard.ExportPassword();
+    return true;
+}
+
 bool OpenCalendarManager(TCalendarDialogContext& context, QWidget* parent) {
     TQuilletManagerForm form(context, parent);
     return form.exec() == QDialog::Accepted;
