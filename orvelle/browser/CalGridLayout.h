@@ -29,6 +29,8 @@ struct TMoreMark {
 
 // Where a month cell's summaries begin: below its day number.
 constexpr int kMonthItemsTop = 22;
+// The width of a month cell's "more" mark, at its top right beside the day number.
+constexpr int kMoreWidth = 44;
 
 class TCalGridLayout {
 public:
@@ -77,6 +79,8 @@ public:
     const std::vector<TCell>& Cells() const { return FCells; }
     int RowCount() const { return FRows; }
     int CellAt(int x, int y) const;  // -1 for none
+    // Where a cell's "more" mark stands and takes clicks.
+    TRectLTRB MoreRect(int cell) const;
     int CellOf(quillet::DateValue day) const;
     // Summaries from the top of each cell down (below the day number) while they fit; returns the
     // cells that could not show every item ("more").

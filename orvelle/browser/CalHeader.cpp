@@ -48,7 +48,7 @@ void TCalHeader::Draw(QPainter& painter, TGdiTool& tool) {
     }
     case TViewMode::WeekView:
         picture.Title = FormatBrowserDate(CurrentDate, "yyyy");
-        for (int i = 0; i < 7; ++i) picture.ColumnTexts[i] = FormatBrowserDate(Days[i], "ddd, MM d");
+        for (int i = 0; i < 7; ++i) picture.ColumnTexts[i] = FormatBrowserDate(Days[i], "ddd, MMM d");
         break;
     case TViewMode::DayView:
         picture.Title = FormatBrowserDate(CurrentDate, "yyyy");

@@ -1,5 +1,7 @@
 #include "orvelle/browser/CalPanel.h"
 
+#include <algorithm>
+
 #include "orvelle/browser/GridPainter.h"
 #include "orvelle/browser/WeekDates.h"
 #include "orvelle/qt/Guarded.h"
@@ -90,6 +92,7 @@ TGridPicture TCalPanel::LaidOut(TGdiTool& tool) {
             tool.SetFont("Tahoma", kSmallFontPx, 0);
             return tool.MeasureTextHeight(text, width);
         });
+        FMoreCells = picture.MoreCells;
     } else {
         picture.MoreMarks = FLayout->LayoutTimed(FItems, SelectedItem);
     }
@@ -135,6 +138,11 @@ void TCalPanel::PressAt(QPoint p, Qt::MouseButton button) {
     FRefusal.clear();
     if (Mode == TViewMode::MonthView) {
         SelectedCell = FLayout->CellAt(p.x(), p.y());
+        const bool crowded = std::find(FMoreCells.begin(), FMoreCells.end(), SelectedCell) != FMoreCells.end();
+        if (button == Qt::LeftButton && crowded && FLayout->MoreRect(SelectedCell).ToQRect().contains(p) && OnMore) {
+            OnMore(FLayout->Cells()[static_cast<std::size_t>(SelectedCell)].Date);
+            return;
+        }
     } else if (Mode == TViewMode::WeekView) {
         SelectedColumn = FLayout->ColumnAt(p.x());
     }

@@ -36,6 +36,8 @@ public:
     std::function<void(int calendar)> OnCalendarClicked;
     // A double click on an item (-1 on empty grid, then `day` says where).
     std::function<void(int item, quillet::DateValue day)> OnOpen;
+    // A click on a month cell's "more" mark: the day whose events did not all fit.
+    std::function<void(quillet::DateValue day)> OnMore;
 
     // Queries the items of the shown period again.
     void LoadItems();

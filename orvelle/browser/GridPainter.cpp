@@ -94,8 +94,8 @@ void TGridPainter::PaintMonthItems(TGdiTool& tool, const TGridPicture& picture) 
         }
     }
     for (int cell : picture.MoreCells) {
-        const TRectLTRB& c = layout.Cells()[cell].Rect;
-        tool.DrawText("more", c.Right - tool.MeasureTextWidth("more", layout.CellWidth()) - 2, c.Top, 0xFF808080);
+        const TRectLTRB m = layout.MoreRect(cell);
+        tool.DrawText("more", m.Right - tool.MeasureTextWidth("more", layout.CellWidth()) - 2, m.Top, 0xFF808080);
     }
 }
 

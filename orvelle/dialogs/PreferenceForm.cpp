@@ -1,4 +1,5 @@
 #include "orvelle/dialogs/PreferenceForm.h"
+#include "orvelle/qt/Guarded.h"
 
 #include "orvelle/core/GUITool.h"
 #include "orvelle/core/GetSetting.h"
@@ -419,7 +420,8 @@ void TPreferenceForm::ShowPage(int index) {
     }
     // Walking the list by keyboard stays in the list; otherwise the page's first field takes the keys.
     if (!lbPages->hasFocus()) FocusFirstField();
-    if (index == kGooglePage) OfferGoogleCalendar();
+    // Once the list has shown the page as chosen: the question is modal.
+    if (index == kGooglePage) QTimer::singleShot(0, this, [this] { RunGuarded([this] { OfferGoogleCalendar(); }); });
 }
 
 void TPreferenceForm::OfferGoogleCalendar() {

@@ -387,10 +387,12 @@ TEST_F(PreferenceFormTest, TheGooglePageOffersToAddAPersonalCalendar) {
     auto form = Open();
     const std::string notice = "Not find any personal Google Calendar, please add your Google Calendar first.";
     form->ShowPage(5);
+    QApplication::processEvents();
     EXPECT_EQ(Messages, std::vector<std::string>{notice});
     EXPECT_EQ(form->findChild<QLineEdit*>("edtAccount")->text(), "me@example.com");
     form->ShowPage(0);
     form->ShowPage(5);
+    QApplication::processEvents();
     EXPECT_EQ(wizards, 2);
     EXPECT_EQ(form->findChild<QLineEdit*>("edtAccount")->text(), "new@example.com");
     ASSERT_TRUE(form->WriteSettings(true));
@@ -399,6 +401,7 @@ TEST_F(PreferenceFormTest, TheGooglePageOffersToAddAPersonalCalendar) {
     hasOne = true;
     form->ShowPage(0);
     form->ShowPage(5);
+    QApplication::processEvents();
     EXPECT_EQ(wizards, 2);
     EXPECT_EQ(Messages.size(), 2u);
 }
