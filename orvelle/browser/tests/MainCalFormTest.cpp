@@ -270,7 +270,7 @@ TEST_F(MainCalFormTest, PrintDrawsTheShownPeriodAsTextAndLines) {
     };
     auto week = print();
     const QStringList& texts = week->Engine.Texts;
-    for (const char* wanted : {"2026", "Tue, Mar 3", "09:00 am", "10:00 pm", "Noon"})
+    for (const char* wanted : {"March 2026", "Tue 3", "09:00 am", "10:00 pm", "Noon"})
         EXPECT_TRUE(texts.contains(QString::fromLatin1(wanted))) << wanted << "\n" << texts.join("|").toStdString();
     EXPECT_GT(week->Engine.Shapes, 48);  // the hour lines at least
     // No picture as large as a column of the grid: the grid itself is not an image.
@@ -278,7 +278,7 @@ TEST_F(MainCalFormTest, PrintDrawsTheShownPeriodAsTextAndLines) {
 
     Form->NextPeriod();
     auto next = print();
-    EXPECT_TRUE(next->Engine.Texts.contains("Mon, Mar 9"));
+    EXPECT_TRUE(next->Engine.Texts.contains("Mon 9"));
     EXPECT_FALSE(next->Engine.Texts.contains("10:00 pm"));  // the late shift was last week
 }
 
