@@ -7,6 +7,7 @@
 #include <QSize>
 #include <array>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace orvelle {
@@ -25,6 +26,9 @@ constexpr int kMinLaneWidth = 24;
 struct TMoreMark {
     int Right = 0, Top = 0;
     int Count = 0;
+    std::string Text() const { return "+" + std::to_string(Count); }
+    // The mark's box for a text this wide: drawn there, and a press in it opens the day.
+    TRectLTRB Box(int textWidth) const { return {Right - textWidth - 7, Top + 1, Right - 1, Top + 17}; }
 };
 
 // Where a month cell's summaries begin: below its day number.

@@ -95,6 +95,11 @@ TGridPicture TCalPanel::LaidOut(TGdiTool& tool) {
         FMoreCells = picture.MoreCells;
     } else {
         picture.MoreMarks = FLayout->LayoutTimed(FItems, SelectedItem);
+        // Where the marks are drawn, for the presses on them (the painter's font measures them).
+        FMoreBoxes.clear();
+        tool.SetFont("Tahoma", kSmallFontPx, 1);
+        for (const TMoreMark& mark : picture.MoreMarks)
+            FMoreBoxes.emplace_back(mark.Box(tool.MeasureTextWidth(mark.Text(), 200)), FLayout->Days()[FLayout->ColumnAt(mark.Right - 1)]);
     }
     picture.Items = &FItems;
     picture.SelectedCalendar = SelectedCalendar;
@@ -145,6 +150,12 @@ void TCalPanel::PressAt(QPoint p, Qt::MouseButton button) {
         }
     } else if (Mode == TViewMode::WeekView) {
         SelectedColumn = FLayout->ColumnAt(p.x());
+        // "+3" over a column: the day view shows every event of that day side by side.
+        for (const auto& [box, day] : FMoreBoxes)
+            if (button == Qt::LeftButton && box.ToQRect().contains(p) && OnMore) {
+                OnMore(day);
+                return;
+            }
     }
     TGridHit hit = TGridHit::None;
     SelectedItem = FLayout->ItemAt(FItems, p.x(), p.y(), SelectedItem, hit);

@@ -304,6 +304,8 @@ TEST_F(MainCalFormTest, MoreOpensTheCrowdedDayAndTheSmallCalendarGoesToItsDay) {
         std::snprintf(end, sizeof end, ":20260310T%02d3000", h);
         crowded += Ev("c" + std::to_string(h), start, end, "Meeting number " + std::to_string(h));
     }
+    // And on the 11th, more meetings at the same hour than fit side by side in a week column.
+    for (int k = 0; k < 9; ++k) crowded += Ev("same" + std::to_string(k), ":20260311T100000", ":20260311T110000", "Same hour");
     Form.reset();
     ClearCalendars();
     AddCalendar("Busy", Cal(crowded + Ev("quiet", ":20260312T090000", ":20260312T100000", "Quiet")));
@@ -332,6 +334,17 @@ TEST_F(MainCalFormTest, MoreOpensTheCrowdedDayAndTheSmallCalendarGoesToItsDay) {
     int shown = 0;
     for (const TCalItem& item : Form->Grid().Items()) shown += item.Rect.Width() > 0;
     EXPECT_EQ(shown, 14);
+
+    // In the week view the "+N" over the 11th opens that day too.
+    Form->SetViewMode(TViewMode::WeekView);
+    Form->GoToDate(desktest::At(2026, 3, 11));
+    ASSERT_EQ(Form->Grid().MoreMarkBoxes().size(), 1u);
+    const auto [plus, plusDay] = Form->Grid().MoreMarkBoxes()[0];
+    EXPECT_EQ(plusDay, desktest::At(2026, 3, 11));
+    Form->Grid().PressAt(plus.ToQRect().center(), Qt::LeftButton);
+    Form->Grid().ReleaseAt(plus.ToQRect().center());
+    EXPECT_EQ(Form->ViewMode(), TViewMode::DayView);
+    EXPECT_EQ(Form->CurrentDate(), desktest::At(2026, 3, 11));
 
     // The small calendar shows this month (March 2026, today the 2nd) and the next.
     Form->SetViewMode(TViewMode::WeekView);
