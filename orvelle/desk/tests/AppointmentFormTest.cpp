@@ -3,7 +3,6 @@
 #include "ListWindowFixture.h"
 #include "orvelle/desk/AppointmentForm.h"
 #include "orvelle/desk/AppointmentRows.h"
-#include "orvelle/desk/ListDot.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,6 @@
 // The to-do list: its pages, filters, line styles and height, the sort dialog and the list
 // following it, and "Set as done" and "Delete" with their refusals.
 #include "ListWindowFixture.h"
-#include "orvelle/desk/ListDot.h"
 #include "orvelle/desk/SortForm.h"
 #include "orvelle/desk/TaskForm.h"
 #include "orvelle/desk/TaskPage.h"
