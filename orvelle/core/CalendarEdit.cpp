@@ -150,8 +150,10 @@ void TCalendarEdit::ChangeEvent(const EventPtr& target, const EventPtr& changed)
     iCalendarPtr calendar = CalendarOf(target);
     quillet::ZoneParseScope zones(calendar.get());
     changed->SetQuillet(calendar->SelfLink());
-    // A series that moves takes its exceptions and moved occurrences along, on its own clock.
-    std::vector<std::function<void()>> undo;
+    // A series that moves takes its exceptions and moved occurrences along, on its own clock; a
+    // moved occurrence whose id changes is a changed item too (stamped, and marked for the sync),
+    // made as a copy so that a failed save leaves the one shown as it was.
+    auto next = Replaced(calendar->Events().Items(), target, changed);
     const TEventClock clock(*target->DTStart());
     const quillet::Secs shift = clock.Wall(*changed->DTStart()) - clock.Wall(*target->DTStart());
     if (shift != 0 && (changed->RRule().Count() > 0 || changed->RDate().Count() > 0)) {
@@ -159,20 +161,23 @@ void TCalendarEdit::ChangeEvent(const EventPtr& target, const EventPtr& changed)
         const std::string uid = changed->UID()->Value();
         for (const auto& other : calendar->Events()) {
             if (other == target || other->UID()->Value() != uid || !other->RecurID()->IsSet()) continue;
-            auto id = other->RecurID();
-            undo.push_back([id, saved = *id] { *id = saved; });
+            EventPtr moved = other->Clone();
+            moved->SetQuillet(calendar->SelfLink());
+            auto id = moved->RecurID();
             clock.Write(*id, clock.Wall(*id) + shift, id->IsDate());
+            Stamp(*moved, true);
+            next = Replaced(next, other, moved);
         }
     }
     Stamp(*changed, true);
-    Commit(calendar, calendar->Events().Items(), Replaced(calendar->Events().Items(), target, changed), [&undo] {
-        for (auto& u : undo) u();
-    });
+    Commit(calendar, calendar->Events().Items(), std::move(next));
 }
 
 void TCalendarEdit::AddOccurrence(const EventPtr& occurrence) {
     iCalendarPtr calendar = CalendarOf(occurrence);
     quillet::ZoneParseScope zones(calendar.get());
+    // A new component of the file, as a new event is.
+    occurrence->MarkCreated();
     Stamp(*occurrence, true);
     auto items = calendar->Events().Items();
     items.push_back(occurrence);
