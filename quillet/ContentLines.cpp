@@ -107,6 +107,23 @@ LineKind Classify(std::string_view bare, std::string_view& name) {
     return LineKind::Other;
 }
 
+// A component of a name the library does not model may hold any block, an event too, when the
+// block ends inside it and it ends after: it is kept as it was read. Otherwise one of the two ENDs
+// is missing, and the block is the calendar's next component. Asked only when a block opens where
+// it may not, so the look ahead is rare.
+bool NestsInUnknownBlock(std::string_view blockName, std::string_view parentName, ContentLineRange::Iterator it,
+                         ContentLineRange::Iterator stop) {
+    if (ComponentIdOf(parentName) != PropertyId::Other) return false;
+    bool blockEnded = false;
+    for (++it; it != stop; ++it) {
+        std::string_view name;
+        if (Classify(TrimRight((*it).text), name) != LineKind::End) continue;
+        if (EqualsIgnoreCase(name, parentName)) return blockEnded;
+        if (EqualsIgnoreCase(name, blockName)) blockEnded = true;
+    }
+    return false;
+}
+
 // Whether "TZID" stands anywhere in `s`, in any case: asked of every line with parameters.
 bool HasTzid(std::string_view s) {
     const char* p = s.data();
@@ -440,7 +457,7 @@ size_t ReadInto(const ContentLineRange& lines, std::vector<PropertyEntry>& items
         }
         if (kind == LineKind::Begin && !name.empty()) {
             std::string_view block = KnownBlock(name);
-            if (!CanOpenIn(block, open.back().name)) {
+            if (!CanOpenIn(block, open.back().name) && !NestsInUnknownBlock(block, open.back().name, it, stop)) {
                 ReadScope::Warn(open.front().line, open.front().name,
                                 "has no END; closed before the BEGIN:" + std::string(block) + " of line " +
                                     std::to_string(lineNo));

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "quillet/internal/ContentLines.h"
+#include "quillet/internal/ContentLines.h"  // ToUpper, UnescapeText
 #include "quillet/TextCodec.h"
 
 namespace quillet {
@@ -43,6 +43,133 @@ struct Comp {
         return nullptr;
     }
 };
+
+// ---- the test's own reading of content lines -------------------------------------------------
+// Kept apart from the library's reader, so that a fault there cannot hide itself on both sides.
+
+// One unfolded line, or a component with what stands between its BEGIN and END.
+struct Entry {
+    std::string name, params, value;  // name in capitals; params as written, without the first ';'
+    bool isComponent = false;
+    std::vector<Entry> children;
+};
+
+// The lines with folding undone: a line break (CRLF or LF; a lone CR is text) followed by a blank
+// or a tab joins.
+std::vector<std::string> Unfold(std::string_view text) {
+    std::vector<std::string> out;
+    std::string line;
+    for (size_t i = 0; i < text.size();) {
+        const bool crlf = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+        if (!crlf && text[i] != '\n') {
+            line += text[i];
+            ++i;
+            continue;
+        }
+        const size_t next = i + (crlf ? 2 : 1);
+        if (next < text.size() && (text[next] == ' ' || text[next] == '\t')) {
+            i = next + 1;
+            continue;
+        }
+        if (!line.empty()) out.push_back(std::move(line));
+        line.clear();
+        i = next;
+    }
+    if (!line.empty()) out.push_back(std::move(line));
+    return out;
+}
+
+// In capitals, without the blanks around it: how a name or a component's kind is compared.
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const size_t from = s.find_first_not_of(" \t"), to = s.find_last_not_of(" \t");
+    return from == std::string::npos ? std::string() : s.substr(from, to - from + 1);
+}
+
+// Splits "a=1;b=\"x;y\"" at the separator outside double quotes; the name before the first '='.
+std::vector<std::pair<std::string, std::string>> SplitPairs(std::string_view text, char separator = ';') {
+    std::vector<std::pair<std::string, std::string>> out;
+    std::string item;
+    bool quoted = false;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || (text[i] == separator && !quoted)) {
+            if (!item.empty() && item.front() != '=') {
+                const size_t eq = item.find('=');
+                out.emplace_back(item.substr(0, eq), eq == std::string::npos ? std::string() : item.substr(eq + 1));
+            }
+            item.clear();
+            continue;
+        }
+        if (text[i] == '"') quoted = !quoted;
+        item += text[i];
+    }
+    return out;
+}
+
+// name[;params]:value, the colon being the first one outside double quotes.
+Entry SplitLine(const std::string& line) {
+    Entry e;
+    size_t i = 0;
+    while (i < line.size() && line[i] != ';' && line[i] != ':') ++i;
+    e.name = Upper(line.substr(0, i));
+    if (i < line.size() && line[i] == ';') {
+        const size_t from = ++i;
+        bool quoted = false;
+        while (i < line.size() && (quoted || line[i] != ':')) {
+            if (line[i] == '"') quoted = !quoted;
+            ++i;
+        }
+        e.params = line.substr(from, i - from);
+    }
+    if (i < line.size()) e.value = line.substr(i + 1);
+    return e;
+}
+
+// The entries from lines[i] on, up to the END of this component or of one that encloses it (`open`):
+// a component left without its END ends with the one around it, and an END that closes nothing
+// open is no line of data. A BEGIN without a kind is an ordinary line.
+std::vector<Entry> ReadEntries(const std::vector<std::string>& lines, size_t& i, const std::vector<std::string>& open) {
+    std::vector<Entry> out;
+    while (i < lines.size()) {
+        Entry e = SplitLine(lines[i]);
+        if (e.name == "END") {
+            if (std::find(open.begin(), open.end(), Upper(e.value)) != open.end()) return out;
+            ++i;
+            continue;
+        }
+        ++i;
+        if (e.name == "BEGIN" && !Upper(e.value).empty()) {
+            Entry c;
+            c.isComponent = true;
+            c.name = Upper(e.value);
+            std::vector<std::string> inner = open;
+            inner.push_back(c.name);
+            c.children = ReadEntries(lines, i, inner);
+            if (i < lines.size() && Upper(SplitLine(lines[i]).value) == c.name) ++i;  // its own END
+            out.push_back(std::move(c));
+            continue;
+        }
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+std::vector<Entry> OwnEntries(const std::vector<std::string>& lines) {
+    size_t i = 0;
+    return ReadEntries(lines, i, {});
+}
+
+// A calendar file's own lines: everything but the VCALENDAR brackets, wherever they stand (a file
+// of several calendars, or of calendars inside each other, is read as one).
+std::vector<std::string> CalendarLines(std::string_view text) {
+    std::vector<std::string> out;
+    for (std::string& line : Unfold(text)) {
+        const Entry e = SplitLine(line);
+        if ((e.name == "BEGIN" || e.name == "END") && Upper(e.value) == "VCALENDAR") continue;
+        out.push_back(std::move(line));
+    }
+    return out;
+}
 
 bool IsDateProperty(std::string_view n) {
     static const std::set<std::string, std::less<>> names = {
@@ -71,14 +198,14 @@ std::string DateText(std::string v) {
 // occurrences: with BYWEEKNO, or a WEEKLY rule with an INTERVAL above 1 and BYDAY.
 std::string RuleText(const std::string& value) {
     std::map<std::string, std::string> parts;
-    for (auto& [k, v] : ParseParams(ToUpper(value))) {
+    for (auto& [k, v] : SplitPairs(ToUpper(value))) {
         std::string val = k == "UNTIL" ? DateText(v) : v;
         // +3WE is 3WE, and blanks between list items are not part of them.
         val.erase(std::remove_if(val.begin(), val.end(), [](char c) { return c == '+' || c == ' '; }), val.end());
         if (k == "BYDAY") {
             // An ordinal of 0 is no ordinal: 0FR is every Friday.
             std::string days;
-            for (auto& [d, unused] : ParseParams(val, ',')) {
+            for (auto& [d, unused] : SplitPairs(val, ',')) {
                 (void)unused;
                 days += (days.empty() ? "" : ",") + (d.size() == 3 && d[0] == '0' ? d.substr(1) : d);
             }
@@ -103,7 +230,7 @@ std::optional<std::int64_t> DurationSeconds(std::string v);
 Prop MakeProp(const std::string& name, const std::string& rawParams, std::string value) {
     std::vector<std::string> params;
     bool dateTime = IsDateProperty(name), isDuration = name == "DURATION";
-    for (auto& [k, v] : ParseParams(rawParams)) {
+    for (auto& [k, v] : SplitPairs(rawParams)) {
         std::string key = ToUpper(k);
         if (key == "VALUE" && name == "TRIGGER") {
             dateTime = EqualsIgnoreCase(v, "DATE-TIME");
@@ -146,31 +273,31 @@ Prop MakeProp(const std::string& name, const std::string& rawParams, std::string
     return p;
 }
 
-Comp ReadTree(std::string_view text, std::string name) {
+Comp ReadTree(const std::vector<Entry>& entries, std::string name) {
     Comp c;
     c.name = std::move(name);
-    for (const PropertyEntry& e : ParseContentLines(text)) {
-        if (e.IsComponent) {
-            c.children.push_back(ReadTree(e.Value, e.Name));
+    for (const Entry& e : entries) {
+        if (e.isComponent) {
+            c.children.push_back(ReadTree(e.children, e.name));
             continue;
         }
-        const std::string& raw = e.Params.empty() ? e.Value : e.RawValue;
-        if (e.Name == "EXDATE" || e.Name == "RDATE") {
+        const std::string& raw = e.value;
+        if (e.name == "EXDATE" || e.name == "RDATE") {
             // A list of values and one line per value say the same.
             size_t pos = 0;
             while (pos <= raw.size()) {
                 size_t comma = raw.find(',', pos);
                 std::string one = raw.substr(pos, comma == std::string::npos ? comma : comma - pos);
-                if (!one.empty()) c.props.push_back(MakeProp(e.Name, e.Params, one));
+                if (!one.empty()) c.props.push_back(MakeProp(e.name, e.params, one));
                 if (comma == std::string::npos) break;
                 pos = comma + 1;
             }
-        } else if (e.Name == "CATEGORIES" || e.Name == "RESOURCES") {
+        } else if (e.name == "CATEGORIES" || e.name == "RESOURCES") {
             // Text lists too: the values are split where a comma is not escaped.
             std::string one;
             for (size_t i = 0; i <= raw.size(); ++i) {
                 if (i == raw.size() || raw[i] == ',') {
-                    if (!one.empty()) c.props.push_back(MakeProp(e.Name, e.Params, one));
+                    if (!one.empty()) c.props.push_back(MakeProp(e.name, e.params, one));
                     one.clear();
                     continue;
                 }
@@ -178,7 +305,7 @@ Comp ReadTree(std::string_view text, std::string name) {
                 if (raw[i] == '\\' && i + 1 < raw.size()) one += raw[++i];
             }
         } else {
-            c.props.push_back(MakeProp(e.Name, e.Params, raw));
+            c.props.push_back(MakeProp(e.name, e.params, raw));
         }
     }
     std::sort(c.props.begin(), c.props.end());
@@ -186,6 +313,34 @@ Comp ReadTree(std::string_view text, std::string name) {
     std::stable_sort(c.children.begin(), c.children.end(),
                      [](const Comp& a, const Comp& b) { return a.name < b.name; });
     return c;
+}
+
+// Whether every BEGIN of the lines has its END, nested inside each other.
+bool Balanced(const std::vector<std::string>& lines) {
+    std::vector<std::string> open;
+    for (const std::string& line : lines) {
+        const Entry e = SplitLine(line);
+        if (e.name == "BEGIN" && !Upper(e.value).empty()) open.push_back(Upper(e.value));
+        if (e.name == "END") {
+            if (open.empty() || open.back() != Upper(e.value)) return false;
+            open.pop_back();
+        }
+    }
+    return open.empty();
+}
+
+// Every property of a tree in one component: where the lines of a broken structure belong is the
+// reader's choice, that none of them is lost is not.
+Comp Flattened(const Comp& c) {
+    Comp out;
+    out.name = c.name;
+    out.props = c.props;
+    for (const Comp& child : c.children) {
+        const Comp f = Flattened(child);
+        out.props.insert(out.props.end(), f.props.begin(), f.props.end());
+    }
+    std::sort(out.props.begin(), out.props.end());
+    return out;
 }
 
 // ---- DTEND from DTSTART + DURATION, on the digits of the start -------------------------------
@@ -268,7 +423,7 @@ std::optional<std::string> DerivedEndText(const Comp& original, const Comp& save
     }
     if (!s || !d) return std::nullopt;
     std::string params;
-    for (auto& [k, v] : ParseParams(start->params))
+    for (auto& [k, v] : SplitPairs(start->params))
         if (k != "VALUE") params += (params.empty() ? "" : ";") + k + "=" + v;
     return (params.empty() ? "" : params + ":") + BasicDateTime(*s + *d);
 }
@@ -347,7 +502,7 @@ void Compare(const Comp& a, const Comp& b, const std::string& path, bool modelle
     for (; j < b.children.size(); ++j) diffs.push_back(path + " gained component " + b.children[j].name);
 }
 
-// A save's lines, for a failure to show where two saves part.
+// A save's lines as written (folds included), for a failure to show where two saves part.
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> out;
     for (size_t pos = 0; pos < text.size();) {
@@ -375,8 +530,8 @@ TEST(CorpusRoundTrip, EveryCalendarLoadsAndSurvivesASave) {
             cal->LoadFromFile(file.string());
         } catch (const LibraryError& e) {
             EXPECT_EQ(e.Number(), kErrFormat) << e.Description();
-            const auto entries = ParseContentLines(DecodeUtf8(test::ReadFile(file.string())));
-            EXPECT_TRUE(std::none_of(entries.begin(), entries.end(), [](const PropertyEntry& x) { return x.IsComponent; }))
+            const auto entries = OwnEntries(CalendarLines(DecodeUtf8(test::ReadFile(file.string()))));
+            EXPECT_TRUE(std::none_of(entries.begin(), entries.end(), [](const Entry& x) { return x.isComponent; }))
                 << name << ": a file with components fails to load: " << e.Description();
             if (e.Number() == kErrFormat) ++invalid;
             continue;
@@ -399,8 +554,20 @@ TEST(CorpusRoundTrip, EveryCalendarLoadsAndSurvivesASave) {
         EXPECT_EQ(Lines(firstText), Lines(secondText)) << name << ": a second save changes the text";
 
         std::vector<std::string> diffs;
-        Compare(ReadTree(DecodeUtf8(test::ReadFile(file.string())), "VCALENDAR"), ReadTree(firstText, "VCALENDAR"),
-                "VCALENDAR", true, diffs);
+        const std::vector<std::string> original = CalendarLines(DecodeUtf8(test::ReadFile(file.string())));
+        const Comp read = ReadTree(OwnEntries(original), "VCALENDAR");
+        const Comp saved = ReadTree(OwnEntries(CalendarLines(firstText)), "VCALENDAR");
+        if (Balanced(original)) Compare(read, saved, "VCALENDAR", true, diffs);
+        else {
+            const Comp all = Flattened(read);
+            Compare(all, Flattened(saved), "VCALENDAR (read as one list)", true, diffs);
+            // Out of its component an end the writer derives from a start cannot be checked; with
+            // a start read, it is allowed.
+            if (all.Find("DTSTART"))
+                std::erase_if(diffs, [](const std::string& d) {
+                    return d.find(" gained DTEND") != std::string::npos || d.find(" gained DUE") != std::string::npos;
+                });
+        }
         if (diffs.empty()) {
             ++roundTripped;
             continue;

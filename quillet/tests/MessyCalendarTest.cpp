@@ -33,6 +33,8 @@ TEST(MessyCalendar, BrokenBlocksEndWhereTheNextComponentBeginsAndLoseNothing) {
         // Round-trip finding: a lone BEGIN inside an unknown block.
         {"a lone BEGIN:VEVENT inside an unknown block", "BEGIN:VEVENT\r\nUID:a\r\nDTSTART:20200101T100000Z\r\nBEGIN:X-NOTE\r\n"
                                                         "BEGIN:VEVENT\r\nEND:X-NOTE\r\nEND:VEVENT\r\n" + Event("b"), 3, 0, 2},
+        {"an event inside an unknown block that ends is kept in it", "BEGIN:X-NOTE\r\n" + Event("a") + "END:X-NOTE\r\n" + Event("b"),
+         1, 0, 0},
         {"names in lower case", "begin:vevent\r\nuid:a\r\ndtstart:20200101T100000Z\r\nsummary;language=en:Hi\r\nend:vevent\r\n"
                                 "begin:vtodo\r\nuid:t\r\nend:vtodo\r\n", 1, 1, 0},
     };
