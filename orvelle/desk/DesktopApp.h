@@ -15,6 +15,8 @@
 #include <QTimer>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace orvelle {
 
@@ -46,6 +48,11 @@ public:
     void ChimeTick();
 
 private:
+    // Notices of calendars read with warnings: gathered, then shown together in one balloon (a
+    // box where the desktop has no tray) once the month window and its tray are there.
+    void LoadNotice(const std::string& text);
+    void ShowLoadNotices();
+
     TDeskContext& FContext;
     TQuilletManager FManager;
     TAlertWindow FAlert;
@@ -57,6 +64,8 @@ private:
     std::unique_ptr<QSystemTrayIcon> FTray;  // null when the desktop has none
     std::unique_ptr<TSyncController> FSync;
     bool FFirstRun = false;
+    std::vector<std::string> FLoadNotices;
+    bool FLoadNoticesDue = false;
 };
 
 }  // namespace orvelle
