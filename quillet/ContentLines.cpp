@@ -24,6 +24,14 @@ std::string_view TrimLeft(std::string_view s) { return util::TrimLeft(s, " \t");
 
 std::string_view TrimRight(std::string_view s) { return util::TrimRight(s, " "); }
 
+// Bytes of `w` equal to `c`: the high bit of each such byte is set. Exact up to the lowest one;
+// above it a byte may be marked that is not, which a caller going by the lowest never sees.
+constexpr std::uint64_t BytesEqual(std::uint64_t w, char c) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL, high = 0x8080808080808080ULL;
+    const std::uint64_t x = w ^ (ones * static_cast<unsigned char>(c));
+    return (x - ones) & ~x & high;
+}
+
 // Position of the colon that ends the name and parameters, and in `semi` that of the ';' that
 // starts the parameters (npos for none); a colon inside a quoted parameter value (ALTREP="cid:x")
 // does not count, nor does a quote before the parameters.
@@ -40,6 +48,23 @@ size_t FindValueColon(std::string_view line, size_t& semi) {
     semi = i;
     bool quoted = false;
     for (++i; i < n; ++i) {
+        if constexpr (std::endian::native == std::endian::little) {
+            // Outside quotes, eight bytes at a time up to the first colon or quote: parameters
+            // are long (an attendee's), quotes in them rare.
+            if (!quoted) {
+                while (i + 8 <= n) {
+                    std::uint64_t w;
+                    std::memcpy(&w, d + i, sizeof w);
+                    const std::uint64_t hit = BytesEqual(w, ':') | BytesEqual(w, '"');
+                    if (hit) {
+                        i += static_cast<size_t>(std::countr_zero(hit)) / 8;
+                        break;
+                    }
+                    i += 8;
+                }
+                if (i == n) break;
+            }
+        }
         if (d[i] == '"') quoted = !quoted;
         else if (!quoted && d[i] == ':') return i;
     }
@@ -124,28 +149,31 @@ bool NestsInUnknownBlock(std::string_view blockName, std::string_view parentName
     return false;
 }
 
-// Whether "TZID" stands anywhere in `s`, in any case: asked of every line with parameters.
+// Whether "TZID" stands anywhere in `s`, in any case: asked of every line with parameters. The
+// search goes by the 'z', a letter that parameters seldom hold, and compares the rest only there.
 bool HasTzid(std::string_view s) {
-    const char* p = s.data();
-    const char* const end = p + s.size();
-    while (end - p >= 4) {
-        if constexpr (std::endian::native == std::endian::little) {
-            if (end - p >= 11) {
-                // Eight places at a time: only where a 't' or 'T' stands is the rest compared.
-                std::uint64_t w;
-                std::memcpy(&w, p, sizeof w);
-                const std::uint64_t x = (w | 0x2020202020202020ULL) ^ 0x7474747474747474ULL;
-                const std::uint64_t t = (x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL;
-                if (t == 0) {
-                    p += 8;
-                    continue;
-                }
-                p += std::countr_zero(t) / 8;
+    if (s.size() < 4) return false;
+    const char* const first = s.data();
+    // Where the 'z' of a "TZID" can stand: from the second byte to the third but last.
+    const char* p = first + 1;
+    const char* const last = first + s.size() - 2;
+    auto isTzid = [](const char* z) {
+        return (z[-1] | 0x20) == 't' && (z[0] | 0x20) == 'z' && (z[1] | 0x20) == 'i' && (z[2] | 0x20) == 'd';
+    };
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; last - p >= 8; p += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, sizeof w);
+            std::uint64_t z = BytesEqual(w | 0x2020202020202020ULL, 'z');
+            // Each marked byte is compared: past the lowest a mark may be false, never missing.
+            while (z) {
+                if (isTzid(p + std::countr_zero(z) / 8)) return true;
+                z &= z - 1;
             }
         }
-        if ((p[0] | 0x20) == 't' && (p[1] | 0x20) == 'z' && (p[2] | 0x20) == 'i' && (p[3] | 0x20) == 'd') return true;
-        ++p;
     }
+    for (; p < last; ++p)
+        if ((*p | 0x20) == 'z' && isTzid(p)) return true;
     return false;
 }
 

@@ -111,8 +111,9 @@ void TQuilletManager::LoadAll() {
             cal->SetIsReadOnly(entry.IsReadOnly());
             cal->SetIsGoogleCalendar(!entry.GoogleName().empty());
             FFileMonitor.Add(cal->filename());
-        } catch (const std::exception&) {
-            if (FMessageBox) FMessageBox->ShowError("An error occured when open calendar file " + path);
+        } catch (const std::exception& e) {
+            const std::string message = FLoadReport.Failed(path, e);
+            if (FMessageBox) FMessageBox->ShowError(message);
             // An empty, inactive stand-in keeps the calendar list's indices valid for the menus
             // and SetCalendarActive; its file is still watched so that a repaired file loads.
             if (static_cast<int>(FCalendars.size()) > i) FCalendars.resize(i);
@@ -143,6 +144,7 @@ int TQuilletManager::LoadCalendar(const std::string& path) {
     if (TGUITools* tools = GUITools()) tools->StartMonitor();
     auto cal = iCalendar::Create();
     cal->LoadFromFile(path);
+    FLoadReport.Loaded(path, cal->LoadWarnings());
     if (TGUITools* tools = GUITools()) tools->LogFmt("Todos count is %d", cal->Todos().Count());
     cal->Setfilename(path);
     cal->SetName(NameFromPath(path));
@@ -266,6 +268,7 @@ void TQuilletManager::ReloadCalendars(const std::vector<int>& indices) {
         if (cal->filename().empty()) continue;
         try {
             cal->LoadFromFile(cal->filename());
+            FLoadReport.Loaded(cal->filename(), cal->LoadWarnings());
             FPlaceholder[i] = false;
         } catch (const std::exception& e) {
             if (TGUITools* tools = GUITools()) tools->Log("Reload of " + cal->filename() + " failed: " + e.what());
@@ -279,6 +282,7 @@ void TQuilletManager::FileChanged(const std::string& path) {
     for (size_t i = 0; i < FCalendars.size(); ++i)
         if (util::ToLower(FCalendars[i]->filename()) == key) {
             FCalendars[i]->LoadFromFile(path);
+            FLoadReport.Loaded(path, FCalendars[i]->LoadWarnings());
             FPlaceholder[i] = false;
             break;
         }

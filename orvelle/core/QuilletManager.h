@@ -2,6 +2,7 @@
 #include "orvelle/core/orvelle_core_export.h"
 // The loaded calendars and what the windows ask of them: the event, to-do and alarm lists, the days
 // of a range, the short texts, the to-do order and the file-change reloads.
+#include "orvelle/core/LoadReport.h"
 #include "orvelle/core/callist.h"
 #include "quillet/DaySpecifierCollection.h"
 #include "quillet/EventDays.h"
@@ -72,6 +73,8 @@ public:
     ~TQuilletManager();
 
     void SetMessageBox(IMessageBox* box) { FMessageBox = box; }
+    // What loading met: its log lines and the one notice per file with warnings go through here.
+    TLoadReport& LoadReport() { return FLoadReport; }
     void SetFileWatcherFactory(IFileWatcherFactory* factory) { FFileMonitor.SetFactory(factory); }
     // The list LoadAll reads and SetCalendarActive writes, with what saves it: a fixed list, or
     // one asked for at each use (a document that may be read again). Nothing is listed until set.
@@ -129,6 +132,7 @@ private:
 
     TClock FNow;
     IMessageBox* FMessageBox = nullptr;
+    TLoadReport FLoadReport;
     std::function<TXMLCalListType()> FList;
     std::function<void()> FSaveList;
     std::string FSortFile;

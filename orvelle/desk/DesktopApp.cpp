@@ -8,6 +8,7 @@
 #include "orvelle/qt/Guarded.h"
 #include "orvelle/qt/QtFileWatcher.h"
 #include "orvelle/qt/QtMessageBox.h"
+#include "orvelle/qt/QtText.h"
 
 namespace orvelle {
 
@@ -40,6 +41,10 @@ TDesktopApp::TDesktopApp(TDeskContext& context, ISoundPlayer* sound, TQuilletMan
     FManager.SetFileWatcherFactory(&Watchers());
     FManager.SetCalendarList([] { return CalendarList(); }, [] { SaveCalendarList(); });
     FManager.SetSortFile(GUITools()->DataFolder() + "calendar.ini");
+    FManager.LoadReport().SetLog([](const std::string& line) {
+        if (TGUITools* tools = GUITools()) tools->Log(line);
+    });
+    FManager.LoadReport().SetNotice([this](const std::string& text) { LoadNotice(text); });
     FFirstRun = LoadOrPrepareCalendarList();
     FManager.LoadAll();
     GUITools()->Log("Create calendar load from setting");
@@ -91,6 +96,26 @@ void TDesktopApp::SetMonthWindow(TCalendarForm* month) {
     FSync = std::make_unique<TSyncController>(*month, FContext, FManager, [this] { return FTray.get(); });
     FSync->Start(static_cast<std::uint64_t>(month->winId()));
     FContext.SyncWithGoogle = [this] { FSync->SyncRequested(); };
+    if (!FLoadNotices.empty()) LoadNotice({});
+}
+
+void TDesktopApp::LoadNotice(const std::string& text) {
+    if (!text.empty()) FLoadNotices.push_back(text);
+    // The files of one loading are told together, after it: one balloon, not one for each file.
+    if (!FMonth || FLoadNoticesDue || FLoadNotices.empty()) return;
+    FLoadNoticesDue = true;
+    QTimer::singleShot(0, this, [this] { RunGuarded([this] { ShowLoadNotices(); }); });
+}
+
+void TDesktopApp::ShowLoadNotices() {
+    FLoadNoticesDue = false;
+    if (FLoadNotices.empty()) return;
+    QString text;
+    for (const std::string& notice : FLoadNotices) text += (text.isEmpty() ? "" : "\n") + ToQString(notice);
+    FLoadNotices.clear();
+    if (FTray) FTray->showMessage(QStringLiteral("Some calendar lines could not be read"), text,
+                                  QSystemTrayIcon::Warning, 10000);
+    else ShowInfoMessage(FromQString(text));
 }
 
 void TDesktopApp::ApplySettings() {

@@ -56,6 +56,10 @@ public:
 private:
     // The desktop windows that show the skin of that name: the month window and its companions.
     std::vector<TCustomDeskForm*> WindowsOfSkin(const std::string& skinName) const;
+    // Notices of calendars read with warnings: gathered, then shown together in one balloon (a
+    // box where the desktop has no tray) once the month window and its tray are there.
+    void LoadNotice(const std::string& text);
+    void ShowLoadNotices();
 
     TDeskContext& FContext;
     TQuilletManager FManager;
@@ -68,6 +72,8 @@ private:
     std::unique_ptr<QSystemTrayIcon> FTray;  // null when the desktop has none
     std::unique_ptr<TSyncController> FSync;
     bool FFirstRun = false;
+    std::vector<std::string> FLoadNotices;
+    bool FLoadNoticesDue = false;
 };
 
 }  // namespace orvelle

@@ -98,6 +98,42 @@ TEST(ContentLines, ParametersTravelBesideNameAndValue) {
     EXPECT_EQ(FindParam(";CN=\"Ann Lee\";PARTSTAT=ACCEPTED", "cn"), "Ann Lee");
 }
 
+// The parameters are scanned several bytes at a time: the colon that ends them, a quote, and a
+// TZID (in any case, anywhere before the value) are found wherever they fall in such a group,
+// and a 'z' or quote that is no such mark changes nothing.
+TEST(ContentLines, ParameterMarksAreFoundAtEveryOffset) {
+    struct Case {
+        const char* params;  // after the pad; "P" in it is replaced by the pad as well
+        bool zoned;
+    } cases[] = {
+        {";X-A=1", false},
+        {";TZID=Zone/A", true},
+        {";tzId=Zone/A", true},
+        {";X-Z=zz;Q=\"z:z\"", false},
+        {";Q=\"a:b\";TZID=Zone/B", true},
+        {";ALTREP=\"cid:P\"", false},
+        {";X-TZI=1;X-ZID=2;TZ=3", false},
+        {";X-P=TZID", true},
+    };
+    for (const Case& c : cases) {
+        for (size_t pad = 0; pad <= 17; ++pad) {
+            std::string params = c.params;
+            const std::string fill(pad, 'x');
+            for (size_t at; (at = params.find('P')) != std::string::npos;) params.replace(at, 1, fill);
+            params.insert(params.find('=') + 1, fill);
+            const std::string line = "X-PROP" + params + ":v:1;z";
+            SCOPED_TRACE(line);
+            auto e = ParseContentLines(line);
+            ASSERT_EQ(e.size(), 1u);
+            EXPECT_EQ(e[0].Name, "X-PROP");
+            EXPECT_EQ(e[0].Params, params);
+            EXPECT_EQ(e[0].RawValue, "v:1;z");
+            const std::string first = params.substr(1, params.find(';', 1) - 1);
+            EXPECT_EQ(e[0].Value, c.zoned ? first + ";DATE=v:1;z" : "v:1;z");
+        }
+    }
+}
+
 TEST(ContentLines, FoldingKeepsLinesWithin75OctetsAndCharactersWhole) {
     auto fold = [](const std::string& line) {
         std::string out;

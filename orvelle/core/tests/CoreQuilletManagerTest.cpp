@@ -112,8 +112,11 @@ TEST_F(ManagerTest, LoadAllKeepsIndicesWithAStandInForAFileThatFailsToLoad) {
     m.LoadAll();
 
     ASSERT_EQ(m.CalendarCount(), 3);
-    EXPECT_EQ(Box.Texts, std::vector<std::string>{"An error occured when open calendar file " +
-                                                  (Dir / "missing.ics")});
+    // The message names the file, then why it could not be loaded.
+    ASSERT_EQ(Box.Texts.size(), 1u);
+    EXPECT_EQ(Box.Texts[0].rfind("An error occured when open calendar file " + (Dir / "missing.ics") + "\nFile not found", 0),
+              0u)
+        << Box.Texts[0];
     EXPECT_FALSE(m.IsPlaceholder(0));
     EXPECT_TRUE(m.IsPlaceholder(1));
     EXPECT_EQ(m.Calendar(1)->Name(), "Gone");
@@ -163,6 +166,35 @@ TEST_F(ManagerTest, FileChangesReloadExceptOurOwnSave) {
     m.DeleteEvent(cal, m.EventAt(0));
     EXPECT_EQ(m.EventCount(), 0);
     EXPECT_EQ(cal->Events().Count(), 0);
+}
+
+TEST_F(ManagerTest, LinesReadPastAreToldOncePerFileAndAFailureNamesItsReason) {
+    // Two unreadable lines in one file, none in the other, and a file that is no calendar.
+    const std::string work = Write("Work.ics", Cal(Ev("w1", ":20260302T090000", ":20260302T100000", "Standup",
+                                                      "GARBAGE WITHOUT COLON\r\nMORE GARBAGE\r\n")));
+    AddCal("Work", work, true);
+    AddCal("Home", Write("Home.ics", Cal(Ev("h1", ":20260302T180000", ":20260302T190000", "Dinner"))), true);
+    const std::string junk = Write("Junk.ics", "just some text\r\n");
+    AddCal("Junk", junk, true);
+    auto& m = Manager();
+    std::vector<std::string> log, notices;
+    m.LoadReport().SetLog([&](const std::string& line) { log.push_back(line); });
+    m.LoadReport().SetNotice([&](const std::string& text) { notices.push_back(text); });
+    m.LoadAll();
+
+    EXPECT_EQ(notices, std::vector<std::string>{"2 lines of Work.ics could not be read and were kept as they are"});
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[0], work + ": 2 lines could not be read:");
+    EXPECT_NE(log[1].find("line "), std::string::npos) << log[1];
+    ASSERT_EQ(Box.Texts.size(), 1u);
+    EXPECT_EQ(Box.Texts[0].rfind("An error occured when open calendar file " + junk + "\nInvalid iCalendar Format", 0), 0u)
+        << Box.Texts[0];
+    EXPECT_EQ(m.EventCount(), 2);
+
+    // Read again after a change outside, with the same lines: the user is not told twice.
+    Watch.Changed[work]();
+    m.LoadAll();
+    EXPECT_EQ(notices.size(), 1u);
 }
 
 TEST_F(ManagerTest, QueryDaysPutsAllDayFirstThenTimedByStart) {
