@@ -2,6 +2,7 @@
 
 #include "caldav/DavError.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 
 #include <memory>
@@ -52,7 +53,9 @@ bool IsSafeAddress(const std::string& address) {
     if (scheme != "http") return false;
     std::string host = Part(u.get(), CURLUPART_HOST);
     if (host.size() > 2 && host.front() == '[') host = host.substr(1, host.size() - 2);
-    return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
+    in_addr v4{};
+    if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+    return host == "localhost" || host == "::1";
 }
 
 bool SamePath(const std::string& a, const std::string& b) {
