@@ -96,6 +96,9 @@ public:
     // The account the server knows (Xandikos asks for none).
     std::string User() const { return FKind == Kind::Radicale ? "alice" : ""; }
     std::string Password() const { return FKind == Kind::Radicale ? "s3cret" : ""; }
+    // The folder a Radicale collection at `path` ("/alice/work/") keeps its items in, one file
+    // each: a benchmark fills a large calendar there instead of sending thousands of requests.
+    std::string StorageOf(const std::string& path) const { return FFolder + "/collections/collection-root" + path; }
     // Where new calendars of the user go.
     std::string Home() const { return Base() + (FKind == Kind::Radicale ? "/alice/" : "/user/calendars/"); }
 
