@@ -160,9 +160,9 @@ void CollectionSync::RunPass(SyncOutcome& out) {
         readPrint = synccore::FilePrint(FFile);
     };
     const std::vector<quillet::LoadWarning> warnings = doc->LoadWarnings();
-    const std::string recordText = ReadProperty(*doc, synccore::kRecordProperty);
-    const std::string resourcesText = ReadProperty(*doc, kResourcesProperty);
-    const std::string token = ReadProperty(*doc, kTokenProperty);
+    const std::string recordText = FExport ? std::string() : ReadProperty(*doc, synccore::kRecordProperty);
+    const std::string resourcesText = FExport ? std::string() : ReadProperty(*doc, kResourcesProperty);
+    const std::string token = FExport ? std::string() : ReadProperty(*doc, kTokenProperty);
     synccore::SyncRecord record;
     if (!recordText.empty()) {
         auto r = synccore::SyncRecord::Decode(recordText);

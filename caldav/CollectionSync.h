@@ -23,6 +23,10 @@ public:
     // `keepFolder`: where the losing side of a conflict is kept (its conflicts/ folder).
     CollectionSync(DavClient& client, std::string collectionUrl, std::string fileName, std::string keepFolder);
 
+    // The file goes into a collection it was never synced with (a new one): whatever record of
+    // another sync it carries is not this collection's, so everything in it is sent.
+    void SetExport(bool v) { FExport = v; }
+
     // Never throws: a failure is the outcome's Error. A missing file is made from the server.
     SyncOutcome Run();
 
@@ -31,6 +35,7 @@ private:
 
     DavClient& FClient;
     std::string FUrl, FFile, FKeepFolder;
+    bool FExport = false;
 };
 
 }  // namespace caldav

@@ -6,6 +6,7 @@
 #include "caldav/DavError.h"
 #include "caldav/ResourceMap.h"
 #include "sync/ItemHash.h"
+#include "sync/SyncRecord.h"
 
 #include <filesystem>
 #include <fstream>
@@ -237,6 +238,28 @@ TEST_P(ServerTest, NoChangeSyncSendsOneRequestAndWritesNothing) {
     EXPECT_EQ(std::filesystem::last_write_time(B->File), before);
     std::ifstream again(B->File, std::ios::binary);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), bytes);
+}
+
+// A calendar synced elsewhere before goes whole into a new collection: its old record deletes
+// nothing here.
+TEST_P(ServerTest, ExportIntoANewCollectionSendsEverythingAndKeepsTheFile) {
+    B->WriteLocal(kA + kTodo + kSeries);
+    B->EditLocal([&](quillet::iCalendar& d) {
+        // As synced and unchanged since: read as this collection's, "a" would be deleted here.
+        synccore::SyncRecord old;
+        old.Put("a", {"elsewhere-1", synccore::ContentHash(*d.GetEventByUID("a"))});
+        d.SetXPropValue(synccore::kRecordProperty, old.Encode());
+    });
+    const std::string url = caldav::MakeCalendar(B->Other, B->Server.Home(), "Exported", "");
+    caldav::CollectionSync exporter(B->Client, url, B->File, B->Dir.Slash());
+    exporter.SetExport(true);
+    const caldav::SyncOutcome o = exporter.Run();
+    EXPECT_EQ(o.Error, "");
+    EXPECT_TRUE(o.UpdatedThere);
+    const auto want = With({kAState, "t|-|-|20270110T120000Z|-|-|t|0"}, kSeriesState);
+    EXPECT_EQ(B->LocalItems(), want);
+    B->Url = url;
+    EXPECT_EQ(B->ServerItems(), want);
 }
 
 TEST_P(ServerTest, DiscoveryFindsTheCalendarWithNameColourAndComponents) {
