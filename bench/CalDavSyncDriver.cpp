@@ -81,22 +81,19 @@ int main(int argc, char** argv) {
     }
     // Items laid in the storage by hand are parsed by the server at their first request; a PUT
     // would have done that. The server's own first look is made here, outside the measurement.
-    {
-        caldav::DavClient warm(server.User(), server.Password());
-        caldav::CollectionSync(warm, url, data + "/warm.ics", data + "/").Run();
+    // Both run in a child process, so that this process's peak is the measured sync's.
+    const pid_t child = fork();
+    if (child == 0) {
+        caldav::DavClient c(server.User(), server.Password());
+        const bool warm = caldav::CollectionSync(c, url, data + "/warm.ics", data + "/").Run().Error.empty();
+        const bool first = phase == "first" || caldav::CollectionSync(c, url, file, data + "/").Run().Error.empty();
+        std::_Exit(warm && first ? 0 : 1);
     }
-    if (phase == "nochange") {
-        const pid_t child = fork();
-        if (child == 0) {
-            caldav::DavClient c(server.User(), server.Password());
-            std::_Exit(caldav::CollectionSync(c, url, file, data + "/").Run().Error.empty() ? 0 : 1);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            std::fprintf(stderr, "the first sync failed\n");
-            return 1;
-        }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "the sync before the measured one failed\n");
+        return 1;
     }
     caldav::DavClient client(server.User(), server.Password());
     const std::string before = Stamp(file);
