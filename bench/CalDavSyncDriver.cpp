@@ -17,6 +17,7 @@
 #include <fstream>
 #include <string>
 
+#include "ProcessMemory.h"
 #include "caldav/CollectionSync.h"
 #include "caldav/DavAddress.h"
 #include "caldav/DavClient.h"
@@ -25,19 +26,6 @@
 #include "vantrel/ProxySetting.h"
 
 namespace {
-
-long PeakKb() {
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    return ru.ru_maxrss;
-}
-
-long ResidentKb() {
-    std::ifstream in("/proc/self/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-    return 0;
-}
 
 std::string Stamp(const std::string& file) {
     struct stat st {};

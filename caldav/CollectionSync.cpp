@@ -59,6 +59,23 @@ struct RemoteComp {
 std::string UidOf(const quillet::Component& c) { return c.UID() ? c.UID()->Value() : std::string(); }
 std::string UidOfKey(const std::string& key) { return key.substr(0, key.find('|')); }
 
+// The keys of one UID in a map by key: the UID itself, and "UID|…" for its changed occurrences.
+// Found by lookup, since a run may send thousands of UIDs.
+template <typename Map>
+std::vector<typename Map::iterator> OfUid(Map& m, const std::string& uid) {
+    std::vector<typename Map::iterator> out;
+    if (auto it = m.find(uid); it != m.end()) out.push_back(it);
+    const std::string prefix = uid + "|";
+    for (auto it = m.lower_bound(prefix); it != m.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it)
+        out.push_back(it);
+    return out;
+}
+
+template <typename Map>
+void EraseUid(Map& m, const std::string& uid) {
+    for (auto it : OfUid(m, uid)) m.erase(it);
+}
+
 std::int64_t ChangedAt(const quillet::Component& c) {
     const quillet::Date_TimePtr& m = c.Last_Modified();
     return m && m->IsSet() ? quillet::ToSeconds(m->GetUTC()) : 0;
@@ -379,10 +396,7 @@ void CollectionSync::RunPass(SyncOutcome& out) {
     // lost reply finds it there instead of making a twin.
     bool newAddresses = false;
     for (const auto& uid : sendUids) {
-        bool hasLocal = false;
-        for (const auto& [key, ref] : local)
-            if (UidOfKey(key) == uid) hasLocal = true;
-        if (hasLocal && !resources.Find(uid)) {
+        if (!OfUid(local, uid).empty() && !resources.Find(uid)) {
             resources.Put(uid, {PathOf(ResolveAddress(FUrl, MemberName(uid))), ""});
             newAddresses = true;
         }
@@ -399,8 +413,7 @@ void CollectionSync::RunPass(SyncOutcome& out) {
     for (const auto& uid : sendUids) {
         for (int attempt = 1;; ++attempt) {
             std::vector<std::pair<std::string, LocalRef>> items;
-            for (const auto& [key, ref] : local)
-                if (UidOfKey(key) == uid) items.emplace_back(key, ref);
+            for (auto it : OfUid(local, uid)) items.emplace_back(it->first, it->second);
             const Resource* at = resources.Find(uid);
             const std::string title = items.empty() ? uid : TitleOf(items.front().second.C());
             if (!at) break;  // deleted here, never stored there: nothing to do
@@ -429,8 +442,7 @@ void CollectionSync::RunPass(SyncOutcome& out) {
             }
             const long s = reply.Status;
             if ((s >= 200 && s < 300) || (items.empty() && s == 404)) {
-                for (auto it = tagNow.begin(); it != tagNow.end();)
-                    it = UidOfKey(it->first) == uid ? tagNow.erase(it) : std::next(it);
+                EraseUid(tagNow, uid);
                 out.UpdatedThere = true;
                 if (items.empty()) {
                     resources.Erase(uid);
@@ -461,11 +473,9 @@ void CollectionSync::RunPass(SyncOutcome& out) {
                     if (UidOfKey(key) == uid) sub.Put(key, entry);
                 sub.SetPresent(record.Present());
                 std::map<std::string, LocalRef> subLocal;
-                for (const auto& [key, ref] : local)
-                    if (UidOfKey(key) == uid) subLocal[key] = ref;
+                for (auto it : OfUid(local, uid)) subLocal[it->first] = it->second;
                 std::map<std::string, synccore::RemoteItem> subRemote;
-                for (auto it = tagNow.begin(); it != tagNow.end();)
-                    it = UidOfKey(it->first) == uid ? tagNow.erase(it) : std::next(it);
+                EraseUid(tagNow, uid);
                 for (const auto& [key, c] : remote)
                     if (c.Uid == uid) subRemote[key] = {c.Hash, c.Changed}, tagNow[key] = c.Hash;
                 synccore::Plan again = synccore::MakePlan(sub, localItemsOf(subLocal), subRemote, safety);

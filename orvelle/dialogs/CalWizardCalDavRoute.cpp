@@ -8,6 +8,7 @@
 #include "caldav/DavClient.h"
 #include "orvelle/core/callist.h"
 #include "orvelle/dialogs/CalWizardEntries.h"
+#include "orvelle/dialogs/CalWizardTask.h"
 #include "orvelle/qt/Guarded.h"
 #include "orvelle/qt/QtText.h"
 
@@ -25,15 +26,6 @@ namespace {
 
 constexpr const char* kListed = " (already exists)";
 
-std::string ErrorOf(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "Unknown error";
-    }
-}
 
 bool LinkListed(TXMLCalListType list, const std::string& url) {
     for (int i = 0; i < list.Count(); ++i)
@@ -98,7 +90,7 @@ void TCalWizardForm::FindCalDav() {
         [this, found, user, password](std::exception_ptr error) {
             btnFindCalendars->setEnabled(true);
             if (error) {
-                const std::string text = "No calendars were found.\n" + ErrorOf(error);
+                const std::string text = "No calendars were found.\n" + TCalWizardTask::ErrorText(error);
                 if (FContext.Log) FContext.Log(text);
                 ShowMessage(text, true);
                 return;
@@ -126,12 +118,7 @@ void TCalWizardForm::FindCalDav() {
 }
 
 void TCalWizardForm::UpdateCalDavFinish() {
-    bool any = false;
-    for (int p = 0; p < lstDavCalendars->count(); ++p) {
-        QListWidgetItem* item = lstDavCalendars->item(p);
-        any = any || ((item->flags() & Qt::ItemIsEnabled) && item->checkState() == Qt::Checked);
-    }
-    if (ActivePage() == pgCalDav && !FBusy) btnFinish->setEnabled(any);
+    if (ActivePage() == pgCalDav && !FBusy) btnFinish->setEnabled(AnyTicked(lstDavCalendars));
 }
 
 void TCalWizardForm::FinishCalDav() {
@@ -166,7 +153,7 @@ void TCalWizardForm::FinishCalDav() {
             int added = 0;
             for (const TPlanned& p : *planned) {
                 std::error_code ec;
-                const std::string failure = error ? ErrorOf(error) : p.Error;
+                const std::string failure = error ? TCalWizardTask::ErrorText(error) : p.Error;
                 if (!failure.empty() || !std::filesystem::is_regular_file(p.Path, ec)) {
                     failures += "\n" + p.Calendar.DisplayName + ": " + (failure.empty() ? "no file" : failure);
                     continue;

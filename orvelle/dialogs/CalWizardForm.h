@@ -100,6 +100,8 @@ private:
     void FinishPublic();
     void FinishExport();
     void QueryExportTargets();
+    // A list of calendars to tick has an enabled one ticked.
+    static bool AnyTicked(const QListWidget* list);
     void FindCalDav();
     void UpdateCalDavFinish();
     void FinishCalDav();

@@ -27,27 +27,6 @@ stop_all() {
 }
 trap stop_all EXIT
 
-shot() {  # shot NAME: the screen, kept when a shot folder was given
-  [ -n "$shots" ] && import -window root "$shots/$1.png" 2>/dev/null
-  return 0
-}
-window_md5() {
-  local win
-  win=$(window_of "$1")
-  [ -n "$win" ] && import -window "$win" png:- 2>/dev/null | md5sum | cut -d' ' -f1
-}
-menu_entry() {  # menu_entry DOWNS: right-click the month window and pick the DOWNS-th entry
-  local win X Y WIDTH HEIGHT SCREEN
-  win=$(window_of '^Calendar- running$')
-  eval "$(xdotool getwindowgeometry --shell "$win")"
-  xdotool mousemove $((X + 40)) $((Y + 30)) click 3
-  sleep 0.7
-  for _ in $(seq 1 "$1"); do xdotool key Down; done
-  xdotool key Return
-}
-park_mouse() { xdotool mousemove 1020 760; sleep 0.7; }
-activate() { xdotool windowactivate --sync "$(window_of "$1")" 2>/dev/null; sleep 0.3; }
-
 # Radicale with one user and a calendar holding an all-day event today.
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 printf 'alice:s3cret\n' >"$work/users"

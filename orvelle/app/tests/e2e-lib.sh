@@ -70,3 +70,25 @@ set_wallpaper() {  # a gradient: without a wallpaper the compositor leaves stale
   command -v hsetroot >/dev/null || return 0
   convert -size 1024x768 gradient:'#6d8aa6'-'#27394b' "$work/wall.png" && hsetroot -fill "$work/wall.png" >/dev/null 2>&1
 }
+# The screen, a window's digest, the month window's menu, the mouse out of the way, a window
+# brought up; `shots` names the folder pictures are kept in (none: not kept).
+shot() {  # shot NAME: the screen, kept when a shot folder was given
+  [ -n "${shots:-}" ] && import -window root "$shots/$1.png" 2>/dev/null
+  return 0
+}
+window_md5() {  # window_md5 TITLE-REGEX: a digest of what the window shows now
+  local win
+  win=$(window_of "$1")
+  [ -n "$win" ] && import -window "$win" png:- 2>/dev/null | md5sum | cut -d' ' -f1
+}
+menu_entry() {  # menu_entry DOWNS: right-click the month window and pick the DOWNS-th entry
+  local win X Y WIDTH HEIGHT SCREEN
+  win=$(window_of '^Calendar- running$')
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  xdotool mousemove $((X + 40)) $((Y + 30)) click 3
+  sleep 0.7
+  for _ in $(seq 1 "$1"); do xdotool key Down; done
+  xdotool key Return
+}
+park_mouse() { xdotool mousemove 1020 760; sleep 0.7; }
+activate() { xdotool windowactivate --sync "$(window_of "$1")" 2>/dev/null; sleep 0.3; }
