@@ -73,9 +73,10 @@ int main(int argc, char** argv) {
     const pid_t child = fork();
     if (child == 0) {
         caldav::DavClient c(server.User(), server.Password());
-        const bool warm = caldav::CollectionSync(c, url, data + "/warm.ics", data + "/").Run().Error.empty();
-        const bool first = phase == "first" || caldav::CollectionSync(c, url, file, data + "/").Run().Error.empty();
-        std::_Exit(warm && first ? 0 : 1);
+        std::string error = caldav::CollectionSync(c, url, data + "/warm.ics", data + "/").Run().Error;
+        if (error.empty() && phase == "nochange") error = caldav::CollectionSync(c, url, file, data + "/").Run().Error;
+        if (!error.empty()) std::fprintf(stderr, "%s\n", error.substr(0, 300).c_str());
+        std::_Exit(error.empty() ? 0 : 1);
     }
     int status = 0;
     waitpid(child, &status, 0);

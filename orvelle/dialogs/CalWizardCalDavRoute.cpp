@@ -65,6 +65,7 @@ QWidget* TCalWizardForm::BuildCalDavPage() {
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     v->addLayout(grid);
+    v->addWidget(new QLabel("Calendars"));
     lstDavCalendars = new QListWidget;
     lstDavCalendars->setObjectName("lstDavCalendars");
     v->addWidget(lstDavCalendars, 1);
