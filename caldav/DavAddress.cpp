@@ -58,6 +58,11 @@ bool IsSafeAddress(const std::string& address) {
     return host == "localhost" || host == "::1";
 }
 
+bool CarriesCredentials(const std::string& address) {
+    UrlHandle u = Parse(address);
+    return !Part(u.get(), CURLUPART_USER).empty() || !Part(u.get(), CURLUPART_PASSWORD).empty();
+}
+
 bool SamePath(const std::string& a, const std::string& b) {
     auto trim = [](std::string s) {
         while (s.size() > 1 && s.back() == '/') s.pop_back();

@@ -15,6 +15,10 @@ std::string PathOf(const std::string& address);
 // True for https, and for http to a loopback host (127.0.0.0/8, ::1, localhost).
 bool IsSafeAddress(const std::string& address);
 
+// True when the address carries a user name or password itself ("https://me:secret@host/"),
+// which would end up in logs and in the calendar list.
+bool CarriesCredentials(const std::string& address);
+
 // Two paths naming the same collection, whatever the trailing slash.
 bool SamePath(const std::string& a, const std::string& b);
 

@@ -23,6 +23,8 @@ DavClient::DavClient(std::string user, std::string password) : FUser(std::move(u
 
 DavReply DavClient::Send(const std::string& method, const std::string& url, const std::string& body,
                          const DavHeaders& headers) {
+    if (CarriesCredentials(url))
+        throw DavError("Type the user name and password in their own fields, not in the server address");
     if (!IsSafeAddress(url))
         throw DavError("Orvelle does not send calendars or passwords unencrypted: " + url +
                        " must start with https:// (plain http is only for this computer's own addresses)");

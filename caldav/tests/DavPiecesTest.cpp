@@ -67,6 +67,12 @@ TEST(DavAddress, CredentialsTravelOnlyEncryptedOrToThisComputer) {
         EXPECT_EQ(std::string(e.what()).find("secret"), std::string::npos);
     }
     EXPECT_EQ(client.Requests(), 0);
+
+    // A password typed into the address would reach the logs and the calendar list.
+    EXPECT_TRUE(caldav::CarriesCredentials("https://alice:secret@dav.example.org/"));
+    EXPECT_FALSE(caldav::CarriesCredentials("https://dav.example.org/alice/"));
+    EXPECT_THROW(client.Send("PROPFIND", "http://alice:secret@127.0.0.1:1/"), caldav::DavError);
+    EXPECT_EQ(client.Requests(), 0);
 }
 
 TEST(DavAddress, ServerReferencesResolveAgainstTheirAddress) {
