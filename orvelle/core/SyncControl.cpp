@@ -33,7 +33,9 @@ bool HasPersonalGoogleCalendar(const TQuilletManager& manager) {
     for (int i = 0; i < manager.CalendarCount(); ++i) {
         const quillet::iCalendarPtr cal = manager.Calendar(i);
         // A public calendar is read by address only: nothing of the user's can be written to it.
-        if (IsGoogle(*cal) && cal->CalendarType() != "GooglePublic" && !cal->IsReadOnly()) return true;
+        if (cal->CalendarType().find("Google") != std::string::npos && cal->CalendarType() != "GooglePublic" &&
+            !cal->IsReadOnly())
+            return true;
     }
     return false;
 }
