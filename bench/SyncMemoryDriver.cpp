@@ -19,24 +19,8 @@
 #include <fstream>
 #include <string>
 
+#include "ProcessMemory.h"
 #include "SyncSetup.h"
-
-namespace {
-
-long PeakKb() {
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    return ru.ru_maxrss;
-}
-
-long ResidentKb() {
-    std::ifstream in("/proc/self/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-    return 0;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     const std::string phase = argc > 2 ? argv[2] : "";

@@ -1,6 +1,8 @@
 #include "pellmor/SyncRun.h"
 
+#include "caldav/CollectionSync.h"
 #include "orvelle/core/callist.h"
+#include "vantrel/Util.h"
 #include "vantrel/gCalendarCollection.h"
 
 #include <stdexcept>
@@ -18,7 +20,24 @@ std::string Required(const orvelle::TXMLCalType& cal, const char* name) {
 
 }  // namespace
 
+// One CalDAV calendar: the collection at `Link`, with the password of `Account` (none when empty).
+platform::TCalendarOutcome SyncCalDav(const orvelle::TXMLCalType& cal, const caldav::CredentialSource& credentials) {
+    const std::string link = Required(cal, "Link"), account = Required(cal, "Account");
+    std::string password;
+    if (!account.empty() && credentials)
+        if (auto p = credentials({link, account})) password = *p;
+    caldav::DavClient client(account, password);
+    const caldav::SyncOutcome o =
+        caldav::CollectionSync(client, link, Required(cal, "LocalPath"), vantrel::GetAppDataFolder()).Run();
+    return {Required(cal, "Name"), o.Error, o.UpdatedHere, o.UpdatedThere, o.Attention, o.Conflicts};
+}
+
 std::vector<platform::TCalendarOutcome> SyncCalendarList(const std::string& listPath, const std::string& password) {
+    return SyncCalendarList(listPath, password, {});
+}
+
+std::vector<platform::TCalendarOutcome> SyncCalendarList(const std::string& listPath, const std::string& password,
+                                                         const caldav::CredentialSource& credentials) {
     orvelle::TCalendarListDocument list;
     try {
         list.LoadFromFile(listPath);
@@ -30,10 +49,12 @@ std::vector<platform::TCalendarOutcome> SyncCalendarList(const std::string& list
     // meant; public ones are read without any, so no password is sent where none is needed.
     vantrel::gCalendarCollection privateCalendars, publicCalendars;
     std::vector<vantrel::gCalendarPtr> ordered;
+    std::vector<int> calDav;  // entries of the list synced after the Google ones
     const orvelle::TXMLCalListType cals = list.CalList();
     for (int i = 0; i < cals.Count(); ++i) {
         const orvelle::TXMLCalType cal = cals.Cal(i);
         const std::string type = Required(cal, "CalendarType");
+        if (type == "CalDAV") calDav.push_back(i);
         if (type != "GooglePrivate" && type != "GooglePublic") continue;
         const std::string id = Required(cal, "GoogleName");
         const std::string account = type == "GooglePrivate" ? Required(cal, "Account") : std::string();
@@ -58,6 +79,7 @@ std::vector<platform::TCalendarOutcome> SyncCalendarList(const std::string& list
     for (const auto& c : ordered)
         outcomes.push_back({c->Title(), c->SyncError(), c->IsUpdatedByGoogle(), c->IsUpdatedByLocal(), c->Attention(),
                             c->Conflicts()});
+    for (int i : calDav) outcomes.push_back(SyncCalDav(cals.Cal(i), credentials));
     return outcomes;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// One run over the calendar list: every Google calendar of callist.xml is synchronised with its
-// local file.
+// One run over the calendar list: every Google and CalDAV calendar of callist.xml is synchronised
+// with its local file.
+#include "caldav/CredentialSource.h"
 #include "platform/SyncReport.h"
 
 #include <string>
@@ -12,5 +13,9 @@ namespace pellmor {
 // entry and `password`, and its "GooglePublic" entries without any account. The outcomes are in the
 // list's order. Throws std::runtime_error (or the library's error) when the run cannot be made.
 std::vector<platform::TCalendarOutcome> SyncCalendarList(const std::string& listPath, const std::string& password);
+// The same, and its "CalDAV" entries (the collection in `Link`, the account in `Account`, empty for
+// none) after the Google ones, each with the password `credentials` gives for its account.
+std::vector<platform::TCalendarOutcome> SyncCalendarList(const std::string& listPath, const std::string& password,
+                                                         const caldav::CredentialSource& credentials);
 
 }  // namespace pellmor

@@ -1,7 +1,8 @@
-// pellmor: synchronises the Google calendars of the calendar list and reports the outcome to the
+// pellmor: synchronises the Google and CalDAV calendars of the calendar list and reports the outcome to the
 // month window that started it. No window, no console output; the log is quilletlog.txt.
 #include "pellmor/CommandLine.h"
 #include "platform/SyncReport.h"
+#include "pellmor/StoredCredentials.h"
 #include "pellmor/SyncRun.h"
 #include "orvelle/core/Setting.h"
 #include "platform/InstanceLock.h"
@@ -85,7 +86,8 @@ int main(int argc, char** argv) {
         }
         GiveProxyChoice();
         std::string password = parsed.PasswordFromInput ? ReadStandardInput() : parsed.Password;
-        report = platform::BuildReport(pellmor::SyncCalendarList(vantrel::GetAppDataFolder() + "callist.xml", password));
+        report = platform::BuildReport(pellmor::SyncCalendarList(vantrel::GetAppDataFolder() + "callist.xml", password,
+                                                                  pellmor::StoredCredentials()));
     } catch (const std::exception& e) {
         report = platform::ExecErrorReport(e.what());
         vantrel::WriteLog(report);

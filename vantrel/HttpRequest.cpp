@@ -1,4 +1,4 @@
-#include "vantrel/internal/HttpRequest.h"
+#include "vantrel/HttpRequest.h"
 
 #include "util/Text.h"
 

@@ -1,7 +1,7 @@
 #include "vantrel/Request.h"
 
 #include "vantrel/Errors.h"
-#include "vantrel/internal/HttpRequest.h"
+#include "vantrel/HttpRequest.h"
 #include "vantrel/ServiceAddress.h"
 #include "vantrel/Util.h"
 

@@ -7,7 +7,7 @@
 
 #include "quillet/Log.h"
 #include "vantrel/Errors.h"
-#include "vantrel/internal/HttpRequest.h"
+#include "vantrel/HttpRequest.h"
 #include "vantrel/ProxySetting.h"
 
 namespace vantrel {

@@ -15,6 +15,7 @@
 
 #include "quillet/Todo.h"
 #include "sync/FieldMerge.h"
+#include "sync/FilePrint.h"
 #include "sync/ItemHash.h"
 #include "sync/KeptCopies.h"
 #include "sync/SyncPlan.h"
@@ -116,23 +117,6 @@ std::string SlurpFile(const std::string& name) {
     s << in.rdbuf();
     if (in.bad()) throw LibraryError(quillet::kErrDeviceIO, "gCalendar", "Cannot read the local file " + name);
     return s.str();
-}
-
-// What tells a file's content apart, read in pieces: a calendar of thousands of events is
-// megabytes, and the run holds two calendars already.
-std::string FilePrint(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return {};
-    std::uint64_t h = 14695981039346656037ull, size = 0;
-    char buf[65536];
-    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-        for (std::streamsize i = 0; i < in.gcount(); ++i) {
-            h ^= static_cast<unsigned char>(buf[i]);
-            h *= 1099511628211ull;
-        }
-        size += static_cast<std::uint64_t>(in.gcount());
-    }
-    return std::to_string(size) + ":" + std::to_string(h);
 }
 
 struct BatchResult {
@@ -389,14 +373,14 @@ bool gCalendar::RunSync(const std::string& vID) {
     }
     if (SlurpFile(FFileName).find("BEGIN:VCALENDAR") == std::string::npos)
         throw LibraryError(kErrRequest, "gCalendar", "The local file " + FFileName + " is not an iCalendar file");
-    std::string readPrint = FilePrint(FFileName);
+    std::string readPrint = synccore::FilePrint(FFileName);
     // The file is written only as it was read: a change made meanwhile (by hand, by a program
     // that does not wait for our lock) makes the run start again from the new file, so that the
     // change is merged and sent instead of overwritten.
     auto saveOver = [&](quillet::iCalendar& doc) {
-        if (FilePrint(FFileName) != readPrint) throw ChangedMeanwhile();
+        if (synccore::FilePrint(FFileName) != readPrint) throw ChangedMeanwhile();
         doc.SaveToFile(FFileName);
-        readPrint = FilePrint(FFileName);
+        readPrint = synccore::FilePrint(FFileName);
     };
     auto localDoc = quillet::iCalendar::Create();
     localDoc->LoadFromFile(FFileName);

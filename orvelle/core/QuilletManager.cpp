@@ -250,7 +250,8 @@ void TQuilletManager::DeleteEvent(const iCalendarPtr& cal, const EventPtr& ev) {
 
 void TQuilletManager::SaveCalendar(const iCalendarPtr& cal) {
     // The runner may be rewriting this very file: nothing of ours is written over it meanwhile.
-    if (Syncing() && (cal->IsGoogleCalendar() || cal->CalendarType().find("Google") != std::string::npos))
+    if (Syncing() && (cal->IsGoogleCalendar() || cal->CalendarType().find("Google") != std::string::npos ||
+                      cal->CalendarType() == "CalDAV"))
         throw std::runtime_error(kSyncingMessage);
     FFileMonitor.IgnoreNextChange();
     try {

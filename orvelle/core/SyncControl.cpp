@@ -22,7 +22,10 @@ void Log(const std::string& line) {
     if (TGUITools* tools = GUITools()) tools->Log(line);
 }
 
-bool IsGoogle(const quillet::iCalendar& cal) { return cal.CalendarType().find("Google") != std::string::npos; }
+// The calendars the runner writes: Google's and CalDAV collections.
+bool IsSynced(const quillet::iCalendar& cal) {
+    return cal.CalendarType().find("Google") != std::string::npos || cal.CalendarType() == "CalDAV";
+}
 
 }  // namespace
 
@@ -30,7 +33,9 @@ bool HasPersonalGoogleCalendar(const TQuilletManager& manager) {
     for (int i = 0; i < manager.CalendarCount(); ++i) {
         const quillet::iCalendarPtr cal = manager.Calendar(i);
         // A public calendar is read by address only: nothing of the user's can be written to it.
-        if (IsGoogle(*cal) && cal->CalendarType() != "GooglePublic" && !cal->IsReadOnly()) return true;
+        if (cal->CalendarType().find("Google") != std::string::npos && cal->CalendarType() != "GooglePublic" &&
+            !cal->IsReadOnly())
+            return true;
     }
     return false;
 }
@@ -87,7 +92,7 @@ void TSyncControl::StartSync() {
     bool anyGoogle = false, anyPrivate = false;
     for (int i = 0; i < FManager.CalendarCount(); ++i) {
         const quillet::iCalendarPtr cal = FManager.Calendar(i);
-        anyGoogle = anyGoogle || IsGoogle(*cal);
+        anyGoogle = anyGoogle || IsSynced(*cal);
         anyPrivate = anyPrivate || cal->CalendarType() == "GooglePrivate";
     }
     if (!anyGoogle) return;
@@ -162,7 +167,7 @@ void TSyncControl::EndWithoutReport(const std::string& why) {
 void TSyncControl::ReloadGoogleCalendars() {
     std::vector<int> google;
     for (int i = 0; i < FManager.CalendarCount(); ++i)
-        if (IsGoogle(*FManager.Calendar(i)) || FManager.Calendar(i)->IsGoogleCalendar()) google.push_back(i);
+        if (IsSynced(*FManager.Calendar(i)) || FManager.Calendar(i)->IsGoogleCalendar()) google.push_back(i);
     if (!google.empty()) FManager.ReloadCalendars(google);
 }
 

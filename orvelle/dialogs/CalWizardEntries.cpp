@@ -141,12 +141,14 @@ TXMLCalType AddExportEntry(TXMLCalListType list, const std::string& path, const 
 }
 
 std::string SourceText(const TXMLCalType& cal) {
+    if (cal.CalendarType() == "CalDAV") return "CalDAV calendar";
     if (cal.GoogleName().empty()) return "Local calendar";
     if (cal.CalendarType() == "GooglePublic") return "Google public calendar";
     return "Google personal calendar";
 }
 
 std::string LinkText(const TXMLCalType& cal) {
+    if (cal.CalendarType() == "CalDAV") return "Link:" + cal.Link();
     std::string line = "Link:" + (cal.GoogleName().empty() ? std::string("(None)") : cal.GoogleName());
     for (std::size_t at = line.find("%40"); at != std::string::npos; at = line.find("%40", at + 1))
         line.replace(at, 3, "@");

@@ -64,14 +64,15 @@ TCalWizardForm::TCalWizardForm(TCalendarDialogContext& context, QWidget* parent)
     };
 
     FTitles = {"Add calendar", "Local calendar file", "Add existing calendar file", "Import personal Google Calendar",
-               "Import public Google calendar", "Google Account", "Select Google Calendar"};
+               "Import public Google calendar", "Google Account", "Select Google Calendar", "CalDAV account"};
     FSubtitles = {"Add a calendar to show on the desktop",
                   "create a new calendar file or add an existing calendar file",
                   "Add an existing calendar file on local computer",
                   "Import the calendars owned by your Google account",
                   "Please use your personal Google Calendar to get other popular calendars.",
                   "Sign in Google to export local calendar",
-                  "Select Google calendar as destination"};
+                  "Select Google calendar as destination",
+                  "Add the calendars of an account on a CalDAV server"};
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -102,7 +103,7 @@ TCalWizardForm::TCalWizardForm(TCalendarDialogContext& context, QWidget* parent)
 
     FPages = new QStackedWidget;
     for (QWidget* page : {BuildStartPage(), BuildLocalPage(), BuildExportFilePage(), BuildPersonalPage(),
-                          BuildPublicPage(), BuildExportAccountPage(), BuildExportTargetPage()})
+                          BuildPublicPage(), BuildExportAccountPage(), BuildExportTargetPage(), BuildCalDavPage()})
         FPages->addWidget(page);
     auto* body = new QVBoxLayout;
     body->setContentsMargins(16, 8, 16, 6);
@@ -195,13 +196,15 @@ QWidget* TCalWizardForm::BuildStartPage() {
     rbPersonal = new QRadioButton("Google personal calendar");
     rbPublic = new QRadioButton("Google public calendar");
     rbExport = new QRadioButton("Export local calendar to Google");
+    rbCalDav = new QRadioButton("CalDAV account");
+    rbCalDav->setObjectName("rbCalDav");
     rbLocal->setObjectName("rbLocal");
     rbPersonal->setObjectName("rbPersonal");
     rbPublic->setObjectName("rbPublic");
     rbExport->setObjectName("rbExport");
     rbExport->hide();  // reached from the calendar list dialog only
     rbLocal->setChecked(true);
-    for (QRadioButton* r : {rbLocal, rbPersonal, rbPublic, rbExport}) v->addWidget(r);
+    for (QRadioButton* r : {rbLocal, rbPersonal, rbPublic, rbCalDav, rbExport}) v->addWidget(r);
     v->addStretch(1);
     return page;
 }
@@ -352,20 +355,27 @@ void TCalWizardForm::GoTo(int page) {
     // The focus in the page's first field.
     QWidget* first = nullptr;
     switch (page) {
-    case pgStart: first = rbLocal->isChecked() ? rbLocal : rbPersonal->isChecked() ? rbPersonal : rbPublic; break;
+    case pgStart:
+        first = rbLocal->isChecked()      ? rbLocal
+                : rbPersonal->isChecked() ? rbPersonal
+                : rbCalDav->isChecked()   ? rbCalDav
+                                          : rbPublic;
+        break;
     case pgLocal: first = edtLocalFile; break;
     case pgExportFile: first = edtExportFile; break;
     case pgPersonal: first = edtAccount; break;
     case pgPublic: first = FPublicFrame->Tree(); break;
     case pgExportAccount: first = edtExportAccount; break;
     case pgExportTarget: first = rbExistingCalendar->isChecked() ? static_cast<QWidget*>(cbCalendars) : edtCalendarName; break;
+    case pgCalDav: first = edtDavServer; break;
     }
     if (first) first->setFocus();
 }
 
 void TCalWizardForm::UpdateButtons() {
     const int page = ActivePage();
-    const bool finishPage = page == pgLocal || page == pgPersonal || page == pgPublic || page == pgExportTarget;
+    const bool finishPage =
+        page == pgLocal || page == pgPersonal || page == pgPublic || page == pgExportTarget || page == pgCalDav;
     btnBack->setVisible(page != pgExportFile);
     btnNext->setVisible(!finishPage);
     btnFinish->setVisible(finishPage);
@@ -375,6 +385,7 @@ void TCalWizardForm::UpdateButtons() {
     btnNext->setEnabled(!FBusy);
     btnFinish->setEnabled(!FBusy);
     if (page == pgPersonal && !FBusy) UpdatePersonalFinish();
+    if (page == pgCalDav && !FBusy) UpdateCalDavFinish();
     (finishPage ? btnFinish : btnNext)->setDefault(true);
 }
 
@@ -430,6 +441,9 @@ std::string TCalWizardForm::Validate(int page) const {
             message = "File does not exist";
         break;
     }
+    case pgCalDav:
+        if (empty(edtDavServer)) message = "Server address can not be empty";
+        break;
     case pgExportAccount:
         if (empty(edtExportAccount)) message = "Account can not be empty.";
         if (edtExportPassword->text().isEmpty()) message = "Password can not be empty";
@@ -460,6 +474,7 @@ void TCalWizardForm::Next() {
         if (rbLocal->isChecked()) FEnabled[pgLocal] = true;
         if (rbPersonal->isChecked()) FEnabled[pgPersonal] = true;
         if (rbPublic->isChecked()) FEnabled[pgPublic] = true;
+        if (rbCalDav->isChecked()) FEnabled[pgCalDav] = true;
         if (rbExport->isChecked()) FEnabled[pgExportFile] = FEnabled[pgExportAccount] = FEnabled[pgExportTarget] = true;
     }
     if (page == pgExportFile && !CheckPage(page)) return;
@@ -486,6 +501,7 @@ void TCalWizardForm::Finish() {
     case pgPersonal: FinishPersonal(); break;
     case pgPublic: FinishPublic(); break;
     case pgExportTarget: FinishExport(); break;
+    case pgCalDav: FinishCalDav(); break;
     default: break;
     }
 }

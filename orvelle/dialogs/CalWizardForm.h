@@ -1,9 +1,10 @@
 #pragma once
 // "Add Calendar": the wizard through which a calendar enters the calendar list. Routes: a local
 // file (existing or new), the account's own Google calendars, public calendars from
-// PublicCalList.xml, and the export of a local file to a Google calendar (opened by the calendar
-// list dialog). Every route appends its entries to the list it was handed; the opener saves and
+// PublicCalList.xml, the calendars of a CalDAV account, and the export of a local file to a Google
+// calendar (opened by the calendar list dialog). Every route appends its entries to the list it was handed; the opener saves and
 // reloads. The service calls run off the user-interface thread behind a wait panel.
+#include "caldav/Discovery.h"
 #include "orvelle/dialogs/CalWizardContext.h"
 
 #include <QDialog>
@@ -36,7 +37,9 @@ class TXMLCalListType;
 class TCalWizardForm : public QDialog {
     Q_OBJECT
 public:
-    enum TPage { pgStart, pgLocal, pgExportFile, pgPersonal, pgPublic, pgExportAccount, pgExportTarget, kPageCount };
+    enum TPage {
+        pgStart, pgLocal, pgExportFile, pgPersonal, pgPublic, pgExportAccount, pgExportTarget, pgCalDav, kPageCount
+    };
 
     TCalWizardForm(TCalendarDialogContext& context, QWidget* parent = nullptr);
     ~TCalWizardForm() override;
@@ -76,6 +79,7 @@ private:
     QWidget* BuildPublicPage();
     QWidget* BuildExportAccountPage();
     QWidget* BuildExportTargetPage();
+    QWidget* BuildCalDavPage();
     QWidget* FileRow(QLineEdit*& edit, const char* editName, const char* browseName, bool mustExist);
 
     TXMLCalListType List() const;
@@ -96,6 +100,11 @@ private:
     void FinishPublic();
     void FinishExport();
     void QueryExportTargets();
+    // A list of calendars to tick has an enabled one ticked.
+    static bool AnyTicked(const QListWidget* list);
+    void FindCalDav();
+    void UpdateCalDavFinish();
+    void FinishCalDav();
 
     TCalendarDialogContext& FContext;
     std::array<bool, kPageCount> FEnabled{};
@@ -109,6 +118,8 @@ private:
     std::string FPersonalUser, FPersonalPassword;                      // its account
     std::shared_ptr<vantrel::gCalendarCollection> FExportCollection;  // the export route's own calendars
     std::string FExportUser, FExportPassword;
+    std::vector<caldav::CollectionInfo> FDavCalendars;  // what "Find calendars" listed
+    std::string FDavUser, FDavPassword;                 // its account
 
     QLabel* FTitle = nullptr;
     QLabel* FSubtitle = nullptr;
@@ -133,6 +144,12 @@ private:
     QRadioButton* rbExistingCalendar = nullptr;
     QComboBox* cbCalendars = nullptr;
     QCheckBox* chkAutoSync = nullptr;
+    QRadioButton* rbCalDav = nullptr;
+    QLineEdit* edtDavServer = nullptr;
+    QLineEdit* edtDavUser = nullptr;
+    QLineEdit* edtDavPassword = nullptr;
+    QPushButton* btnFindCalendars = nullptr;
+    QListWidget* lstDavCalendars = nullptr;
     QPushButton* btnBack = nullptr;
     QPushButton* btnNext = nullptr;
     QPushButton* btnFinish = nullptr;

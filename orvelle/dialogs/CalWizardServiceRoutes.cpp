@@ -4,6 +4,7 @@
 
 #include "orvelle/core/callist.h"
 #include "orvelle/dialogs/CalWizardEntries.h"
+#include "orvelle/dialogs/CalWizardTask.h"
 #include "orvelle/dialogs/PublicCalFrame.h"
 #include "orvelle/qt/QtText.h"
 #include "vantrel/gCalendar.h"
@@ -25,15 +26,6 @@ namespace {
 
 constexpr const char* kAlreadyExists = " (already exists)";
 
-std::string ErrorText(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "Unknown error";
-    }
-}
 
 }  // namespace
 
@@ -54,7 +46,7 @@ void TCalWizardForm::Retrieve() {
         [this, collection, user, password](std::exception_ptr error) {
             btnRetrieve->setEnabled(true);
             if (error) {
-                const std::string text = "Error occurred while getting calendar list.\n" + ErrorText(error);
+                const std::string text = "Error occurred while getting calendar list.\n" + TCalWizardTask::ErrorText(error);
                 if (FContext.Log) FContext.Log(text);
                 ShowMessage(text, true);
                 return;
@@ -85,13 +77,16 @@ void TCalWizardForm::FillPersonalList() {
     lstCalendars->setFocus();
 }
 
-void TCalWizardForm::UpdatePersonalFinish() {
-    bool any = false;
-    for (int p = 0; p < lstCalendars->count(); ++p) {
-        QListWidgetItem* item = lstCalendars->item(p);
-        any = any || ((item->flags() & Qt::ItemIsEnabled) && item->checkState() == Qt::Checked);
+bool TCalWizardForm::AnyTicked(const QListWidget* list) {
+    for (int p = 0; p < list->count(); ++p) {
+        const QListWidgetItem* item = list->item(p);
+        if ((item->flags() & Qt::ItemIsEnabled) && item->checkState() == Qt::Checked) return true;
     }
-    if (ActivePage() == pgPersonal && !FBusy) btnFinish->setEnabled(any);
+    return false;
+}
+
+void TCalWizardForm::UpdatePersonalFinish() {
+    if (ActivePage() == pgPersonal && !FBusy) btnFinish->setEnabled(AnyTicked(lstCalendars));
 }
 
 void TCalWizardForm::FinishPersonal() {
@@ -124,7 +119,7 @@ void TCalWizardForm::FinishPersonal() {
                 std::string failures;
                 for (const TPlanned& p : planned) {
                     std::error_code ec;
-                    const std::string syncError = error ? ErrorText(error) : p.Calendar->SyncError();
+                    const std::string syncError = error ? TCalWizardTask::ErrorText(error) : p.Calendar->SyncError();
                     if (syncError.empty() && fs::is_regular_file(p.Path, ec)) {
                         std::uint32_t color;
                         try {
@@ -229,7 +224,7 @@ void TCalWizardForm::QueryExportTargets() {
         },
         [this, collection, user, password](std::exception_ptr error) {
             if (error) {
-                ShowMessage(ErrorText(error), false);
+                ShowMessage(TCalWizardTask::ErrorText(error), false);
                 return;
             }
             FExportCollection = collection;
@@ -276,7 +271,7 @@ void TCalWizardForm::FinishExport() {
             }
         },
         [=, this](std::exception_ptr error) {
-            const std::string failure = error ? ErrorText(error) : *syncError;
+            const std::string failure = error ? TCalWizardTask::ErrorText(error) : *syncError;
             if (!failure.empty()) {
                 ShowMessage("Error occurred while exporting the calendar.\n" + failure, true);
                 return;

@@ -57,4 +57,14 @@ void TCalWizardTask::Start(QObject* receiver, std::function<void()> work, std::f
     });
 }
 
+std::string TCalWizardTask::ErrorText(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "Unknown error";
+    }
+}
+
 }  // namespace orvelle

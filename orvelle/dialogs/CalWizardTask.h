@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace orvelle {
 
@@ -15,6 +16,8 @@ public:
     // `done` gets null when `work` finished, else what it threw.
     static void Start(QObject* receiver, std::function<void()> work, std::function<void(std::exception_ptr)> done,
                       std::shared_ptr<bool> abandoned = {});
+    // What a failed call threw, for the user.
+    static std::string ErrorText(std::exception_ptr error);
 };
 
 }  // namespace orvelle

@@ -18,26 +18,6 @@ scratch_user orvelle-cal-e2e
 mkdir -p "$work/cal"
 trap end_scratch_user EXIT
 
-shot() {  # shot NAME: the screen, kept when a shot folder was given
-  [ -n "$shots" ] && import -window root "$shots/$1.png" 2>/dev/null
-  return 0
-}
-window_md5() {  # window_md5 TITLE-REGEX: a digest of what the window shows now
-  local win
-  win=$(window_of "$1")
-  [ -n "$win" ] && import -window "$win" png:- 2>/dev/null | md5sum | cut -d' ' -f1
-}
-menu_entry() {  # menu_entry DOWNS: right-click the month window and pick the DOWNS-th entry
-  local win X Y WIDTH HEIGHT SCREEN
-  win=$(window_of '^Calendar- running$')
-  eval "$(xdotool getwindowgeometry --shell "$win")"
-  xdotool mousemove $((X + 40)) $((Y + 30)) click 3
-  sleep 0.7
-  for _ in $(seq 1 "$1"); do xdotool key Down; done
-  xdotool key Return
-}
-park_mouse() { xdotool mousemove 1020 760; sleep 0.7; }
-activate() { xdotool windowactivate --sync "$(window_of "$1")" 2>/dev/null; sleep 0.3; }
 listed() { grep -qF "LocalPath=\"$ics\"" "$work/data/callist.xml"; }
 not_listed() { ! listed; }
 

@@ -166,6 +166,24 @@ TEST_F(SyncControlTest, PublicCalendarsStartWithoutAPasswordPrivateOnesNeedOne) 
     EXPECT_EQ("held", H.Input);
 }
 
+// A CalDAV calendar is one the runner syncs: it starts a run without the Google account's
+// password, its file is held read-only while the run goes on and reloaded after the report.
+TEST_F(SyncControlTest, CalDavCalendarsAreSyncedHeldAndReloadedLikeGoogleOnes) {
+    AddCal("Local", "Local");
+    const std::string team = AddCal("Team", "CalDAV");
+    Start();
+    EXPECT_EQ(1, H.Starts);
+    EXPECT_EQ("", H.Input);
+    EXPECT_THROW(M->SaveCalendar(M->Calendar(1)), std::runtime_error);
+    EXPECT_NO_THROW(M->SaveCalendar(M->Calendar(0)));
+    WriteFile(team, CalText("From the server"));
+    C->ReportArrived("True\r\nTeam(local) is updated.");
+    std::vector<std::string> seen;
+    for (int i = 0; i < M->EventCount(); ++i) seen.push_back(M->EventAt(i)->Summary()->Value());
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ((std::vector<std::string>{"From the server", "Local"}), seen);
+}
+
 TEST_F(SyncControlTest, AnOpenEditorHoldsTheRunBackUntilTheNextTick) {
     AddCal("Feasts", "GooglePublic");
     SetEditorOpen(true);

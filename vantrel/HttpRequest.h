@@ -1,4 +1,5 @@
 #pragma once
+#include "vantrel/vantrel_export.h"
 #include <map>
 #include <memory>
 #include <string>
@@ -9,7 +10,7 @@ namespace vantrel {
 
 // The time-outs of one attempt and of its one retry, in milliseconds. Each limits the name
 // resolution and connection, and how long the transfer may stall without a byte moving.
-struct HttpTimeouts {
+struct VANTREL_EXPORT HttpTimeouts {
     long FirstMs = 300000;
     long RetryMs = 600000;
     // VANTREL_TIMEOUT_MS and VANTREL_RETRY_TIMEOUT_MS override the defaults (tests use short ones).
@@ -17,7 +18,7 @@ struct HttpTimeouts {
 };
 
 // The outcome of one exchange that reached an answer.
-struct HttpReply {
+struct VANTREL_EXPORT HttpReply {
     long Status = 0;
     std::string Body;
     std::vector<std::pair<std::string, std::string>> Headers;  // in arrival order
@@ -25,10 +26,10 @@ struct HttpReply {
     std::string Header(const std::string& name) const;
 };
 
-// One synchronous HTTP exchange on libcurl: redirects are never followed, headers go out in the
+// One synchronous HTTP exchange on libcurl (the CalDAV client speaks through it too): redirects are never followed, headers go out in the
 // order they were set, and no proxy is used unless one is chosen. A transport failure throws
 // LibraryError with the HTTP layer's number (kErrTimeout …).
-class HttpRequest {
+class VANTREL_EXPORT HttpRequest {
 public:
     HttpRequest();
     ~HttpRequest();
@@ -67,6 +68,6 @@ private:
 };
 
 // Chooses the request's route from Setting.xml, which is read afresh for every attempt.
-void ApplyProxy(HttpRequest& request);
+VANTREL_EXPORT void ApplyProxy(HttpRequest& request);
 
 }  // namespace vantrel
