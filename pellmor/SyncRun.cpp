@@ -3,6 +3,7 @@
 #include "caldav/CollectionSync.h"
 #include "orvelle/core/callist.h"
 #include "vantrel/Util.h"
+#include "pellmor/InternetRun.h"
 #include "vantrel/gCalendarCollection.h"
 
 #include <stdexcept>
@@ -48,13 +49,23 @@ std::vector<platform::TCalendarOutcome> SyncCalendarList(const std::string& list
     // Private calendars share the collection's account (the last entry's), as the list has always
     // meant; public ones are read without any, so no password is sent where none is needed.
     vantrel::gCalendarCollection privateCalendars, publicCalendars;
-    std::vector<vantrel::gCalendarPtr> ordered;
+    // In the list's order: a Google calendar's outcome is read after the collections' sync, an
+    // Internet calendar's is known once it was fetched.
+    struct Slot {
+        vantrel::gCalendarPtr Google;
+        platform::TCalendarOutcome Internet;
+    };
+    std::vector<Slot> ordered;
     std::vector<int> calDav;  // entries of the list synced after the Google ones
     const orvelle::TXMLCalListType cals = list.CalList();
     for (int i = 0; i < cals.Count(); ++i) {
         const orvelle::TXMLCalType cal = cals.Cal(i);
         const std::string type = Required(cal, "CalendarType");
         if (type == "CalDAV") calDav.push_back(i);
+        if (type == "Internet") {
+            ordered.push_back({nullptr, RefreshInternetEntry(Required(cal, "Name"), cal.Link(), Required(cal, "LocalPath"))});
+            continue;
+        }
         if (type != "GooglePrivate" && type != "GooglePublic") continue;
         const std::string id = Required(cal, "GoogleName");
         const std::string account = type == "GooglePrivate" ? Required(cal, "Account") : std::string();
@@ -70,15 +81,16 @@ std::vector<platform::TCalendarOutcome> SyncCalendarList(const std::string& list
         } else {
             publicCalendars.Add(c);
         }
-        ordered.push_back(c);
+        ordered.push_back({c, {}});
     }
     privateCalendars.Sync();
     publicCalendars.FillAllCalendars();
 
     std::vector<platform::TCalendarOutcome> outcomes;
-    for (const auto& c : ordered)
-        outcomes.push_back({c->Title(), c->SyncError(), c->IsUpdatedByGoogle(), c->IsUpdatedByLocal(), c->Attention(),
-                            c->Conflicts()});
+    for (const auto& [c, internet] : ordered)
+        outcomes.push_back(c ? platform::TCalendarOutcome{c->Title(), c->SyncError(), c->IsUpdatedByGoogle(),
+                                                          c->IsUpdatedByLocal(), c->Attention(), c->Conflicts()}
+                             : internet);
     for (int i : calDav) outcomes.push_back(SyncCalDav(cals.Cal(i), credentials));
     return outcomes;
 }

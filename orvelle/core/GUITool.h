@@ -59,10 +59,15 @@ public:
     // "hh:mm tt" for a user whose time format shows AM/PM, else "HH:mm".
     std::string PickerTimeFormat() const;
     void SaveXmlFile(const pugi::xml_node& node, const std::string& path) const;
-    // Both empty when no account is stored or it cannot be read.
+    // Both empty when no account is stored or it cannot be read. The password comes from the
+    // desktop's keyring, or from the private account file where none answers; one found in the
+    // file is moved into the keyring as soon as one answers.
     static void ReadAccount(std::string& user, std::string& password);
     // False when it could not be stored (reported by nothing else).
     static bool WriteAccount(const std::string& user, const std::string& password);
+    // What to tell the user once the account was stored: where the password is kept when that is
+    // not the desktop's keyring (the private file); empty when it is in the keyring or none is kept.
+    static std::string AccountPlaceNote();
     void ShowDesktop() const;
     // Empties quilletlog.txt when it has grown past 100000 bytes.
     void TrimLibraryLog() const;

@@ -27,6 +27,9 @@ bool IsSynced(const quillet::iCalendar& cal) {
     return cal.CalendarType().find("Google") != std::string::npos || cal.CalendarType() == "CalDAV";
 }
 
+// Fetched from its address by the runner, like the Google calendars.
+bool IsInternet(const quillet::iCalendar& cal) { return cal.CalendarType() == "Internet"; }
+
 }  // namespace
 
 bool HasPersonalGoogleCalendar(const TQuilletManager& manager) {
@@ -92,7 +95,7 @@ void TSyncControl::StartSync() {
     bool anyGoogle = false, anyPrivate = false;
     for (int i = 0; i < FManager.CalendarCount(); ++i) {
         const quillet::iCalendarPtr cal = FManager.Calendar(i);
-        anyGoogle = anyGoogle || IsSynced(*cal);
+        anyGoogle = anyGoogle || IsSynced(*cal) || IsInternet(*cal);
         anyPrivate = anyPrivate || cal->CalendarType() == "GooglePrivate";
     }
     if (!anyGoogle) return;
@@ -167,7 +170,9 @@ void TSyncControl::EndWithoutReport(const std::string& why) {
 void TSyncControl::ReloadGoogleCalendars() {
     std::vector<int> google;
     for (int i = 0; i < FManager.CalendarCount(); ++i)
-        if (IsSynced(*FManager.Calendar(i)) || FManager.Calendar(i)->IsGoogleCalendar()) google.push_back(i);
+        if (IsSynced(*FManager.Calendar(i)) || FManager.Calendar(i)->IsGoogleCalendar() ||
+            IsInternet(*FManager.Calendar(i)))
+            google.push_back(i);
     if (!google.empty()) FManager.ReloadCalendars(google);
 }
 

@@ -64,7 +64,8 @@ TCalWizardForm::TCalWizardForm(TCalendarDialogContext& context, QWidget* parent)
     };
 
     FTitles = {"Add calendar", "Local calendar file", "Add existing calendar file", "Import personal Google Calendar",
-               "Import public Google calendar", "Google Account", "Select Google Calendar", "CalDAV account"};
+               "Import public Google calendar", "Google Account", "Select Google Calendar", "CalDAV account",
+               "Calendar on the Internet"};
     FSubtitles = {"Add a calendar to show on the desktop",
                   "create a new calendar file or add an existing calendar file",
                   "Add an existing calendar file on local computer",
@@ -72,7 +73,8 @@ TCalWizardForm::TCalWizardForm(TCalendarDialogContext& context, QWidget* parent)
                   "Please use your personal Google Calendar to get other popular calendars.",
                   "Sign in Google to export local calendar",
                   "Select Google calendar as destination",
-                  "Add the calendars of an account on a CalDAV server"};
+                  "Add the calendars of an account on a CalDAV server",
+                  "A read-only calendar published at an address"};
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -103,7 +105,8 @@ TCalWizardForm::TCalWizardForm(TCalendarDialogContext& context, QWidget* parent)
 
     FPages = new QStackedWidget;
     for (QWidget* page : {BuildStartPage(), BuildLocalPage(), BuildExportFilePage(), BuildPersonalPage(),
-                          BuildPublicPage(), BuildExportAccountPage(), BuildExportTargetPage(), BuildCalDavPage()})
+                          BuildPublicPage(), BuildExportAccountPage(), BuildExportTargetPage(), BuildCalDavPage(),
+                          BuildInternetPage()})
         FPages->addWidget(page);
     auto* body = new QVBoxLayout;
     body->setContentsMargins(16, 8, 16, 6);
@@ -203,8 +206,10 @@ QWidget* TCalWizardForm::BuildStartPage() {
     rbPublic->setObjectName("rbPublic");
     rbExport->setObjectName("rbExport");
     rbExport->hide();  // reached from the calendar list dialog only
+    rbInternet = new QRadioButton("Calendar on the Internet");
+    rbInternet->setObjectName("rbInternet");
     rbLocal->setChecked(true);
-    for (QRadioButton* r : {rbLocal, rbPersonal, rbPublic, rbCalDav, rbExport}) v->addWidget(r);
+    for (QRadioButton* r : {rbLocal, rbPersonal, rbPublic, rbCalDav, rbInternet, rbExport}) v->addWidget(r);
     v->addStretch(1);
     return page;
 }
@@ -356,10 +361,8 @@ void TCalWizardForm::GoTo(int page) {
     QWidget* first = nullptr;
     switch (page) {
     case pgStart:
-        first = rbLocal->isChecked()      ? rbLocal
-                : rbPersonal->isChecked() ? rbPersonal
-                : rbCalDav->isChecked()   ? rbCalDav
-                                          : rbPublic;
+        for (QRadioButton* r : {rbLocal, rbPersonal, rbPublic, rbCalDav, rbInternet})
+            if (r->isChecked()) first = r;
         break;
     case pgLocal: first = edtLocalFile; break;
     case pgExportFile: first = edtExportFile; break;
@@ -368,6 +371,7 @@ void TCalWizardForm::GoTo(int page) {
     case pgExportAccount: first = edtExportAccount; break;
     case pgExportTarget: first = rbExistingCalendar->isChecked() ? static_cast<QWidget*>(cbCalendars) : edtCalendarName; break;
     case pgCalDav: first = edtDavServer; break;
+    case pgInternet: first = edtAddress; break;
     }
     if (first) first->setFocus();
 }
@@ -375,7 +379,8 @@ void TCalWizardForm::GoTo(int page) {
 void TCalWizardForm::UpdateButtons() {
     const int page = ActivePage();
     const bool finishPage =
-        page == pgLocal || page == pgPersonal || page == pgPublic || page == pgExportTarget || page == pgCalDav;
+        page == pgLocal || page == pgPersonal || page == pgPublic || page == pgExportTarget || page == pgCalDav ||
+        page == pgInternet;
     btnBack->setVisible(page != pgExportFile);
     btnNext->setVisible(!finishPage);
     btnFinish->setVisible(finishPage);
@@ -453,6 +458,7 @@ std::string TCalWizardForm::Validate(int page) const {
         if (rbExistingCalendar->isChecked() && cbCalendars->currentIndex() < 0)
             message = "Choose the Google calendar to export to.";
         break;
+    case pgInternet: message = ValidateInternetAddress(List(), FromQString(edtAddress->text())); break;
     default: break;
     }
     return message;
@@ -476,6 +482,7 @@ void TCalWizardForm::Next() {
         if (rbPublic->isChecked()) FEnabled[pgPublic] = true;
         if (rbCalDav->isChecked()) FEnabled[pgCalDav] = true;
         if (rbExport->isChecked()) FEnabled[pgExportFile] = FEnabled[pgExportAccount] = FEnabled[pgExportTarget] = true;
+        if (rbInternet->isChecked()) FEnabled[pgInternet] = true;
     }
     if (page == pgExportFile && !CheckPage(page)) return;
     if (page == pgExportAccount) {
@@ -502,6 +509,7 @@ void TCalWizardForm::Finish() {
     case pgPublic: FinishPublic(); break;
     case pgExportTarget: FinishExport(); break;
     case pgCalDav: FinishCalDav(); break;
+    case pgInternet: FinishInternet(); break;
     default: break;
     }
 }

@@ -1,8 +1,9 @@
 #pragma once
 // "Add Calendar": the wizard through which a calendar enters the calendar list. Routes: a local
 // file (existing or new), the account's own Google calendars, public calendars from
-// PublicCalList.xml, the calendars of a CalDAV account, and the export of a local file to a Google
-// calendar (opened by the calendar list dialog). Every route appends its entries to the list it was handed; the opener saves and
+// PublicCalList.xml, the calendars of a CalDAV account, a calendar published at an address, and the
+// export of a local file to a Google calendar (opened by the calendar list dialog). Every route appends
+// its entries to the list it was handed; the opener saves and
 // reloads. The service calls run off the user-interface thread behind a wait panel.
 #include "caldav/Discovery.h"
 #include "orvelle/dialogs/CalWizardContext.h"
@@ -38,7 +39,8 @@ class TCalWizardForm : public QDialog {
     Q_OBJECT
 public:
     enum TPage {
-        pgStart, pgLocal, pgExportFile, pgPersonal, pgPublic, pgExportAccount, pgExportTarget, pgCalDav, kPageCount
+        pgStart, pgLocal, pgExportFile, pgPersonal, pgPublic, pgExportAccount, pgExportTarget, pgCalDav, pgInternet,
+        kPageCount
     };
 
     TCalWizardForm(TCalendarDialogContext& context, QWidget* parent = nullptr);
@@ -80,6 +82,7 @@ private:
     QWidget* BuildExportAccountPage();
     QWidget* BuildExportTargetPage();
     QWidget* BuildCalDavPage();
+    QWidget* BuildInternetPage();
     QWidget* FileRow(QLineEdit*& edit, const char* editName, const char* browseName, bool mustExist);
 
     TXMLCalListType List() const;
@@ -105,6 +108,7 @@ private:
     void FindCalDav();
     void UpdateCalDavFinish();
     void FinishCalDav();
+    void FinishInternet();
 
     TCalendarDialogContext& FContext;
     std::array<bool, kPageCount> FEnabled{};
@@ -129,6 +133,9 @@ private:
     QRadioButton* rbPersonal = nullptr;
     QRadioButton* rbPublic = nullptr;
     QRadioButton* rbExport = nullptr;
+    QRadioButton* rbInternet = nullptr;
+    QLineEdit* edtAddress = nullptr;
+    QLineEdit* edtInternetName = nullptr;
     QLineEdit* edtLocalFile = nullptr;
     QLineEdit* edtExportFile = nullptr;
     QLineEdit* edtAccount = nullptr;
