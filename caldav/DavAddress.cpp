@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <curl/curl.h>
 
+#include <cctype>
 #include <memory>
 
 namespace caldav {
@@ -44,6 +45,16 @@ std::string PathOf(const std::string& address) {
     UrlHandle u = Parse(address);
     std::string p = Part(u.get(), CURLUPART_PATH);
     return p.empty() ? "/" : p;
+}
+
+std::string AccountService(const std::string& address) {
+    UrlHandle u = Parse(address);
+    std::string origin = Part(u.get(), CURLUPART_SCHEME) + "://" + Part(u.get(), CURLUPART_HOST);
+    // Host names are the same in any case.
+    for (char& c : origin) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string port = Part(u.get(), CURLUPART_PORT);
+    if (!port.empty()) origin += ":" + port;
+    return "CalDAV " + origin;
 }
 
 bool IsSafeAddress(const std::string& address) {

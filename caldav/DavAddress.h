@@ -19,6 +19,10 @@ bool IsSafeAddress(const std::string& address);
 // which would end up in logs and in the calendar list.
 bool CarriesCredentials(const std::string& address);
 
+// The name an account's password is kept under: "CalDAV " and the address's scheme, host and port,
+// so that every collection of one server finds the one password.
+std::string AccountService(const std::string& address);
+
 // Two paths naming the same collection, whatever the trailing slash.
 bool SamePath(const std::string& a, const std::string& b);
 

@@ -1,6 +1,6 @@
 #pragma once
-// The passwords the runner can give a CalDAV account today: the stored account's, when the
-// calendar's account is that one. Where the desktop's keyring holds them, it answers here instead.
+// The passwords the runner can give a CalDAV account: the one kept for the account at its server
+// (the desktop's keyring, else the private file), else the stored account's when it is that one.
 #include "caldav/CredentialSource.h"
 
 namespace pellmor {

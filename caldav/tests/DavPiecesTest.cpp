@@ -82,6 +82,16 @@ TEST(DavAddress, ServerReferencesResolveAgainstTheirAddress) {
     EXPECT_EQ(caldav::PathOf("https://h:8443/a/b%20c/"), "/a/b%20c/");
 }
 
+// Every collection of one server finds the account's one password; another port or scheme is
+// another server.
+TEST(DavAddress, OneServerOnePasswordName) {
+    EXPECT_EQ(caldav::AccountService("https://Dav.Example.org/cal/me/work/"), "CalDAV https://dav.example.org");
+    EXPECT_EQ(caldav::AccountService("https://dav.example.org/cal/me/home/"),
+              caldav::AccountService("https://dav.example.org/.well-known/caldav"));
+    EXPECT_EQ(caldav::AccountService("http://127.0.0.1:5232/me/work/"), "CalDAV http://127.0.0.1:5232");
+    EXPECT_NE(caldav::AccountService("http://127.0.0.1:5232/"), caldav::AccountService("http://127.0.0.1:5233/"));
+}
+
 TEST(ResourceText, LongLinesAreFoldedBetweenCharacters) {
     std::string summary = "SUMMARY:";
     while (summary.size() < 300) summary += "\xC3\xA9t\xC3\xA9 ";  // two-byte letters across every cut

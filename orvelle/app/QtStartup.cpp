@@ -25,6 +25,7 @@
 #include "orvelle/weather/WeatherForm.h"
 #include "orvelle/weather/WeatherSettings.h"
 #include "platform/Folders.h"
+#include "platform/SecretStore.h"
 
 #include <QApplication>
 #include <QDate>
@@ -61,6 +62,12 @@ TCalendarDialogContext CalendarDialogContext(TQuilletManager* manager, const std
     c.ReadAccount = &TGUITools::ReadAccount;
     c.WriteAccount = &TGUITools::WriteAccount;
     c.PasswordPlaceNote = &TGUITools::AccountPlaceNote;
+    c.StorePassword = [](const std::string& service, const std::string& user, const std::string& password) {
+        platform::TSecretStore store(&EncodeAccountData, &DecodeAccountData);
+        const platform::SecretPlace place = store.Store(service, user, password);
+        if (place == platform::SecretPlace::Nowhere) throw std::runtime_error(platform::TSecretStore::PlaceText(place));
+        return place == platform::SecretPlace::Keyring ? std::string() : platform::TSecretStore::PlaceText(place);
+    };
     c.SignedIn = [](const std::string& user, const std::string& password) {
         AccountUser() = user;
         AccountPassword() = password;

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <filesystem>
+#include <set>
 
 namespace orvelle {
 
@@ -152,6 +153,7 @@ void TCalWizardForm::FinishCalDav() {
         [this, planned, user, password](std::exception_ptr error) {
             std::string failures;
             int added = 0;
+            std::set<std::string> services;  // the servers the added calendars are on
             for (const TPlanned& p : *planned) {
                 std::error_code ec;
                 const std::string failure = error ? TCalWizardTask::ErrorText(error) : p.Error;
@@ -170,6 +172,7 @@ void TCalWizardForm::FinishCalDav() {
                 cal.SetCalendarType("CalDAV");
                 cal.SetLink(p.Calendar.Url);
                 cal.SetAccount(user);
+                services.insert(caldav::AccountService(p.Calendar.Url));
                 ++FAdded;
                 ++added;
                 QListWidgetItem* item = lstDavCalendars->item(p.Row);
@@ -177,12 +180,16 @@ void TCalWizardForm::FinishCalDav() {
                 item->setText(item->text() + kListed);
                 item->setFlags(Qt::NoItemFlags);
             }
-            // The later syncs need the password: kept with the stored account when there is none
-            // yet or it is this one.
-            if (added > 0 && !user.empty() && FContext.ReadAccount && FContext.WriteAccount) {
-                std::string storedUser, storedPassword;
-                FContext.ReadAccount(storedUser, storedPassword);
-                if (storedUser.empty() || storedUser == user) FContext.WriteAccount(user, password);
+            // The later syncs need the password: kept for the account at each server its
+            // calendars are on.
+            if (added > 0 && !user.empty() && FContext.StorePassword) {
+                std::string note;
+                try {
+                    for (const std::string& service : services) note = FContext.StorePassword(service, user, password);
+                } catch (const std::exception& e) {
+                    failures += "\n" + std::string(e.what());
+                }
+                if (!note.empty()) ShowMessage(note, false);
             }
             UpdateCalDavFinish();
             if (!failures.empty()) {

@@ -21,6 +21,11 @@ struct TCalendarDialogContext {
     std::function<bool(const std::string& user, const std::string& password)> WriteAccount;
     // After a stored account: where its password is kept, when the user should be told; may be empty.
     std::function<std::string()> PasswordPlaceNote;
+    // Keeps the password of `user` at `service` (the keyring, else the private file): the sentence
+    // to tell the user where it went when that is not the keyring, "" when it is; throws when it
+    // could be kept nowhere. May be empty.
+    std::function<std::string(const std::string& service, const std::string& user, const std::string& password)>
+        StorePassword;
     // The account of this run, for the sync runs that follow.
     std::function<void(const std::string& user, const std::string& password)> SignedIn;
     // True while a sync run may rewrite the calendar files.

@@ -49,6 +49,7 @@ check "the server holds the event" grep -q 201 "$work/put.txt"
 
 start_virtual_desktop 1024x768 || { echo "SKIP: the virtual display did not start"; exit 77; }
 set_wallpaper
+unset DBUS_SESSION_BUS_ADDRESS  # this desktop has no keyring
 check "the month window is mapped" start_orvelle
 park_mouse
 month_before=$(window_md5 '^Calendar- running$')
@@ -74,7 +75,12 @@ xdotool key Home space  # tick the first calendar
 sleep 0.3
 shot caldav-ticked
 xdotool key Return  # Finish
+# No keyring on this bus-less desktop: the password goes to the private file, and the user is told.
+check "the user is told where the password is kept" wait_window '^Orvelle$' 150
+shot caldav-password-note
+xdotool key Return
 check "Finish closes the wizard" wait_no_window '^Add Calendar$' 150
+check "the password is kept in the private account file" grep -q 'CalDAV' "${XDG_CONFIG_HOME:-$HOME/.config}/Tamblin/Profile/account.ini"
 listed() { grep -q 'CalendarType="CalDAV"' "$work/data/callist.xml"; }
 check "the calendar is in callist.xml as a CalDAV calendar" wait_until 50 listed
 entry=$(grep 'CalendarType="CalDAV"' "$work/data/callist.xml")

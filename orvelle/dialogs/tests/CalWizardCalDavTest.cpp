@@ -3,6 +3,7 @@
 #include "orvelle/dialogs/CalWizardForm.h"
 
 #include "CalWizardFixture.h"
+#include "caldav/DavAddress.h"
 #include "caldav/DavClient.h"
 #include "caldav/Discovery.h"
 #include "testsupport/DavServer.h"
@@ -79,8 +80,11 @@ TEST_F(CalWizardCalDavTest, TheTickedCalendarIsDownloadedAndListedWithItsAccount
     EXPECT_EQ(cal.LocalPath(), DocumentFolder() + "Work.ics");
     EXPECT_EQ(cal.CalendarColor(), 0x2929A3u);
     EXPECT_NE(caltest::ReadFile(cal.LocalPath()).find("SUMMARY:Feast"), std::string::npos);
-    EXPECT_EQ(StoredUser, "alice");  // no other account was stored: the later syncs find it there
-    EXPECT_EQ(StoredPassword, "s3cret");
+    // Kept for the account at its server, where the runner's later syncs look; the Google account
+    // is left alone.
+    using Secret = std::map<std::pair<std::string, std::string>, std::string>;
+    EXPECT_EQ(Secrets, (Secret{{{caldav::AccountService(Work), "alice"}, "s3cret"}}));
+    EXPECT_EQ(StoredUser, "");
     EXPECT_EQ(caltest::ReadFile(ListFile()).find("s3cret"), std::string::npos);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 // A calendar list of the test's own in a temporary data folder, handed to the calendar dialogs
 // with a recording account store; messages are collected instead of shown.
 #include "testsupport/TempDir.h"
@@ -100,6 +101,10 @@ protected:
             StoredPassword = p;
             return true;
         };
+        c.StorePassword = [this](const std::string& service, const std::string& u, const std::string& p) {
+            Secrets[{service, u}] = p;
+            return std::string();
+        };
         c.SignedIn = [this](const std::string& u, const std::string&) { SessionUser = u; };
         c.SyncRunning = [this] { return Syncing; };
         c.SaveList = [this] {
@@ -112,6 +117,7 @@ protected:
     testenv::TempDir Temp;
     orvelle::TCalendarListDocument Document;
     std::string StoredUser, StoredPassword, SessionUser;
+    std::map<std::pair<std::string, std::string>, std::string> Secrets;  // (service, user) → password
     bool Syncing = false;
     int Saves = 0;
     std::vector<std::string> Messages;
