@@ -41,6 +41,23 @@ void BM_QueryDays_EventList8(benchmark::State& state) { QueryDays(state, 8); }
 BENCHMARK(BM_QueryDays_MonthGrid42)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueryDays_EventList8)->Unit(benchmark::kMillisecond);
 
+// Paging: each query the month grid of the next month, through three years and round again, so
+// that no range is one the manager was asked for a moment ago.
+void BM_QueryDays_PageMonths(benchmark::State& state) {
+    auto m = Data().Manager();
+    m->LoadAll();
+    int month = 0;
+    std::size_t found = 0;
+    for (auto _ : state) {
+        const quillet::DateValue from = quillet::FieldsToValue({2025 + month / 12, month % 12 + 1, 1, 0, 0, 0});
+        month = (month + 1) % 36;
+        found = 0;
+        for (const auto& d : m->QueryDays(from, from + 41)) found += d.Events.size();
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_QueryDays_PageMonths)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
