@@ -16,6 +16,7 @@
 #include "orvelle/dialogs/HelpOpener.h"
 #include "orvelle/dialogs/PreferenceForm.h"
 #include "orvelle/qt/Guarded.h"
+#include "orvelle/qt/QtCalendarLoader.h"
 #include "orvelle/qt/QtMessageBox.h"
 #include "orvelle/qt/QtSoundPlayer.h"
 #include "orvelle/qt/QtText.h"
@@ -118,7 +119,9 @@ TDeskWindow* TQtStartup::CreateCalendarForm() {
         OpenCalendarManager(dialogs);
     };
     FSound = std::make_unique<TQtSoundPlayer>();
-    FApp = std::make_unique<TDesktopApp>(*FContext, FSound.get());
+    // The windows come up at once; the calendars are read meanwhile and fill them in.
+    FLoader = std::make_unique<TQtCalendarLoader>();
+    FApp = std::make_unique<TDesktopApp>(*FContext, FSound.get(), TQuilletManager::TClock(), FLoader.get());
     FCalendarForm = new TCalendarForm(*FContext, FApp->Manager());
     FApp->SetMonthWindow(FCalendarForm);
     CreateWeatherForm();

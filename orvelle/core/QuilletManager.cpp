@@ -196,6 +196,8 @@ void TQuilletManager::StartLoad(int index, const std::string& path, bool reload)
                 job->Cal = std::move(cal);
             } catch (const std::exception& e) {
                 job->Error = e.what();
+            } catch (...) {
+                job->Error = "Unknown error";
             }
         },
         [this, alive, job] {
@@ -225,6 +227,8 @@ void TQuilletManager::FinishLoad(const TLoadJob& job) {
     }
     CalendarLoaded(i, job.Path, job.Error, job.Reload);
     Rebuild();
+    if (OnAllLoaded && std::none_of(FLoading.begin(), FLoading.end(), [](std::uint64_t t) { return t != 0; }))
+        OnAllLoaded();
 }
 
 void TQuilletManager::CalendarLoaded(int index, const std::string& path, const std::string& error, bool reload) {
@@ -235,6 +239,12 @@ void TQuilletManager::CalendarLoaded(int index, const std::string& path, const s
     } else if (FMessageBox) {
         FMessageBox->ShowError("An error occured when open calendar file " + path);
     }
+}
+
+std::string TQuilletManager::LoadingNote() const {
+    std::string note;
+    for (const std::string& name : LoadingNames()) note += (note.empty() ? "Still loading: " : ", ") + name;
+    return note;
 }
 
 bool TQuilletManager::IsLoading(int index) const {

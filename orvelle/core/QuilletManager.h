@@ -114,6 +114,8 @@ public:
     bool IsLoading(int index) const;
     // The names of the active calendars still loading, in list order.
     std::vector<std::string> LoadingNames() const;
+    // "Still loading: A, B" for the windows while active calendars are being read; empty after.
+    std::string LoadingNote() const;
     quillet::EventPtr EventAt(int index) const;
     int EventCount() const { return static_cast<int>(FEvents.size()); }
     int IndexOfEvent(const quillet::EventPtr& ev) const;
@@ -146,6 +148,8 @@ public:
 
     quillet::DateValue Now() const { return FNow(); }
     std::function<void(TQuilletManager&)> OnChange;
+    // After a loader's reading, once no calendar is loading any more.
+    std::function<void()> OnAllLoaded;
 
 private:
     TXMLCalListType List() const;

@@ -9,6 +9,9 @@
 #include "orvelle/qt/QtFileWatcher.h"
 #include "orvelle/qt/QtMessageBox.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace orvelle {
 
 namespace {
@@ -30,7 +33,8 @@ TQtFileWatcherFactory& Watchers() {
 
 }  // namespace
 
-TDesktopApp::TDesktopApp(TDeskContext& context, ISoundPlayer* sound, TQuilletManager::TClock now)
+TDesktopApp::TDesktopApp(TDeskContext& context, ISoundPlayer* sound, TQuilletManager::TClock now,
+                         ICalendarLoader* loader)
     : FContext(context),
       FManager(std::move(now)),
       FReminder(FManager, FAlert),
@@ -40,6 +44,10 @@ TDesktopApp::TDesktopApp(TDeskContext& context, ISoundPlayer* sound, TQuilletMan
     FManager.SetFileWatcherFactory(&Watchers());
     FManager.SetCalendarList([] { return CalendarList(); }, [] { SaveCalendarList(); });
     FManager.SetSortFile(GUITools()->DataFolder() + "calendar.ini");
+    FManager.SetLoader(loader);
+    // For the start-up benchmark (bench/desktop_scale.sh): when every calendar has been read.
+    if (std::getenv("ORVELLE_REPORT_LOADED"))
+        FManager.OnAllLoaded = [] { std::fprintf(stderr, "orvelle: every calendar loaded\n"); };
     FFirstRun = LoadOrPrepareCalendarList();
     FManager.LoadAll();
     GUITools()->Log("Create calendar load from setting");
