@@ -8,9 +8,9 @@
 namespace orvelle {
 
 TQtCalendarLoader::TQtCalendarLoader() {
-    // Several calendars are read side by side, leaving the user-interface thread a core of its own
-    // where there is one to spare.
-    FPool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+    // Calendars are read side by side, at least two at once, so that a small calendar is not kept
+    // waiting behind a large one.
+    FPool.setMaxThreadCount(std::max(2, QThread::idealThreadCount() - 1));
 }
 
 TQtCalendarLoader::~TQtCalendarLoader() {

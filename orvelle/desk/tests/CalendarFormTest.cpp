@@ -4,13 +4,17 @@
 #include "CoreTestSupport.h"
 #include "orvelle/core/Provision.h"
 #include "orvelle/core/Setting.h"
+#include "orvelle/core/Startup.h"
 #include "orvelle/core/callist.h"
 #include "orvelle/qt/QtCalendarLoader.h"
 #include "orvelle/qt/QtText.h"
 #include "platform/AtomicFile.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
@@ -264,16 +268,27 @@ TEST_F(CalendarFormTest, InputIsHandledWhileALargeCalendarLoads) {
     Form = std::make_unique<TCalendarForm>(Context, App->Manager());
     App->SetMonthWindow(Form.get());
     TCalendarForm& form = *Form;
+    // Listed as the start-up lists the desktop windows, which a change of the calendars refreshes.
+    DeskWindows().push_back(&form);
+    struct Unlist {
+        TCalendarForm* W;
+        ~Unlist() { DeskWindows().erase(std::remove(DeskWindows().begin(), DeskWindows().end(), W), DeskWindows().end()); }
+    } unlist{&form};
     ASSERT_TRUE(App->Manager().IsLoading(0));
     EXPECT_EQ(form.DayHint(10), "Still loading: Mine\r\n");
     const QPoint cell = form.Layout().CellRect(2, 3).ToQRect().center();
     QMouseEvent down(QEvent::MouseButtonPress, cell, form.mapToGlobal(cell), Qt::LeftButton, Qt::LeftButton,
                      Qt::NoModifier);
     QApplication::sendEvent(&form, &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, cell, form.mapToGlobal(cell), Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QApplication::sendEvent(&form, &up);
     EXPECT_EQ(form.SelectedDate, form.MonthGrid().CellDate(2, 3));
     EXPECT_TRUE(App->Manager().IsLoading(0));
 
-    for (int waited = 0; App->Manager().IsLoading(0) && waited < 600; ++waited)
+    QElapsedTimer waited;
+    waited.start();
+    while (App->Manager().IsLoading(0) && waited.elapsed() < 120000)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     ASSERT_FALSE(App->Manager().IsLoading(0));
     EXPECT_EQ(App->Manager().Calendar(0)->Events().Count(), 40000);
