@@ -43,20 +43,24 @@ void BM_QueryDays_EventList8(benchmark::State& state) { QueryDays(state, 8); }
 BENCHMARK(BM_QueryDays_MonthGrid42)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueryDays_EventList8)->Unit(benchmark::kMillisecond);
 
-// Paging: each query the month grid of the next month, through three years and round again, so
-// that no range is one the manager was asked for a moment ago.
+// Paging: each query the month grid (42 days) of the next month from `firstYear` on, through
+// `months` and round again, so that no range is one asked for a moment ago.
+template <class Query>
+void PageMonths(benchmark::State& state, int firstYear, int months, Query query) {
+    int month = 0;
+    for (auto _ : state) {
+        const quillet::DateValue from = quillet::FieldsToValue({firstYear + month / 12, month % 12 + 1, 1, 0, 0, 0});
+        month = (month + 1) % months;
+        std::size_t found = 0;
+        for (const auto& d : query(from, from + 41)) found += d.Events.size();
+        benchmark::DoNotOptimize(found);
+    }
+}
+
 void BM_QueryDays_PageMonths(benchmark::State& state) {
     auto m = Data().Manager();
     m->LoadAll();
-    int month = 0;
-    std::size_t found = 0;
-    for (auto _ : state) {
-        const quillet::DateValue from = quillet::FieldsToValue({2025 + month / 12, month % 12 + 1, 1, 0, 0, 0});
-        month = (month + 1) % 36;
-        found = 0;
-        for (const auto& d : m->QueryDays(from, from + 41)) found += d.Events.size();
-        benchmark::DoNotOptimize(found);
-    }
+    PageMonths(state, 2025, 36, [&](quillet::DateValue a, quillet::DateValue b) { return m->QueryDays(a, b); });
 }
 BENCHMARK(BM_QueryDays_PageMonths)->Unit(benchmark::kMillisecond);
 
@@ -66,15 +70,8 @@ void BM_PlainQuery_PageMonths(benchmark::State& state) {
     m->LoadAll();
     std::vector<quillet::iCalendarPtr> calendars;
     for (int i = 0; i < m->CalendarCount(); ++i) calendars.push_back(m->Calendar(i));
-    int month = 0;
-    std::size_t found = 0;
-    for (auto _ : state) {
-        const quillet::DateValue from = quillet::FieldsToValue({2025 + month / 12, month % 12 + 1, 1, 0, 0, 0});
-        month = (month + 1) % 36;
-        found = 0;
-        for (const auto& d : quillet::QueryEventDays(calendars, from, from + 41)) found += d.Events.size();
-        benchmark::DoNotOptimize(found);
-    }
+    PageMonths(state, 2025, 36,
+               [&](quillet::DateValue a, quillet::DateValue b) { return quillet::QueryEventDays(calendars, a, b); });
 }
 BENCHMARK(BM_PlainQuery_PageMonths)->Unit(benchmark::kMillisecond);
 
@@ -114,14 +111,7 @@ Large& LargeData() {
 
 void BM_Large_PageMonths(benchmark::State& state) {
     auto& m = *LargeData().Manager;
-    int month = 0;
-    for (auto _ : state) {
-        const quillet::DateValue from = quillet::FieldsToValue({2024 + month / 12, month % 12 + 1, 1, 0, 0, 0});
-        month = (month + 1) % 48;
-        std::size_t found = 0;
-        for (const auto& d : m.QueryDays(from, from + 41)) found += d.Events.size();
-        benchmark::DoNotOptimize(found);
-    }
+    PageMonths(state, 2024, 48, [&](quillet::DateValue a, quillet::DateValue b) { return m.QueryDays(a, b); });
 }
 BENCHMARK(BM_Large_PageMonths)->Unit(benchmark::kMillisecond);
 
@@ -135,12 +125,8 @@ BENCHMARK(BM_Large_RefreshMonth)->Unit(benchmark::kMillisecond);
 void BM_Large_PlainPageMonths(benchmark::State& state) {
     auto& m = *LargeData().Manager;
     const std::vector<quillet::iCalendarPtr> calendars{m.Calendar(0)};
-    int month = 0;
-    for (auto _ : state) {
-        const quillet::DateValue from = quillet::FieldsToValue({2024 + month / 12, month % 12 + 1, 1, 0, 0, 0});
-        month = (month + 1) % 48;
-        benchmark::DoNotOptimize(quillet::QueryEventDays(calendars, from, from + 41));
-    }
+    PageMonths(state, 2024, 48,
+               [&](quillet::DateValue a, quillet::DateValue b) { return quillet::QueryEventDays(calendars, a, b); });
 }
 BENCHMARK(BM_Large_PlainPageMonths)->Unit(benchmark::kMillisecond);
 
