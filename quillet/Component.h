@@ -58,6 +58,9 @@ public:
     const std::shared_ptr<quillet::URI>& URL() const { return Lazy(url_); }
     void SetURL(std::shared_ptr<quillet::URI> v) { url_ = std::move(v); }
     const Date_TimePtr& RecurID() const { return Lazy(recurId_); }
+    // An instance that overrides one occurrence of a series (its RECURRENCE-ID is set); asked
+    // without making the RECURRENCE-ID of every event that has none.
+    bool HasRecurID() const { return recurId_ && recurId_->IsSet(); }
     void SetRecurID(Date_TimePtr v) { recurId_ = std::move(v); }
 
     URICollection& Attach() { return Extra().attach; }
@@ -128,9 +131,6 @@ protected:
     virtual bool ReadOwn(Prop prop, const PropertyEntry& e, std::string_view raw) = 0;
     virtual std::string_view StatusList() const = 0;
     virtual const char* LogName() const = 0;
-    // An instance that overrides one occurrence of a series (its RECURRENCE-ID is set); asked
-    // without making the RECURRENCE-ID of every event that has none.
-    bool HasRecurID() const { return recurId_ && recurId_->IsSet(); }
     // Whether a line of this modelled property was kept as read because its value was unreadable.
     bool KeepsUnread(std::string_view name) const;
 

@@ -139,10 +139,19 @@ std::string ZoneinfoName(std::string_view tz) {
     return std::string(tz);
 }
 
+// The zone database reads its files on first use, and that reading is not safe from two threads
+// at once (calendars are read on worker threads while the windows ask for times).
+std::mutex& ZoneDatabaseLock() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 ZoneRulesPtr BuildHostRules(const char* tz) {
     try {
         if (!tz) {
+            std::unique_lock<std::mutex> lock(ZoneDatabaseLock());
             if (const date::time_zone* z = date::current_zone()) return std::make_shared<IanaRules>(z);
+            lock.unlock();
         } else {
             std::string_view v = tz;
             if (!v.empty() && v.front() == ':') v.remove_prefix(1);
@@ -174,6 +183,7 @@ Secs ZoneRules::ToUTC(Secs wall) const {
 ZoneRulesPtr IanaZone(std::string_view name) {
     if (name.empty()) return nullptr;
     try {
+        std::lock_guard<std::mutex> lock(ZoneDatabaseLock());
         const date::time_zone* z = date::locate_zone(name);
         return z ? std::make_shared<IanaRules>(z) : nullptr;
     } catch (const std::runtime_error&) {

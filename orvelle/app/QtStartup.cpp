@@ -18,6 +18,7 @@
 #include "orvelle/dialogs/PreferenceForm.h"
 #include "orvelle/dialogs/skin/SkinSettingForm.h"
 #include "orvelle/qt/Guarded.h"
+#include "orvelle/qt/QtCalendarLoader.h"
 #include "orvelle/qt/QtMessageBox.h"
 #include "orvelle/qt/QtSoundPlayer.h"
 #include "orvelle/qt/QtText.h"
@@ -134,7 +135,9 @@ TDeskWindow* TQtStartup::CreateCalendarForm() {
         OpenCalendarManager(dialogs);
     };
     FSound = std::make_unique<TQtSoundPlayer>();
-    FApp = std::make_unique<TDesktopApp>(*FContext, FSound.get());
+    // The windows come up at once; the calendars are read meanwhile and fill them in.
+    FLoader = std::make_unique<TQtCalendarLoader>();
+    FApp = std::make_unique<TDesktopApp>(*FContext, FSound.get(), TQuilletManager::TClock(), FLoader.get());
     FCalendarForm = new TCalendarForm(*FContext, FApp->Manager());
     FApp->SetMonthWindow(FCalendarForm);
     CreateWeatherForm();

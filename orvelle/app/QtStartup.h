@@ -14,6 +14,7 @@ class TDesktopApp;
 class TTaskForm;
 class TWeatherForm;
 class TQtSoundPlayer;
+class TQtCalendarLoader;
 
 class TQtStartup : public TStartupSequence {
 public:
@@ -45,6 +46,7 @@ private:
     std::unique_ptr<TDeskContext> FContext;
     std::string FDataFolder;
     std::unique_ptr<TQtSoundPlayer> FSound;
+    std::unique_ptr<TQtCalendarLoader> FLoader;  // outlives the manager that hands it work
     std::unique_ptr<TDesktopApp> FApp;  // made with the month window, gone after every window
     TCalendarForm* FCalendarForm = nullptr;
     TAppointmentForm* FAppointmentForm = nullptr;

@@ -1,7 +1,6 @@
 #include "orvelle/browser/CalItems.h"
 
 #include "orvelle/desk/AppointmentRows.h"
-#include "quillet/EventDays.h"
 
 #include <unordered_map>
 #include <utility>
@@ -12,16 +11,15 @@ using quillet::Secs;
 
 std::vector<TCalItem> LoadCalItems(const TQuilletManager& manager, const std::vector<bool>& shown, quillet::DateValue first,
                                    quillet::DateValue last) {
-    std::vector<quillet::iCalendarPtr> calendars;
+    std::vector<int> calendars;
+    for (int i = 0; i < manager.CalendarCount(); ++i)
+        if (i < static_cast<int>(shown.size()) && shown[i]) calendars.push_back(i);
     std::unordered_map<const quillet::iCalendar*, int> index;
-    for (int i = 0; i < manager.CalendarCount(); ++i) {
-        if (i >= static_cast<int>(shown.size()) || !shown[i]) continue;
-        calendars.push_back(manager.Calendar(i));
-        index.emplace(calendars.back().get(), i);
-    }
+    for (int i : calendars) index.emplace(manager.Calendar(i).get(), i);
     std::vector<TCalItem> items;
-    for (const TEventDay& day : quillet::QueryEventDays(calendars, first, last)) {
-        for (const auto& ev : day.Events) {
+    for (const TEventDay& day : manager.QueryDays(calendars, first, last)) {
+        for (std::size_t k = 0; k < day.Events.size(); ++k) {
+            const quillet::EventPtr& ev = day.Events[k];
             TCalItem item;
             item.Event = ev;
             item.Day = day.Day;
@@ -35,15 +33,10 @@ std::vector<TCalItem> LoadCalItems(const TQuilletManager& manager, const std::ve
             item.Summary = ev->Summary()->Value();
             // Read through const: asking the mutable event for its dates would make them.
             item.Recurring = ev->RRule().Count() > 0 || std::as_const(*ev).RDate().Count() > 0;
-            if (const quillet::Period* p = OccurrencePeriodOn(*ev, day.Day)) {
-                item.Start = p->StartTime()->ValueSeconds();
-                item.End = item.Start + p->GetDuration()->Span();
-                item.HasOccurrence = item.Recurring;
-                item.OccurrenceStart = item.Start;
-            } else {
-                item.Start = ev->DTStart()->LocalSeconds();
-                item.End = ev->DTEnd()->IsSet() ? ev->DTEnd()->LocalSeconds() : item.Start;
-            }
+            item.Start = day.Spans[k].Start;
+            item.End = day.Spans[k].End;
+            item.HasOccurrence = item.Recurring;
+            item.OccurrenceStart = item.Start;
             items.push_back(std::move(item));
         }
     }

@@ -2,6 +2,8 @@
 
 #include "quillet/HostZone.h"
 
+#include <utility>
+
 namespace orvelle {
 
 namespace {
@@ -11,7 +13,8 @@ std::string UidOf(const quillet::Event& event) { return event.UID() ? event.UID(
 }  // namespace
 
 bool IsRecurring(quillet::Event& event) {
-    return !event.RRule().Empty() || !event.RDate().Empty() || event.RecurID()->IsSet();
+    // Asked through const: the mutable event would make the dates and the id it lacks.
+    return !event.RRule().Empty() || !std::as_const(event).RDate().Empty() || event.HasRecurID();
 }
 
 quillet::EventPtr SeriesMaster(quillet::iCalendar& calendar, quillet::Event& event) {

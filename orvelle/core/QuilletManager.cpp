@@ -7,7 +7,6 @@
 #include "orvelle/core/SyncFlags.h"
 #include "orvelle/core/callist.h"
 #include "platform/IniFile.h"
-#include "quillet/EventDays.h"
 #include "quillet/HostZone.h"
 
 #include <algorithm>
@@ -79,7 +78,10 @@ TQuilletManager::TQuilletManager(TClock now) : FNow(now ? std::move(now) : TCloc
     FFileMonitor.OnFileChanged = [this](const std::string& path) { FileChanged(path); };
 }
 
-TQuilletManager::~TQuilletManager() { FFileMonitor.StopAll(); }
+TQuilletManager::~TQuilletManager() {
+    FAlive.reset();
+    FFileMonitor.StopAll();
+}
 
 void TQuilletManager::SetCalendarList(TXMLCalListType* list, std::function<void()> save) {
     SetCalendarList([list] { return list ? *list : TXMLCalListType(pugi::xml_node()); }, std::move(save));
@@ -95,72 +97,192 @@ TXMLCalListType TQuilletManager::List() const { return FList ? FList() : TXMLCal
 namespace {
 // A calendar fetched from an address has no way back to it: read-only whatever the list says.
 bool ListedReadOnly(const TXMLCalType& entry) { return entry.IsReadOnly() || entry.CalendarType() == "Internet"; }
+
+void ApplyEntry(iCalendar& cal, TXMLCalType& entry) {
+    cal.SetColor(static_cast<std::int32_t>(entry.CalendarColor()));
+    cal.SetIsActive(entry.IsActive());
+    cal.SetName(entry.Name());
+    cal.SetCalendarType(entry.CalendarType());
+    cal.SetIsReadOnly(ListedReadOnly(entry));
+    cal.SetIsGoogleCalendar(!entry.GoogleName().empty());
+}
+
+// An empty calendar in the place of one whose file is not read (yet): it keeps the calendar
+// list's indices valid for the menus and SetCalendarActive.
+iCalendarPtr StandIn(TXMLCalType& entry, const std::string& path) {
+    auto stand = iCalendar::Create();
+    stand->Setfilename(path);
+    stand->SetName(entry.Name().empty() ? NameFromPath(path) : entry.Name());
+    try {
+        stand->SetIsActive(entry.IsActive());
+    } catch (const std::exception&) {
+        stand->SetIsActive(false);
+    }
+    stand->SetIsGoogleCalendar(!entry.GoogleName().empty());
+    // A Google calendar not downloaded yet has no file: it must still count for a sync.
+    stand->SetCalendarType(entry.CalendarType());
+    // The first download turns the stand-in into the calendar: it must be read-only already.
+    try {
+        stand->SetIsReadOnly(ListedReadOnly(entry));
+    } catch (const std::exception&) {
+        stand->SetIsReadOnly(true);
+    }
+    return stand;
+}
+
 }  // namespace
 
 void TQuilletManager::LoadAll() {
     ClearLists();
+    FIndex.Clear();
     FFileMonitor.StopAll();
     FCalendars.clear();
     FPlaceholder.clear();
+    FLoading.clear();
     TXMLCalListType list = List();
     for (int i = 0; i < list.Count(); ++i) {
         TXMLCalType entry = list.Cal(i);
         std::string path = entry.LocalPath();
+        if (FLoader) {
+            auto stand = StandIn(entry, path);
+            try {
+                ApplyEntry(*stand, entry);
+            } catch (const std::exception&) {
+                // What cannot be read of the entry is left as the stand-in has it.
+            }
+            if (stand->Name().empty()) stand->SetName(NameFromPath(path));
+            FCalendars.push_back(stand);
+            FPlaceholder.push_back(false);
+            FLoading.push_back(0);
+            if (!path.empty()) FFileMonitor.Add(path);
+            StartLoad(i, path, false);
+            continue;
+        }
         try {
             int at = LoadCalendar(path);
-            auto cal = FCalendars[at];
-            cal->SetColor(static_cast<std::int32_t>(entry.CalendarColor()));
-            cal->SetIsActive(entry.IsActive());
-            cal->SetName(entry.Name());
-            cal->SetCalendarType(entry.CalendarType());
-            cal->SetIsReadOnly(ListedReadOnly(entry));
-            cal->SetIsGoogleCalendar(!entry.GoogleName().empty());
-            FFileMonitor.Add(cal->filename());
-        } catch (const std::exception& e) {
-            const std::string message = FLoadReport.Failed(path, e);
-            if (FMessageBox) FMessageBox->ShowError(message);
-            // An empty, inactive stand-in keeps the calendar list's indices valid for the menus
-            // and SetCalendarActive; its file is still watched so that a repaired file loads.
+            ApplyEntry(*FCalendars[at], entry);
+            FFileMonitor.Add(FCalendars[at]->filename());
+            CalendarLoaded(at, path, {}, false);
+        } catch (...) {
             if (static_cast<int>(FCalendars.size()) > i) FCalendars.resize(i);
-            auto stand = iCalendar::Create();
-            stand->Setfilename(path);
-            stand->SetName(entry.Name().empty() ? NameFromPath(path) : entry.Name());
-            try {
-                stand->SetIsActive(entry.IsActive());
-            } catch (const std::exception&) {
-                stand->SetIsActive(false);
-            }
-            stand->SetIsGoogleCalendar(!entry.GoogleName().empty());
-            // A Google calendar not downloaded yet has no file: it must still count for a sync.
-            stand->SetCalendarType(entry.CalendarType());
-            // The first download turns the stand-in into the calendar: it must be read-only already.
-            try {
-                stand->SetIsReadOnly(ListedReadOnly(entry));
-            } catch (const std::exception&) {
-                stand->SetIsReadOnly(true);
-            }
-            FCalendars.push_back(stand);
+            FCalendars.push_back(StandIn(entry, path));
             FPlaceholder.resize(FCalendars.size(), false);
             FPlaceholder.back() = true;
+            // Its file is still watched so that a repaired file loads.
             if (!path.empty()) FFileMonitor.Add(path);
+            CalendarLoaded(i, path, std::current_exception(), false);
         }
         FPlaceholder.resize(FCalendars.size(), false);
     }
+    FLoading.resize(FCalendars.size(), 0);
     BuildEvents();
     BuildTodos();
     if (OnChange) OnChange(*this);
+}
+
+struct TQuilletManager::TLoadJob {
+    int Index = 0;
+    std::uint64_t Ticket = 0;
+    bool Reload = false;
+    std::string Path;
+    iCalendarPtr Cal;  // made on the worker, touched by nobody else until handed over
+    std::exception_ptr Error;
+};
+
+void TQuilletManager::StartLoad(int index, const std::string& path, bool reload) {
+    auto job = std::make_shared<TLoadJob>();
+    job->Index = index;
+    job->Ticket = FLoading[index] = ++FLastLoad;
+    job->Reload = reload;
+    job->Path = path;
+    std::weak_ptr<int> alive = FAlive;
+    FLoader->Run(
+        [job] {
+            try {
+                auto cal = iCalendar::Create();
+                cal->LoadFromFile(job->Path);
+                cal->Setfilename(job->Path);
+                job->Cal = std::move(cal);
+            } catch (...) {
+                job->Error = std::current_exception();
+            }
+        },
+        [this, alive, job] {
+            if (!alive.expired()) FinishLoad(*job);
+        });
+}
+
+void TQuilletManager::FinishLoad(const TLoadJob& job) {
+    const int i = job.Index;
+    // The list was read again, or a later reading of this file started: this one is stale.
+    if (i >= CalendarCount() || FLoading[i] != job.Ticket) return;
+    FLoading[i] = 0;
+    if (job.Cal) {
+        const iCalendar& was = *FCalendars[i];
+        job.Cal->SetColor(was.Color());
+        job.Cal->SetIsActive(was.IsActive());
+        job.Cal->SetName(was.Name());
+        job.Cal->SetCalendarType(was.CalendarType());
+        job.Cal->SetIsReadOnly(was.IsReadOnly());
+        job.Cal->SetIsGoogleCalendar(was.IsGoogleCalendar());
+        job.Cal->SetNativeIndex(was.NativeIndex());
+        FIndex.Forget(FCalendars[i].get());
+        FCalendars[i] = job.Cal;
+        FPlaceholder[i] = false;
+    } else if (!job.Reload) {
+        FPlaceholder[i] = true;
+    }
+    CalendarLoaded(i, job.Path, job.Error, job.Reload);
+    Rebuild();
+    if (OnAllLoaded && std::none_of(FLoading.begin(), FLoading.end(), [](std::uint64_t t) { return t != 0; }))
+        OnAllLoaded();
+}
+
+void TQuilletManager::CalendarLoaded(int index, const std::string& path, std::exception_ptr error, bool reload) {
+    if (!error) {
+        FLoadReport.Loaded(path, FCalendars[index]->LoadWarnings());
+        return;
+    }
+    std::string message;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        message = FLoadReport.Failed(path, e);
+    } catch (...) {
+        message = FLoadReport.Failed(path, std::runtime_error("Unknown error"));
+    }
+    // A reload that fails keeps what was shown; the log has the reason.
+    if (!reload && FMessageBox) FMessageBox->ShowError(message);
+}
+
+std::string TQuilletManager::LoadingNote() const {
+    std::string note;
+    for (const std::string& name : LoadingNames()) note += (note.empty() ? "Still loading: " : ", ") + name;
+    return note;
+}
+
+bool TQuilletManager::IsLoading(int index) const {
+    At(FCalendars, index);
+    return index < static_cast<int>(FLoading.size()) && FLoading[index] != 0;
+}
+
+std::vector<std::string> TQuilletManager::LoadingNames() const {
+    std::vector<std::string> names;
+    for (int i = 0; i < CalendarCount(); ++i)
+        if (IsLoading(i) && FCalendars[i]->IsActive()) names.push_back(FCalendars[i]->Name());
+    return names;
 }
 
 int TQuilletManager::LoadCalendar(const std::string& path) {
     if (TGUITools* tools = GUITools()) tools->StartMonitor();
     auto cal = iCalendar::Create();
     cal->LoadFromFile(path);
-    FLoadReport.Loaded(path, cal->LoadWarnings());
     if (TGUITools* tools = GUITools()) tools->LogFmt("Todos count is %d", cal->Todos().Count());
     cal->Setfilename(path);
     cal->SetName(NameFromPath(path));
     FCalendars.push_back(cal);
     FPlaceholder.push_back(false);
+    FLoading.push_back(0);
     if (TGUITools* tools = GUITools())
         tools->LogMonitor("Finish to load " + cal->Name() + ", " + std::to_string(cal->Events().Count()) + " events.");
     return static_cast<int>(FCalendars.size()) - 1;
@@ -168,6 +290,7 @@ int TQuilletManager::LoadCalendar(const std::string& path) {
 
 void TQuilletManager::Rebuild() {
     ClearLists();
+    FIndex.Refresh(FCalendars);
     BuildEvents();
     BuildTodos();
     if (OnChange) OnChange(*this);
@@ -220,12 +343,20 @@ int TQuilletManager::IndexOfEvent(const EventPtr& ev) const { return IndexIn(FEv
 TodoPtr TQuilletManager::TodoAt(int index) const { return At(FTodos, index); }
 int TQuilletManager::IndexOfTodo(const TodoPtr& todo) const { return IndexIn(FTodos, todo); }
 
-std::vector<TEventDay> TQuilletManager::QueryDays(DateValue vFrom, DateValue vTo) {
+std::vector<TEventDay> TQuilletManager::QueryDays(DateValue vFrom, DateValue vTo) const {
     std::vector<iCalendarPtr> active;
     active.reserve(FCalendars.size());
     for (const auto& cal : FCalendars)
         if (cal->IsActive()) active.push_back(cal);
-    return QueryEventDays(active, vFrom, vTo);
+    return FIndex.Days(active, vFrom, vTo);
+}
+
+std::vector<TEventDay> TQuilletManager::QueryDays(const std::vector<int>& calendars, DateValue vFrom,
+                                                  DateValue vTo) const {
+    std::vector<iCalendarPtr> chosen;
+    chosen.reserve(calendars.size());
+    for (int i : calendars) chosen.push_back(Calendar(i));
+    return FIndex.Days(chosen, vFrom, vTo);
 }
 
 void TQuilletManager::SetCalendarActive(int index, bool active) {
@@ -260,6 +391,9 @@ void TQuilletManager::DeleteEvent(const iCalendarPtr& cal, const EventPtr& ev) {
 }
 
 void TQuilletManager::SaveCalendar(const iCalendarPtr& cal) {
+    // A calendar still being read would be written back empty or soon be replaced by what is read.
+    const int index = IndexOfCalendar(cal);
+    if (index >= 0 && IsLoading(index)) throw std::runtime_error(kLoadingMessage);
     // The runner may be rewriting this very file: nothing of ours is written over it meanwhile.
     if (Syncing() && (cal->IsGoogleCalendar() || cal->CalendarType().find("Google") != std::string::npos ||
                       cal->CalendarType() == "CalDAV"))
@@ -278,12 +412,17 @@ void TQuilletManager::ReloadCalendars(const std::vector<int>& indices) {
         if (i < 0 || i >= CalendarCount()) continue;
         const iCalendarPtr& cal = FCalendars[i];
         if (cal->filename().empty()) continue;
+        if (FLoader) {
+            StartLoad(i, cal->filename(), !FPlaceholder[i]);
+            continue;
+        }
         try {
+            FIndex.Forget(cal.get());
             cal->LoadFromFile(cal->filename());
-            FLoadReport.Loaded(cal->filename(), cal->LoadWarnings());
             FPlaceholder[i] = false;
-        } catch (const std::exception& e) {
-            if (TGUITools* tools = GUITools()) tools->Log("Reload of " + cal->filename() + " failed: " + e.what());
+            CalendarLoaded(i, cal->filename(), {}, true);
+        } catch (...) {
+            CalendarLoaded(i, cal->filename(), std::current_exception(), true);
         }
     }
     Rebuild();
@@ -293,9 +432,15 @@ void TQuilletManager::FileChanged(const std::string& path) {
     const std::string key = util::ToLower(path);
     for (size_t i = 0; i < FCalendars.size(); ++i)
         if (util::ToLower(FCalendars[i]->filename()) == key) {
+            if (FLoader) {
+                StartLoad(static_cast<int>(i), path, !FPlaceholder[i]);
+                Rebuild();
+                return;
+            }
+            FIndex.Forget(FCalendars[i].get());
             FCalendars[i]->LoadFromFile(path);
-            FLoadReport.Loaded(path, FCalendars[i]->LoadWarnings());
             FPlaceholder[i] = false;
+            CalendarLoaded(static_cast<int>(i), path, {}, true);
             break;
         }
     Rebuild();

@@ -3,12 +3,14 @@
 // The loaded calendars and what the windows ask of them: the event, to-do and alarm lists, the days
 // of a range, the short texts, the to-do order and the file-change reloads.
 #include "orvelle/core/LoadReport.h"
+#include "orvelle/core/OccurrenceIndex.h"
 #include "orvelle/core/callist.h"
 #include "quillet/DaySpecifierCollection.h"
-#include "quillet/EventDays.h"
 #include "quillet/iCalendar.h"
 
 #include <array>
+#include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,9 +18,6 @@
 #include <vector>
 
 namespace orvelle {
-
-// One day and its events, all-day events first, then timed events by start time.
-using TEventDay = quillet::EventDay;
 
 struct ORVELLE_CORE_EXPORT TSortCondition {
     std::string FieldName = "(none)";
@@ -45,6 +44,18 @@ public:
     virtual ~IMessageBox() = default;
     virtual void ShowError(const std::string& text) = 0;
 };
+
+// Where calendar files are read: a worker thread, whose result comes back on the user-interface
+// thread. The GUI supplies it; without one, files are read on the calling thread.
+class ORVELLE_CORE_EXPORT ICalendarLoader {
+public:
+    virtual ~ICalendarLoader() = default;
+    // Runs `work` on a worker thread, then `done` on the user-interface thread.
+    virtual void Run(std::function<void()> work, std::function<void()> done) = 0;
+};
+
+// What an edit of a calendar still being read is refused with.
+inline constexpr const char* kLoadingMessage = "This calendar is still being read from its file. Try again in a moment.";
 
 class ORVELLE_CORE_EXPORT TFileMonitor {
 public:
@@ -76,6 +87,10 @@ public:
     // What loading met: its log lines and the one notice per file with warnings go through here.
     TLoadReport& LoadReport() { return FLoadReport; }
     void SetFileWatcherFactory(IFileWatcherFactory* factory) { FFileMonitor.SetFactory(factory); }
+    // With a loader, LoadAll and the reloads return at once: each calendar is an empty stand-in
+    // that is still loading until its file has been read on the worker; then the calendar read
+    // there takes its place and the listeners are told (OnChange), one calendar at a time.
+    void SetLoader(ICalendarLoader* loader) { FLoader = loader; }
     // The list LoadAll reads and SetCalendarActive writes, with what saves it: a fixed list, or
     // one asked for at each use (a document that may be read again). Nothing is listed until set.
     void SetCalendarList(TXMLCalListType* list, std::function<void()> save);
@@ -98,6 +113,13 @@ public:
     int IndexOfCalendar(const quillet::iCalendarPtr& cal) const;
     // A calendar whose file failed to load is an empty stand-in that keeps the list's indices.
     bool IsPlaceholder(int index) const;
+    // Whether the calendar's file is being read (it shows nothing yet, or what it held before a
+    // reload); its edits are refused meanwhile.
+    bool IsLoading(int index) const;
+    // The names of the active calendars still loading, in list order.
+    std::vector<std::string> LoadingNames() const;
+    // "Still loading: A, B" for the windows while active calendars are being read; empty after.
+    std::string LoadingNote() const;
     quillet::EventPtr EventAt(int index) const;
     int EventCount() const { return static_cast<int>(FEvents.size()); }
     int IndexOfEvent(const quillet::EventPtr& ev) const;
@@ -108,7 +130,11 @@ public:
     std::vector<quillet::AlarmPtr>& TodayAlarms() { return FTodayAlarms; }
     const TSortConditions& SortConditions() const { return FSortConditions; }
 
-    std::vector<TEventDay> QueryDays(quillet::DateValue vFrom, quillet::DateValue vTo);
+    // The days vFrom..vTo (both included) of the active calendars, or of the calendars listed
+    // (0-based indices), with the events on each and their occurrences there, from the index.
+    std::vector<TEventDay> QueryDays(quillet::DateValue vFrom, quillet::DateValue vTo) const;
+    std::vector<TEventDay> QueryDays(const std::vector<int>& calendars, quillet::DateValue vFrom,
+                                     quillet::DateValue vTo) const;
     void SetCalendarActive(int index, bool active);
     // Line i is calendar i; returns the selected line, -1 when the list is empty.
     int FillCalendarChoice(std::vector<std::string>& lines, const std::string& preferred) const;
@@ -126,9 +152,19 @@ public:
 
     quillet::DateValue Now() const { return FNow(); }
     std::function<void(TQuilletManager&)> OnChange;
+    // After a loader's reading, once no calendar is loading any more.
+    std::function<void()> OnAllLoaded;
 
 private:
     TXMLCalListType List() const;
+    struct TLoadJob;
+    // Reads calendar `index`'s file on the loader's worker; `reload` keeps the calendar as it is
+    // when the file cannot be read.
+    void StartLoad(int index, const std::string& path, bool reload);
+    void FinishLoad(const TLoadJob& job);
+    // A calendar's file has been read, or failed to be (`error`), on the user-interface thread:
+    // the place where what the reading met is reported.
+    void CalendarLoaded(int index, const std::string& path, std::exception_ptr error, bool reload);
 
     TClock FNow;
     IMessageBox* FMessageBox = nullptr;
@@ -138,12 +174,17 @@ private:
     std::string FSortFile;
     std::vector<quillet::iCalendarPtr> FCalendars;
     std::vector<bool> FPlaceholder;
+    std::vector<std::uint64_t> FLoading;  // per calendar: the reading in progress, 0 when none
+    std::uint64_t FLastLoad = 0;
+    ICalendarLoader* FLoader = nullptr;
+    std::shared_ptr<int> FAlive = std::make_shared<int>(0);  // readings that end after us are dropped
     std::vector<quillet::EventPtr> FEvents;
     std::vector<quillet::TodoPtr> FTodos;
     std::vector<quillet::AlarmPtr> FTodayAlarms;
     TFileMonitor FFileMonitor;
     TSortConditions FSortConditions;
     bool FSortLoaded = false;
+    mutable TOccurrenceIndex FIndex;  // what the day queries have learnt of the calendars
 };
 
 ORVELLE_CORE_EXPORT std::string EventLabel(quillet::Event& event);

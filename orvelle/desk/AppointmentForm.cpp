@@ -128,6 +128,14 @@ void TAppointmentForm::RefreshWindow() {
     if (TQuilletManager* m = Context().Manager) {
         const std::vector<TEventDay> days = m->QueryDays(StartDate, StartDate + StoredMaxday());
         rows = BuildAppointmentRows(days, Today(), MaxRowsOnScreen());
+        // Calendars still being read are named above the days, which do not hold their events yet.
+        const std::string loading = m->LoadingNote();
+        if (!loading.empty()) {
+            TDeskListRow note;
+            note.Kind = TDeskListRowKind::DayHeader;
+            note.Text = loading;
+            rows.insert(rows.begin(), std::move(note));
+        }
     }
     PlaceRows(std::move(rows));
     LastHoverRow = -1;

@@ -4,28 +4,6 @@
 namespace orvelle {
 
 using quillet::DateValue;
-using quillet::Secs;
-
-const quillet::Period* OccurrencePeriodOn(const quillet::Event& ev, DateValue day) {
-    const Secs dayStart = quillet::ToSeconds(day);
-    const Secs dayEnd = dayStart + quillet::kSecondsPerDay;
-    for (const auto& p : ev.Periods()) {
-        const Secs ps = p->StartTime()->ValueSeconds();
-        const Secs pe = ps + p->GetDuration()->Span();
-        if (ps < dayEnd && (pe > dayStart || ps == dayStart)) return p.get();
-    }
-    return nullptr;
-}
-
-namespace {
-
-bool OccurrenceOn(const quillet::Event& ev, DateValue day, Secs& start) {
-    const quillet::Period* p = OccurrencePeriodOn(ev, day);
-    if (p) start = p->StartTime()->ValueSeconds();
-    return p != nullptr;
-}
-
-}  // namespace
 
 std::vector<TDeskListRow> BuildAppointmentRows(const std::vector<TEventDay>& days, DateValue today, std::size_t maxRows) {
     const std::size_t cap = maxRows ? maxRows : static_cast<std::size_t>(-1);
@@ -38,14 +16,16 @@ std::vector<TDeskListRow> BuildAppointmentRows(const std::vector<TEventDay>& day
         header.Text = DayCaption(day.Day, true, today);
         header.Day = day.Day;
         rows.push_back(std::move(header));
-        for (const auto& ev : day.Events) {
+        for (std::size_t i = 0; i < day.Events.size(); ++i) {
+            const quillet::EventPtr& ev = day.Events[i];
             if (rows.size() >= cap) break;
             TDeskListRow row;
             row.Kind = TDeskListRowKind::Event;
             row.Text = "  " + EventLabel(*ev);
             row.Event = ev;
             row.Day = day.Day;
-            row.HasOccurrence = OccurrenceOn(*ev, day.Day, row.OccurrenceStart);
+            row.HasOccurrence = true;
+            row.OccurrenceStart = day.Spans[i].Start;
             rows.push_back(std::move(row));
         }
     }

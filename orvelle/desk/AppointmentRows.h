@@ -17,8 +17,4 @@ std::vector<TDeskListRow> BuildAppointmentRows(const std::vector<TEventDay>& day
 // A calendar colour as stored (red in the low byte) made an opaque ARGB colour.
 TColor CalendarDotColor(std::int32_t calendarColor);
 
-// The event's occurrence that touches the day (host-local), from the periods its last query
-// computed; null when it has none there.
-const quillet::Period* OccurrencePeriodOn(const quillet::Event& ev, quillet::DateValue day);
-
 }  // namespace orvelle

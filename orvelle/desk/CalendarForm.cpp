@@ -270,7 +270,11 @@ void TCalendarForm::RefreshWindow() {
 const std::string& TCalendarForm::DayHint(int n) {
     static const std::string none;
     if (n < 1 || n > static_cast<int>(FDays.size())) return none;
-    if (!FDayHints[n]) FDayHints[n] = EventLabels(FDays[n - 1].Events);
+    if (!FDayHints[n]) {
+        FDayHints[n] = EventLabels(FDays[n - 1].Events);
+        const std::string loading = FManager.LoadingNote();
+        if (!loading.empty()) *FDayHints[n] += loading + "\r\n";
+    }
     return *FDayHints[n];
 }
 

@@ -10,6 +10,9 @@
 #include "orvelle/qt/QtMessageBox.h"
 #include "orvelle/qt/QtText.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace orvelle {
 
 namespace {
@@ -31,7 +34,8 @@ TQtFileWatcherFactory& Watchers() {
 
 }  // namespace
 
-TDesktopApp::TDesktopApp(TDeskContext& context, ISoundPlayer* sound, TQuilletManager::TClock now)
+TDesktopApp::TDesktopApp(TDeskContext& context, ISoundPlayer* sound, TQuilletManager::TClock now,
+                         ICalendarLoader* loader)
     : FContext(context),
       FManager(std::move(now)),
       FReminder(FManager, FAlert),
@@ -45,6 +49,10 @@ TDesktopApp::TDesktopApp(TDeskContext& context, ISoundPlayer* sound, TQuilletMan
         if (TGUITools* tools = GUITools()) tools->Log(line);
     });
     FManager.LoadReport().SetNotice([this](const std::string& text) { LoadNotice(text); });
+    FManager.SetLoader(loader);
+    // For the start-up benchmark (bench/desktop_scale.sh): when every calendar has been read.
+    if (std::getenv("ORVELLE_REPORT_LOADED"))
+        FManager.OnAllLoaded = [] { std::fprintf(stderr, "orvelle: every calendar loaded\n"); };
     FFirstRun = LoadOrPrepareCalendarList();
     FManager.LoadAll();
     GUITools()->Log("Create calendar load from setting");

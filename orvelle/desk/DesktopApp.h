@@ -29,7 +29,9 @@ public:
     // Reads the calendar list (taking the installed calendars on a first run) and every calendar,
     // and lends the manager to the windows through `context`. `sound` plays the chime (silence
     // when null); `now` is the host-local clock of the manager and the clocks.
-    TDesktopApp(TDeskContext& context, ISoundPlayer* sound = nullptr, TQuilletManager::TClock now = {});
+    // With a `loader` the calendars are read on its worker and the windows fill in as each is ready.
+    TDesktopApp(TDeskContext& context, ISoundPlayer* sound = nullptr, TQuilletManager::TClock now = {},
+                ICalendarLoader* loader = nullptr);
     ~TDesktopApp() override;
 
     TQuilletManager& Manager() { return FManager; }

@@ -239,6 +239,14 @@ void TTaskForm::PlaceRows() {
     Page = page.Page;
     PageCount = page.PageCount;
     std::vector<TDeskListRow> rows;
+    // Calendars still being read are named above the to-dos, which do not hold theirs yet.
+    const std::string loading = Context().Manager ? Context().Manager->LoadingNote() : std::string();
+    if (!loading.empty()) {
+        TDeskListRow note;
+        note.Kind = TDeskListRowKind::DayHeader;
+        note.Text = loading;
+        rows.push_back(std::move(note));
+    }
     for (const quillet::TodoPtr& todo : page.Todos) {
         TDeskListRow row;
         row.Kind = TDeskListRowKind::Todo;
@@ -259,6 +267,10 @@ void TTaskForm::PlaceRows() {
     Tool->SetCurrentFont(nullptr);
     std::vector<TDeskListRowStyle> styles;
     for (const TDeskListRow& row : rows) {
+        if (!row.Todo) {
+            styles.push_back({plain, color});
+            continue;
+        }
         const TTaskLineStyle line = TaskLineStyle(*row.Todo, color, today);
         styles.push_back({LineFont(line), line.TextColor, line.Dot, line.DotColor, dotTop});
     }

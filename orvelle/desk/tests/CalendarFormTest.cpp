@@ -4,12 +4,17 @@
 #include "CoreTestSupport.h"
 #include "orvelle/core/Provision.h"
 #include "orvelle/core/Setting.h"
+#include "orvelle/core/Startup.h"
 #include "orvelle/core/callist.h"
+#include "orvelle/qt/QtCalendarLoader.h"
 #include "orvelle/qt/QtText.h"
 #include "platform/AtomicFile.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
@@ -245,6 +250,52 @@ TEST_F(CalendarFormTest, ClickingTheNextMonthButtonShowsTheNextMonth) {
     EXPECT_EQ(form.SelectedDate, form.MonthGrid().CellDate(2, 3));
     press({2, 2});
     EXPECT_EQ(form.SelectedDate, FieldsToValue({2026, 3, 12, 0, 0, 0}));
+}
+
+// The window is up and takes clicks while a large calendar is still being read on the worker; its
+// days say so, and fill in once the calendar has arrived.
+TEST_F(CalendarFormTest, InputIsHandledWhileALargeCalendarLoads) {
+    std::string events;
+    for (int i = 0; i < 40000; ++i) {
+        char day[16], next[16];
+        std::snprintf(day, sizeof day, "202603%02d", 1 + i % 28);
+        std::snprintf(next, sizeof next, "202603%02d", 2 + i % 28);
+        events += AllDay(std::to_string(i), day, next);
+    }
+    platform::WriteFileAtomic(Data("mine.ics"), Calendar(events));
+    TQtCalendarLoader loader;
+    App = std::make_unique<TDesktopApp>(Context, nullptr, [this] { return Today; }, &loader);
+    Form = std::make_unique<TCalendarForm>(Context, App->Manager());
+    App->SetMonthWindow(Form.get());
+    TCalendarForm& form = *Form;
+    // Listed as the start-up lists the desktop windows, which a change of the calendars refreshes.
+    DeskWindows().push_back(&form);
+    struct Unlist {
+        TCalendarForm* W;
+        ~Unlist() { DeskWindows().erase(std::remove(DeskWindows().begin(), DeskWindows().end(), W), DeskWindows().end()); }
+    } unlist{&form};
+    ASSERT_TRUE(App->Manager().IsLoading(0));
+    EXPECT_EQ(form.DayHint(10), "Still loading: Mine\r\n");
+    const QPoint cell = form.Layout().CellRect(2, 3).ToQRect().center();
+    QMouseEvent down(QEvent::MouseButtonPress, cell, form.mapToGlobal(cell), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&form, &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, cell, form.mapToGlobal(cell), Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QApplication::sendEvent(&form, &up);
+    EXPECT_EQ(form.SelectedDate, form.MonthGrid().CellDate(2, 3));
+    EXPECT_TRUE(App->Manager().IsLoading(0));
+
+    QElapsedTimer waited;
+    waited.start();
+    while (App->Manager().IsLoading(0) && waited.elapsed() < 120000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    ASSERT_FALSE(App->Manager().IsLoading(0));
+    EXPECT_EQ(App->Manager().Calendar(0)->Events().Count(), 40000);
+    EXPECT_EQ(form.DayHint(10).rfind("All day - Visit ", 0), 0u);
+    EXPECT_EQ(form.DayHint(10).find("Still loading"), std::string::npos);
+    EXPECT_GT(Ink(CellOf(10), 0xFFFFCC00), 5);
+    EXPECT_EQ(Errors.Shown, std::vector<std::string>{});
 }
 
 TEST_F(CalendarFormTest, ShiftClickAndTheMenuEntryOpenTheCalendarBrowser) {
