@@ -7,12 +7,15 @@
 #include "platform/InstanceLock.h"
 #include "platform/ReportChannel.h"
 #include "vantrel/ProxySetting.h"
+#include "vantrel/SyncStage.h"
 #include "vantrel/Util.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <fstream>
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -59,6 +62,19 @@ void GiveProxyChoice() {
     }
 }
 
+// For the tests of runs killed part-way: PELLMOR_PAUSE_AT names a stage of the sync; the runner
+// stops there for good, after leaving "pellmor-paused-<stage>" in the data folder, and waits to be
+// killed.
+void PauseAtStageForTests() {
+    const char* stage = std::getenv("PELLMOR_PAUSE_AT");
+    if (!stage || !*stage) return;
+    vantrel::SetSyncStageHook([want = std::string(stage)](const std::string& reached) {
+        if (reached != want) return;
+        std::ofstream(vantrel::GetAppDataFolder() + "pellmor-paused-" + reached) << getpid() << "\n";
+        for (;;) pause();
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,6 +100,7 @@ int main(int argc, char** argv) {
                 throw std::runtime_error("cannot make the synchronisation lock");
         }
         GiveProxyChoice();
+        PauseAtStageForTests();
         std::string password = parsed.PasswordFromInput ? ReadStandardInput() : parsed.Password;
         report = platform::BuildReport(pellmor::SyncCalendarList(vantrel::GetAppDataFolder() + "callist.xml", password));
     } catch (const std::exception& e) {

@@ -58,6 +58,17 @@ TCalendarDialogContext CalendarDialogContext(TQuilletManager* manager, const std
         AccountPassword() = password;
     };
     c.SyncRunning = [] { return Syncing(); };
+    c.ProxyChoice = [settings = &SettingsDocument()] {
+        const TXMLWeatherType weather = settings->Setting().Weather();
+        vantrel::ProxySetting choice;
+        choice.SetUseHttpProxy(weather.Usehttpproxy());
+        choice.SetUseProxy(weather.Useproxy());
+        choice.SetProxyServer(weather.Proxyserver());
+        choice.SetProxyPort(weather.Proxyport());
+        choice.SetProxyUserName(weather.Proxyusername());
+        choice.SetProxyPassword(weather.Proxypassword());
+        return choice;
+    };
     c.SaveList = [] { SaveCalendarList(); };
     c.Log = [](const std::string& line) {
         if (TGUITools* tools = GUITools()) tools->Log(line);

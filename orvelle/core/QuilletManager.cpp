@@ -5,6 +5,7 @@
 #include "orvelle/core/GUITool.h"
 #include "orvelle/core/SyncFlags.h"
 #include "orvelle/core/callist.h"
+#include "platform/FileLock.h"
 #include "platform/IniFile.h"
 #include "quillet/EventDays.h"
 #include "quillet/HostZone.h"
@@ -249,6 +250,9 @@ void TQuilletManager::SaveCalendar(const iCalendarPtr& cal) {
     // The runner may be rewriting this very file: nothing of ours is written over it meanwhile.
     if (Syncing() && (cal->IsGoogleCalendar() || cal->CalendarType().find("Google") != std::string::npos))
         throw std::runtime_error(kSyncingMessage);
+    // The runner writes a file only under its lock, and only for the moment of its merge.
+    platform::TFileLock lock;
+    if (!lock.Acquire(cal->filename(), kFileLockWaitMs)) throw std::runtime_error(kFileBusyMessage);
     FFileMonitor.IgnoreNextChange();
     try {
         cal->SaveToFile(cal->filename());

@@ -7,6 +7,7 @@
 #include "orvelle/qt/Guarded.h"
 #include "orvelle/qt/QtText.h"
 #include "quillet/iCalendar.h"
+#include "vantrel/ProxySetting.h"
 #include "vantrel/gCalendarCollection.h"
 
 #include <QApplication>
@@ -158,7 +159,7 @@ TCalWizardForm::TCalWizardForm(TCalendarDialogContext& context, QWidget* parent)
 }
 
 TCalWizardForm::~TCalWizardForm() {
-    if (FAbandon) *FAbandon = true;
+    if (FAbandon) FAbandon->store(true);
 }
 
 TXMLCalListType TCalWizardForm::List() const { return FContext.List->CalList(); }
@@ -385,21 +386,24 @@ void TCalWizardForm::SetBusy(bool busy) {
     UpdateButtons();
 }
 
-void TCalWizardForm::RunLong(std::function<void()> work, std::function<void(std::exception_ptr)> done) {
+void TCalWizardForm::RunLong(std::function<void()> work, std::function<void(std::exception_ptr)> done,
+                             std::function<void()> undo) {
     SetBusy(true);
-    FAbandon = std::make_shared<bool>(false);
+    // The calls go the way the user chose in the settings, as the sync runs do.
+    if (FContext.ProxyChoice) vantrel::SetProxyChoice(FContext.ProxyChoice());
+    FAbandon = vantrel::MakeCancelFlag();
     TCalWizardTask::Start(
         this, std::move(work),
         [this, done = std::move(done)](std::exception_ptr error) {
             SetBusy(false);
             RunGuarded([&] { done(error); });
         },
-        FAbandon);
+        FAbandon, std::move(undo));
 }
 
 void TCalWizardForm::reject() {
-    // Cancel also abandons a service call under way; its outcome is no longer wanted.
-    if (FAbandon) *FAbandon = true;
+    // Cancel also ends a service call under way; its outcome is no longer wanted.
+    if (FAbandon) FAbandon->store(true);
     QDialog::reject();
 }
 

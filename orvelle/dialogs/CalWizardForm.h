@@ -6,6 +6,7 @@
 // reloads. The service calls run off the user-interface thread behind a wait panel.
 #include "orvelle/dialogs/CalWizardContext.h"
 
+#include "vantrel/Cancel.h"
 #include <QDialog>
 #include <array>
 #include <cstdint>
@@ -83,7 +84,10 @@ private:
     void UpdateButtons();
     void SetBusy(bool busy);
     // Runs `work` off the user-interface thread behind the wait panel; `done` back on it.
-    void RunLong(std::function<void()> work, std::function<void(std::exception_ptr)> done);
+    // `undo` removes what a cancelled call left behind (files not in the list); it must not touch
+    // the form, which may be gone by then.
+    void RunLong(std::function<void()> work, std::function<void(std::exception_ptr)> done,
+                 std::function<void()> undo = {});
     std::string Validate(int page) const;
     bool CheckPage(int page);
     std::uint32_t NewColor();
@@ -102,7 +106,7 @@ private:
     std::array<QString, kPageCount> FTitles, FSubtitles;
     bool FBusy = false;
     int FAdded = 0;
-    std::shared_ptr<bool> FAbandon;
+    vantrel::CancelFlag FAbandon;
     std::mt19937 FRandom;
 
     std::shared_ptr<vantrel::gCalendarCollection> FCollection;        // what "Retrieve" listed
