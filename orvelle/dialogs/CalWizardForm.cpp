@@ -390,7 +390,14 @@ void TCalWizardForm::RunLong(std::function<void()> work, std::function<void(std:
                              std::function<void()> undo) {
     SetBusy(true);
     // The calls go the way the user chose in the settings, as the sync runs do.
-    if (FContext.ProxyChoice) vantrel::SetProxyChoice(FContext.ProxyChoice());
+    // Settings that cannot be read leave the library to read the file and report why.
+    if (FContext.ProxyChoice) {
+        try {
+            vantrel::SetProxyChoice(FContext.ProxyChoice());
+        } catch (const std::exception& e) {
+            if (FContext.Log) FContext.Log(std::string("the proxy settings could not be read: ") + e.what());
+        }
+    }
     FAbandon = vantrel::MakeCancelFlag();
     TCalWizardTask::Start(
         this, std::move(work),

@@ -1,9 +1,11 @@
-// Cancelling the wizard's downloads, by Cancel or by the program's end: the call ends at once and
-// leaves no file that the calendar list does not hold.
+// The wizard's service calls: they take the proxy the settings choose, and a cancelled one (by
+// Cancel or by the program's end) ends at once and leaves no file that the calendar list does not
+// hold.
 #include "orvelle/dialogs/CalWizardForm.h"
 
 #include "CalWizardServiceFixture.h"
 #include "orvelle/dialogs/CalWizardTask.h"
+#include "vantrel/ProxySetting.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -60,6 +62,28 @@ TEST_F(CalWizardServiceTest, ACancelledDownloadEndsAtOnceAndLeavesNoUnlistedFile
         EXPECT_TRUE(Messages.empty()) << Messages.front();
         Wizard.reset();
     }
+}
+
+// The settings file says "no proxy"; the choice the program hands the wizard names one, and the
+// calls go through it.
+TEST_F(CalWizardServiceTest, CallsGoThroughTheProxyTheProgramChose) {
+    AddCalendar("Through the proxy");
+    gservice::StandIn proxy = gservice::StandIn::Proxy();
+    Open("rbPersonal");
+    Ctx.ProxyChoice = [&] {
+        vantrel::ProxySetting choice;
+        choice.SetUseProxy(true);
+        choice.SetProxyServer("127.0.0.1");
+        choice.SetProxyPort(std::to_string(proxy.Port()));
+        return choice;
+    };
+    ClickAndWait("btnRetrieve");
+    vantrel::ClearProxyChoice();
+    EXPECT_TRUE(Messages.empty()) << Messages.front();
+    EXPECT_TRUE(Row("Through the proxy"));
+    bool listed = false;
+    for (const auto& r : proxy.Requests()) listed = listed || r.Target.find("/calendar/feeds/") != std::string::npos;
+    EXPECT_TRUE(listed);
 }
 
 }  // namespace
