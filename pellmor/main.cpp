@@ -3,6 +3,7 @@
 #include "pellmor/CommandLine.h"
 #include "platform/SyncReport.h"
 #include "pellmor/SyncRun.h"
+#include "orvelle/core/ProxyChoice.h"
 #include "orvelle/core/Setting.h"
 #include "platform/InstanceLock.h"
 #include "platform/ReportChannel.h"
@@ -48,15 +49,7 @@ void GiveProxyChoice() {
     try {
         orvelle::TSettingsDocument settings;
         settings.LoadFromFile(vantrel::GetAppDataFolder() + "Setting.xml");
-        orvelle::TXMLWeatherType weather = settings.Setting().Weather();
-        vantrel::ProxySetting choice;
-        choice.SetUseHttpProxy(weather.Usehttpproxy());
-        choice.SetUseProxy(weather.Useproxy());
-        choice.SetProxyServer(weather.Proxyserver());
-        choice.SetProxyPort(weather.Proxyport());
-        choice.SetProxyUserName(weather.Proxyusername());
-        choice.SetProxyPassword(weather.Proxypassword());
-        vantrel::SetProxyChoice(choice);
+        vantrel::SetProxyChoice(orvelle::ProxyChoiceOf(settings.Setting().Weather()));
     } catch (const std::exception& e) {
         vantrel::WriteLog(std::string("pellmor: the proxy settings could not be read: ") + e.what());
     }

@@ -2,6 +2,7 @@
 
 #include "orvelle/browser/MainCalForm.h"
 #include "orvelle/core/GUITool.h"
+#include "orvelle/core/ProxyChoice.h"
 #include "orvelle/core/SyncFlags.h"
 #include "orvelle/core/callist.h"
 #include "orvelle/core/Setting.h"
@@ -58,17 +59,7 @@ TCalendarDialogContext CalendarDialogContext(TQuilletManager* manager, const std
         AccountPassword() = password;
     };
     c.SyncRunning = [] { return Syncing(); };
-    c.ProxyChoice = [settings = &SettingsDocument()] {
-        const TXMLWeatherType weather = settings->Setting().Weather();
-        vantrel::ProxySetting choice;
-        choice.SetUseHttpProxy(weather.Usehttpproxy());
-        choice.SetUseProxy(weather.Useproxy());
-        choice.SetProxyServer(weather.Proxyserver());
-        choice.SetProxyPort(weather.Proxyport());
-        choice.SetProxyUserName(weather.Proxyusername());
-        choice.SetProxyPassword(weather.Proxypassword());
-        return choice;
-    };
+    c.ProxyChoice = [settings = &SettingsDocument()] { return ProxyChoiceOf(settings->Setting().Weather()); };
     c.SaveList = [] { SaveCalendarList(); };
     c.Log = [](const std::string& line) {
         if (TGUITools* tools = GUITools()) tools->Log(line);

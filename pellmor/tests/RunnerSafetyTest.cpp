@@ -84,6 +84,13 @@ protected:
         return service.AddEvent(calendarId, "<title>" + title + "</title><gd:when startTime='" + d +
                                                 "T09:00:00.000Z' endTime='" + d + "T10:00:00.000Z'/>");
     }
+    void EditRemote(const std::string& id, const std::string& title, int day) {
+        const std::string d = "2027-03-0" + std::to_string(day);
+        service.Admin("PUT", "/admin/events", {{"calendar", calendarId}, {"id", id}},
+                      "<entry xmlns='http://www.w3.org/2005/Atom' xmlns:gd='http://schemas.google.com/g/2005'><title>" +
+                          title + "</title><gd:when startTime='" + d + "T09:00:00.000Z' endTime='" + d +
+                          "T10:00:00.000Z'/></entry>");
+    }
     // Edits the file as Orvelle's manager saves it: under the file's lock.
     void SaveLocal(const std::function<void(quillet::iCalendar&)>& edit) {
         auto cal = quillet::iCalendar::Create();
@@ -173,10 +180,7 @@ TEST_F(RunnerSafety, ARunKilledAtAnyStageIsCompletedByTheNextRun) {
             cal.Events().RemoveEvent(Find(cal, "C"));
             AddEvent(cal, "d-1", "D", 4);
         });
-        service.Admin("PUT", "/admin/events", {{"calendar", calendarId}, {"id", b}},
-                      "<entry xmlns='http://www.w3.org/2005/Atom' xmlns:gd='http://schemas.google.com/g/2005'>"
-                      "<title>B edited</title><gd:when startTime='2027-03-02T09:00:00.000Z' "
-                      "endTime='2027-03-02T10:00:00.000Z'/></entry>");
+        EditRemote(b, "B edited", 2);
         AddRemote("E", 5);
 
         const pid_t runner = Start(stage);
@@ -216,10 +220,7 @@ TEST_F(RunnerSafety, ASaveDuringTheNetworkPartSurvivesTheRun) {
     });
     Run();
     SaveLocal([](quillet::iCalendar& cal) { AddEvent(cal, "d-1", "D", 4); });
-    service.Admin("PUT", "/admin/events", {{"calendar", calendarId}, {"id", b}},
-                  "<entry xmlns='http://www.w3.org/2005/Atom' xmlns:gd='http://schemas.google.com/g/2005'>"
-                  "<title>B edited</title><gd:when startTime='2027-03-02T09:00:00.000Z' "
-                  "endTime='2027-03-02T10:00:00.000Z'/></entry>");
+    EditRemote(b, "B edited", 2);
     service.AddFault({{"method", "POST"}, {"path", "/calendar/feeds/"}, {"stall", "2000"}, {"times", "1"}});
     service.ClearRequests();
 
