@@ -3,6 +3,7 @@
 #include "orvelle/browser/MainCalForm.h"
 #include "orvelle/core/GUITool.h"
 #include "orvelle/core/ProxyChoice.h"
+#include "orvelle/core/SyncControl.h"
 #include "orvelle/core/SyncFlags.h"
 #include "orvelle/core/callist.h"
 #include "orvelle/core/Setting.h"
@@ -16,6 +17,7 @@
 #include "orvelle/dialogs/EditorOpener.h"
 #include "orvelle/dialogs/HelpOpener.h"
 #include "orvelle/dialogs/PreferenceForm.h"
+#include "orvelle/dialogs/skin/SkinSettingForm.h"
 #include "orvelle/qt/Guarded.h"
 #include "orvelle/qt/QtMessageBox.h"
 #include "orvelle/qt/QtSoundPlayer.h"
@@ -44,6 +46,11 @@ void ShowErrorSoon(const std::string& message) {
 
 namespace {
 
+// A line of app.log, for the dialogs.
+void LogLine(const std::string& line) {
+    if (TGUITools* tools = GUITools()) tools->Log(line);
+}
+
 // What the calendar wizard and the calendar list dialog work with: this run's list, folders,
 // account and sync state.
 TCalendarDialogContext CalendarDialogContext(TQuilletManager* manager, const std::string& dataFolder) {
@@ -61,9 +68,7 @@ TCalendarDialogContext CalendarDialogContext(TQuilletManager* manager, const std
     c.SyncRunning = [] { return Syncing(); };
     c.ProxyChoice = [settings = &SettingsDocument()] { return ProxyChoiceOf(settings->Setting().Weather()); };
     c.SaveList = [] { SaveCalendarList(); };
-    c.Log = [](const std::string& line) {
-        if (TGUITools* tools = GUITools()) tools->Log(line);
-    };
+    c.Log = &LogLine;
     return c;
 }
 
@@ -99,6 +104,9 @@ TDeskWindow* TQtStartup::CreateCalendarForm() {
     };
     FDataFolder = platform::DataFolder();
     FContext->OpenPreferences = [this] { OpenPreferences(); };
+    FContext->OpenSkinEditor = [this](const std::string& windowName, const std::string& skinName) {
+        OpenSkinEditor(windowName, skinName);
+    };
     FContext->OpenHelp = [this] { OpenHelp(); };
     FContext->OpenAbout = [this] { OpenAbout(); };
     FContext->OpenBrowser = [this] {
@@ -162,6 +170,8 @@ TDeskWindow* TQtStartup::CreateAppointmentForm() {
     PlaceUnder(FAppointmentForm, FCalendarForm);
     TAppointmentForm* list = FAppointmentForm;
     FCalendarForm->OnDateSelected = [list](quillet::DateValue day) { list->DateSelected(day); };
+    TCalendarForm* month = FCalendarForm;
+    list->SelectedDay = [month] { return month->SelectedDate; };
     FCalendarForm->SetCompanions(FAppointmentForm, FTaskForm, FWeatherForm);
     return FAppointmentForm;
 }
@@ -192,10 +202,34 @@ void TQtStartup::OpenPreferences() {
         chosen = LocationSettings(*dialog.Selected(), server);
         return true;
     };
+    TQuilletManager* manager = &FApp->Manager();
+    services.HasPersonalGoogleCalendar = [manager] { return HasPersonalGoogleCalendar(*manager); };
+    services.AddGoogleCalendar = [this](std::string& user, std::string& password) {
+        TCalendarDialogContext dialogs = CalendarDialogContext(&FCalendarForm->Manager(), FDataFolder);
+        return OpenAccountWizard(dialogs, user, password, QApplication::activeModalWidget());
+    };
     services.ReadAccount = &TGUITools::ReadAccount;
     services.WriteAccount = &TGUITools::WriteAccount;
     services.SetRunAtStartup = &TGUITools::SetRunAtStartup;
     TPreferenceForm dialog(FDataFolder, std::move(services));
+    dialog.exec();
+}
+
+void TQtStartup::OpenSkinEditor(const std::string& windowName, const std::string& skinName) {
+    TSkinEditorServices services;
+    services.DataFolder = FDataFolder;
+    services.SkinName = skinName;
+    services.WindowName = windowName;
+    TDesktopApp* app = FApp.get();
+    services.Preview = [app, skinName](const pugi::xml_document& skin) { app->PreviewSkin(skinName, skin); };
+    services.Reload = [app, skinName] { app->ReloadSkin(skinName); };
+    services.Log = &LogLine;
+    // Over the preferences dialog when it asked.
+    TSkinSettingForm dialog(std::move(services), QApplication::activeModalWidget());
+    if (!dialog.LoadMessage().empty()) {
+        ShowErrorMessage("The skin cannot be edited.\n" + dialog.LoadMessage());
+        return;
+    }
     dialog.exec();
 }
 

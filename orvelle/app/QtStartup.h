@@ -38,6 +38,8 @@ private:
     // "Setting...", "&Help" and "&About..." of the desktop windows.
     void OpenPreferences();
     void OpenHelp();
+    // "Edit skin..." of every window and of the preferences dialog.
+    void OpenSkinEditor(const std::string& windowName, const std::string& skinName);
     void OpenAbout();
 
     std::unique_ptr<TDeskContext> FContext;

@@ -150,8 +150,10 @@ void TCalendarEdit::ChangeEvent(const EventPtr& target, const EventPtr& changed)
     iCalendarPtr calendar = CalendarOf(target);
     quillet::ZoneParseScope zones(calendar.get());
     changed->SetQuillet(calendar->SelfLink());
-    // A series that moves takes its exceptions and moved occurrences along, on its own clock.
-    std::vector<std::function<void()>> undo;
+    // A series that moves takes its exceptions and moved occurrences along, on its own clock; a
+    // moved occurrence whose id changes is a changed item too (stamped, and marked for the sync),
+    // made as a copy so that a failed save leaves the one shown as it was.
+    auto next = Replaced(calendar->Events().Items(), target, changed);
     const TEventClock clock(*target->DTStart());
     const quillet::Secs shift = clock.Wall(*changed->DTStart()) - clock.Wall(*target->DTStart());
     if (shift != 0 && (changed->RRule().Count() > 0 || changed->RDate().Count() > 0)) {
@@ -159,20 +161,23 @@ void TCalendarEdit::ChangeEvent(const EventPtr& target, const EventPtr& changed)
         const std::string uid = changed->UID()->Value();
         for (const auto& other : calendar->Events()) {
             if (other == target || other->UID()->Value() != uid || !other->RecurID()->IsSet()) continue;
-            auto id = other->RecurID();
-            undo.push_back([id, saved = *id] { *id = saved; });
+            EventPtr moved = other->Clone();
+            moved->SetQuillet(calendar->SelfLink());
+            auto id = moved->RecurID();
             clock.Write(*id, clock.Wall(*id) + shift, id->IsDate());
+            Stamp(*moved, true);
+            next = Replaced(next, other, moved);
         }
     }
     Stamp(*changed, true);
-    Commit(calendar, calendar->Events().Items(), Replaced(calendar->Events().Items(), target, changed), [&undo] {
-        for (auto& u : undo) u();
-    });
+    Commit(calendar, calendar->Events().Items(), std::move(next));
 }
 
 void TCalendarEdit::AddOccurrence(const EventPtr& occurrence) {
     iCalendarPtr calendar = CalendarOf(occurrence);
     quillet::ZoneParseScope zones(calendar.get());
+    // A new component of the file, as a new event is.
+    occurrence->MarkCreated();
     Stamp(*occurrence, true);
     auto items = calendar->Events().Items();
     items.push_back(occurrence);
@@ -206,6 +211,24 @@ void TCalendarEdit::DeleteEvent(const EventPtr& event, TDeleteScope scope, quill
         Stamp(*excluded, true);
         next = Replaced(next, series, excluded);
     }
+    Commit(calendar, items, std::move(next));
+}
+
+void TCalendarEdit::RestoreSeries(const iCalendarPtr& calendar, const std::string& uid, const std::vector<EventPtr>& events) {
+    std::vector<EventPtr> copies;
+    for (const EventPtr& e : events) {
+        EventPtr copy = e->Clone();
+        copy->SetQuillet(calendar->SelfLink());
+        copies.push_back(std::move(copy));
+    }
+    auto& items = calendar->Events().Items();
+    std::vector<EventPtr> next;
+    std::size_t k = 0;
+    for (const EventPtr& item : items) {
+        if (item->UID()->Value() != uid) next.push_back(item);
+        else if (k < copies.size()) next.push_back(copies[k++]);
+    }
+    next.insert(next.end(), copies.begin() + static_cast<std::ptrdiff_t>(k), copies.end());
     Commit(calendar, items, std::move(next));
 }
 

@@ -51,7 +51,20 @@ pugi::xml_node TGetSetting::Find(const std::vector<std::string>& path) const {
     pugi::xml_node node = FDocument.document_element();
     for (const std::string& step : path) {
         if (!node) break;
-        node = node.child(step.c_str());
+        const std::size_t open = step.find('[');
+        const std::size_t equals = step.find('=', open);
+        if (open == std::string::npos || equals == std::string::npos || step.back() != ']') {
+            node = node.child(step.c_str());
+            continue;
+        }
+        // "name[attribute=value]": the first child of that name whose attribute has that value.
+        const std::string name = step.substr(0, open);
+        const std::string attribute = step.substr(open + 1, equals - open - 1);
+        const std::string value = step.substr(equals + 1, step.size() - equals - 2);
+        pugi::xml_node match;
+        for (pugi::xml_node c = node.child(name.c_str()); c && !match; c = c.next_sibling(name.c_str()))
+            if (value == c.attribute(attribute.c_str()).value()) match = c;
+        node = match;
     }
     return node;
 }

@@ -28,7 +28,9 @@ public:
     void SetValue(const std::string& section, const std::string& key, const std::string& value);
 
     // A value anywhere below the root: the element reached through `path` (child names in turn), then
-    // its attribute, or its own text when `attribute` is empty. Nothing when a step is missing.
+    // its attribute, or its own text when `attribute` is empty. Nothing when a step is missing. A
+    // step "name[attribute=value]" takes the first child of that name whose attribute has the value
+    // (a skin's WindowSetting by its windowName).
     std::optional<std::string> ReadAt(const std::vector<std::string>& path, const std::string& attribute) const;
     // Writes such a value; false (and nothing changed) when an element of the path is missing, as a
     // skin's shape is not ours to invent.

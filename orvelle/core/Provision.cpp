@@ -10,7 +10,7 @@ namespace orvelle {
 
 std::vector<std::string> InstalledDataFiles() {
     return {"Setting.xml", "callist.xml", "color.ini", "category.ini", "skins/", "img/",
-            "HtmlConfig.xml", "zipcode.txt", "wmocode.txt", "config.xml",
+            "HtmlConfig.xml", "zipcode.txt", "wmocode.txt", "config.xml", "skinconfig.xml",
             "PublicCalList.xml"};
 }
 

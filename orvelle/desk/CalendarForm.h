@@ -36,6 +36,8 @@ public:
 
     // The companion windows, null while they do not exist.
     void SetCompanions(TCustomDeskForm* appointment, TCustomDeskForm* task, TCustomDeskForm* weather);
+    // The event list, to-do and weather windows, null where there is none.
+    const std::array<TCustomDeskForm*, 3>& Companions() const { return FCompanions; }
 
     TQuilletManager& Manager() { return FManager; }
     TCalendarHelper& MonthGrid() { return FMonthGrid; }
@@ -90,6 +92,7 @@ private:
     std::vector<TEventDay> FDays;  // the shown month's days, as the last refresh queried them
     std::array<std::optional<std::string>, 32> FDayHints;
     QRect FNextRect, FPrevRect;
+    bool FMenuAtWindow = false;  // the menu opens over the window, not from the tray
     QMenu* FPopupMenu = nullptr;
     QAction* FLockEntry = nullptr;
     QAction* FCalendarsEntry = nullptr;

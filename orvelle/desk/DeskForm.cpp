@@ -160,6 +160,11 @@ void TCustomDeskForm::LoadSkin() {
     WindowSkin = SkinDocument ? FindWindowSetting(*SkinDocument, FComponentName) : TXMLWindowSettingType();
 }
 
+void TCustomDeskForm::UseSkinDocument(std::shared_ptr<TSkinDocument> document) {
+    SkinDocument = std::move(document);
+    WindowSkin = SkinDocument ? FindWindowSetting(*SkinDocument, FComponentName) : TXMLWindowSettingType();
+}
+
 std::string TCustomDeskForm::SkinImagePath(const std::string& name) const {
     if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) {
         std::string path = name;

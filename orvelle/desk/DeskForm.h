@@ -89,6 +89,11 @@ public:
     // What the window shows now, as a compositor would blend it (tests read it).
     const QImage& PresentedImage() const { return FPresented; }
 
+    // Shows the window in that description of its skin (one being edited) until the next ReloadSkin.
+    void UseSkinDocument(std::shared_ptr<TSkinDocument> document);
+    // Takes the skin from its file again.
+    void ReloadSkin() { LoadSkin(); }
+
     // "Normal", "Topmost" or "Desktop" as the settings ask, the last that is set; empty for none.
     static std::string CurrentModeName();
     void ApplyWindowMode();

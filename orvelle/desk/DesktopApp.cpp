@@ -98,6 +98,34 @@ void TDesktopApp::ApplySettings() {
     if (FSync) FSync->ApplyInterval();
 }
 
+std::vector<TCustomDeskForm*> TDesktopApp::WindowsOfSkin(const std::string& skinName) const {
+    std::vector<TCustomDeskForm*> windows;
+    if (!FMonth) return windows;
+    windows.push_back(FMonth);
+    for (TCustomDeskForm* w : FMonth->Companions())
+        if (w) windows.push_back(w);
+    std::erase_if(windows, [&](TCustomDeskForm* w) { return w->SkinName != skinName; });
+    return windows;
+}
+
+void TDesktopApp::PreviewSkin(const std::string& skinName, const pugi::xml_document& skin) {
+    const std::vector<TCustomDeskForm*> windows = WindowsOfSkin(skinName);
+    if (windows.empty()) return;
+    // One copy for all of them, as a loaded skin is shared.
+    auto shown = TSkinDocument::CopyOf(skin, windows.front()->SkinDocument ? windows.front()->SkinDocument->FileName() : std::string());
+    for (TCustomDeskForm* w : windows) {
+        w->UseSkinDocument(shown);
+        if (w->isVisible()) w->RefreshWindow();
+    }
+}
+
+void TDesktopApp::ReloadSkin(const std::string& skinName) {
+    for (TCustomDeskForm* w : WindowsOfSkin(skinName)) {
+        w->ReloadSkin();
+        if (w->isVisible()) w->RefreshWindow();
+    }
+}
+
 void TDesktopApp::AlarmTick() { FReminder.Tick(FManager.Now()); }
 
 void TDesktopApp::ChimeTick() {

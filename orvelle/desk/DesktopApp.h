@@ -15,6 +15,9 @@
 #include <QTimer>
 
 #include <memory>
+#include <pugixml.hpp>
+#include <string>
+#include <vector>
 
 namespace orvelle {
 
@@ -41,11 +44,19 @@ public:
     // the settings as saved.
     void ApplySettings();
 
+    // The skin editor's preview: the windows that use the skin show that description of it, until
+    // ReloadSkin takes the skin from its file again (after a save, or when the editor is cancelled).
+    void PreviewSkin(const std::string& skinName, const pugi::xml_document& skin);
+    void ReloadSkin(const std::string& skinName);
+
     // One tick of each clock; the timers call these every second.
     void AlarmTick();
     void ChimeTick();
 
 private:
+    // The desktop windows that show the skin of that name: the month window and its companions.
+    std::vector<TCustomDeskForm*> WindowsOfSkin(const std::string& skinName) const;
+
     TDeskContext& FContext;
     TQuilletManager FManager;
     TAlertWindow FAlert;

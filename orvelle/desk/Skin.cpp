@@ -152,6 +152,13 @@ std::shared_ptr<TSkinDocument> TSkinDocument::LoadSkin(const std::string& path) 
     return skin;
 }
 
+std::shared_ptr<TSkinDocument> TSkinDocument::CopyOf(const pugi::xml_document& document, const std::string& path) {
+    auto skin = std::make_shared<TSkinDocument>();
+    skin->FDocument->reset(document);
+    skin->FFileName = path;
+    return skin;
+}
+
 TXMLSkinType TSkinDocument::Skin() const { return TXMLSkinType(FDocument->document_element()); }
 
 void TSkinDocument::Save(const std::string& path) const { SaveXmlFile(FDocument->document_element(), path); }

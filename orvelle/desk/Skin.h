@@ -211,6 +211,8 @@ public:
     // Throws EXmlFileError naming the file and the fault when the file cannot be read, is not
     // well-formed or its root is not "Skin".
     static std::shared_ptr<TSkinDocument> LoadSkin(const std::string& path);
+    // A copy of a description held elsewhere (the skin editor's, shown before it is saved).
+    static std::shared_ptr<TSkinDocument> CopyOf(const pugi::xml_document& document, const std::string& path);
 
     TXMLSkinType Skin() const;
     // The whole description, written atomically with an XML declaration; throws

@@ -4,6 +4,7 @@
 #include "quillet/iCalendar.h"
 #include "platform/ReportChannel.h"
 #include "TestEnv.h"
+#include "testsupport/SyncItems.h"
 
 #include <gtest/gtest.h>
 
@@ -161,37 +162,21 @@ protected:
         return window.Reports;
     }
     std::string Log() const { return ReadFile(home.Dir / "quilletlog.txt"); }
-    // A calendar's events at the service as "title start..end", sorted: a doubled event shows twice.
-    std::vector<std::string> ServiceEvents(const std::string& encodedId) {
+    // A calendar's events at the service, one line each (testsupport/SyncItems.h), sorted.
+    std::vector<std::string> ServiceEvents(const std::string& encodedId, testenv::WithUid uid = testenv::WithUid::No) {
         std::string id = encodedId;
         for (std::size_t at; (at = id.find("%40")) != std::string::npos;) id.replace(at, 3, "@");
-        pugi::xml_document doc;
-        doc.load_string(service.Admin("GET", "/admin/state").c_str());
-        std::vector<std::string> out;
-        for (pugi::xml_node c : doc.document_element().children("calendar"))
-            if (id == c.attribute("id").value())
-                for (pugi::xml_node e : c.children("event"))
-                    out.push_back(std::string(e.attribute("title").value()) + " " + e.attribute("start").value() + ".." +
-                                  e.attribute("end").value());
-        std::sort(out.begin(), out.end());
-        return out;
+        return testenv::StandInItems(service.Admin("GET", "/admin/state"), id, uid);
     }
     // The same of a local file.
-    std::vector<std::string> FileEvents(const std::string& name) {
-        auto cal = quillet::iCalendar::Create();
-        cal->LoadFromFile(File(name));
-        std::vector<std::string> out;
-        auto utc = [](const quillet::Date_TimePtr& d) {
-            const quillet::DateFields f = quillet::SecondsToFields(quillet::ToSeconds(d->GetUTC()));
-            char buf[32];
-            std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02dZ", f.year, f.month, f.day, f.hour, f.minute,
-                          f.second);
-            return std::string(buf);
-        };
-        for (const auto& e : cal->Events())
-            out.push_back(e->Summary()->Value() + " " + utc(e->DTStart()) + ".." + utc(e->DTEnd()));
-        std::sort(out.begin(), out.end());
-        return out;
+    std::vector<std::string> FileEvents(const std::string& name, testenv::WithUid uid = testenv::WithUid::No) {
+        return testenv::FileItems(File(name), uid);
+    }
+    // The file and the calendar at the service both hold exactly `want`, and the same UIDs.
+    void ExpectBoth(const std::string& encodedId, const std::string& name, const std::vector<std::string>& want) {
+        EXPECT_EQ(want, ServiceEvents(encodedId)) << "at the service";
+        EXPECT_EQ(want, FileEvents(name)) << "in the file";
+        EXPECT_EQ(ServiceEvents(encodedId, testenv::WithUid::Yes), FileEvents(name, testenv::WithUid::Yes));
     }
 
     FakeHome home;
@@ -236,12 +221,11 @@ TEST_F(PellmorRun, ReportsEveryCombinationOfChangesInListOrder) {
     ASSERT_EQ(1u, reports.size());
     EXPECT_EQ("True\r\nBoth synced successfully.\r\nDown(local) is updated.\r\nUp is uploaded successfully.", reports[0]);
     // Both sides hold the same, once each.
-    const std::string remote = " 2027-03-01T09:00:00Z..2027-03-01T10:00:00Z", local = " 2027-03-10T09:00:00Z..2027-03-10T10:00:00Z";
-    const std::vector<std::string> bothWant{"Local both" + local, "Remote both 2" + remote, "Remote both" + remote};
-    EXPECT_EQ(bothWant, ServiceEvents(both));
-    EXPECT_EQ(bothWant, FileEvents("Both"));
-    EXPECT_EQ((std::vector<std::string>{"Remote down 2" + remote, "Remote down" + remote}), FileEvents("Down"));
-    EXPECT_EQ((std::vector<std::string>{"Local up" + local}), ServiceEvents(up));
+    const std::string remote = " | 2027-03-01T09:00:00Z..2027-03-01T10:00:00Z |  |  |",
+                      local = " | 2027-03-10T09:00:00Z..2027-03-10T10:00:00Z |  |  |";
+    ExpectBoth(both, "Both", {"Local both" + local, "Remote both 2" + remote, "Remote both" + remote});
+    ExpectBoth(down, "Down", {"Remote down 2" + remote, "Remote down" + remote});
+    ExpectBoth(up, "Up", {"Local up" + local});
     EXPECT_EQ(std::string::npos, ReadFile(File("Up")).find("X-VOD-ISMODIFIED"));
 
     // Uploads only: "False" with its lines; then nothing at all: "False" alone.
@@ -262,8 +246,7 @@ TEST_F(PellmorRun, ReportsEveryCombinationOfChangesInListOrder) {
     reports = Run();
     ASSERT_EQ(1u, reports.size());
     EXPECT_NE(std::string::npos, reports[0].find("\r\nDown needs attention: the file did not read cleanly")) << reports[0];
-    EXPECT_EQ((std::vector<std::string>{"Remote down 2" + remote, "Remote down" + remote}), ServiceEvents(down));
-    EXPECT_EQ((std::vector<std::string>{"Remote down 2" + remote, "Remote down" + remote}), FileEvents("Down"));
+    ExpectBoth(down, "Down", {"Remote down 2" + remote, "Remote down" + remote});
 }
 
 TEST_F(PellmorRun, SeveralPrivateCalendarsUseTheLastAccountAndPublicOnesNone) {
@@ -373,8 +356,9 @@ TEST_F(PellmorRun, OneRunAtATimeAndAClosedWindowDoesNotStopTheRun) {
         ASSERT_EQ(2u, window.Reports.size());
         EXPECT_EQ("execError:another synchronisation is running", window.Reports[0]);
         EXPECT_EQ("True\r\nMine(local) is updated.", window.Reports[1]);
-
     }
+    const std::vector<std::string> dentist{"Dentist | 2027-03-01T09:00:00Z..2027-03-01T10:00:00Z |  |  |"};
+    ExpectBoth(mine, "Mine", dentist);
 
     // The window goes while the runner works: the file is still written, the failed send logged.
     std::filesystem::remove(File("Mine"));
@@ -386,7 +370,7 @@ TEST_F(PellmorRun, OneRunAtATimeAndAClosedWindowDoesNotStopTheRun) {
     int status = 0;
     waitpid(runner, &status, 0);
     EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_NE(std::string::npos, ReadFile(File("Mine")).find("SUMMARY:Dentist"));
+    ExpectBoth(mine, "Mine", dentist);
     EXPECT_NE(std::string::npos, Log().find("SendMsg Error:Msg:True\r\nMine(local) is updated. Hwnd:4711 ErrDesc:"));
 }
 

@@ -7,10 +7,13 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -151,8 +154,37 @@ TEST(PlatformReportChannel, ASocketLeftBehindIsReplacedButALiveListenerIsNot) {
     EXPECT_FALSE(sender.Connect(9, &error));
 }
 
+// The first subordinate user id /etc/subuid gives this user (by name or number); 0 when none.
+unsigned long SubordinateUid() {
+    const passwd* pw = getpwuid(getuid());
+    std::ifstream in("/etc/subuid");
+    for (std::string line; std::getline(in, line);) {
+        const size_t a = line.find(':'), b = line.find(':', a + 1);
+        if (a == std::string::npos || b == std::string::npos) continue;
+        const std::string who = line.substr(0, a);
+        if (who == std::to_string(getuid()) || (pw && who == pw->pw_name))
+            return std::strtoul(line.c_str() + a + 1, nullptr, 10);
+    }
+    return 0;
+}
+
+// Acting as another user takes root: the test runs as root, or, as anyone else, again inside a
+// user namespace where it is root and a subordinate user id of its own is a second user.
 TEST(PlatformReportChannel, APeerOfAnotherUserIsRefused) {
-    if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    const char* inner = std::getenv("ORVELLE_TEST_OTHER_UID");
+    if (geteuid() != 0) {
+        const unsigned long sub = SubordinateUid();
+        if (sub == 0)
+            GTEST_SKIP() << "not root, and /etc/subuid gives this user no subordinate id for a user namespace";
+        const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+        const std::string command = "ORVELLE_TEST_OTHER_UID=1 unshare --map-root-user --map-users=" +
+                                    std::to_string(sub) + ",1,1 '" + self +
+                                    "' --gtest_filter=PlatformReportChannel.APeerOfAnotherUserIsRefused";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command << " ended with " << status;
+        return;
+    }
+    const uid_t other = inner ? static_cast<uid_t>(std::strtoul(inner, nullptr, 10)) : 65534;
     FakeHome home;
     TReportListener listener;
     ASSERT_TRUE(listener.Listen(11));
@@ -162,7 +194,7 @@ TEST(PlatformReportChannel, APeerOfAnotherUserIsRefused) {
     chmod(listener.Path().c_str(), 0666);
     pid_t child = fork();
     if (child == 0) {
-        if (setuid(65534) != 0) _exit(2);
+        if (setuid(other) != 0) _exit(2);
         sockaddr_un a{};
         a.sun_family = AF_UNIX;
         std::memcpy(a.sun_path, listener.Path().c_str(), listener.Path().size());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ServiceFixture.h"
+#include "testsupport/SyncItems.h"
 #include "quillet/iCalendar.h"
 #include "vantrel/gCalendar.h"
 #include "vantrel/gCalendarCollection.h"
@@ -33,115 +34,37 @@ protected:
                                 params);
     }
 
-    // The service's events as title → id.
-    std::map<std::string, std::string> ServiceTitles() {
-        pugi::xml_document doc;
-        doc.load_string(service.Admin("GET", "/admin/state").c_str());
-        std::map<std::string, std::string> out;
-        for (pugi::xml_node c : doc.document_element().children("calendar")) {
-            if (std::string(c.attribute("id").value()) != calendarId) continue;
-            for (pugi::xml_node e : c.children("event")) out[e.attribute("title").value()] = e.attribute("id").value();
+    // Every event of the service, one line each (see testsupport/SyncItems.h), sorted.
+    std::vector<std::string> ServiceItems(testenv::WithUid uid = testenv::WithUid::No) {
+        return testenv::StandInItems(service.Admin("GET", "/admin/state"), calendarId, uid);
+    }
+
+    // The local file's events in the same form (to-dos are not events there).
+    std::vector<std::string> LocalItems(testenv::WithUid uid = testenv::WithUid::No) {
+        return testenv::FileItems(file, uid);
+    }
+
+    // Both sides hold exactly `want`, each item once, and agree on every item's UID.
+    void ExpectBoth(const std::vector<std::string>& want) {
+        const auto there = ServiceItems(), here = LocalItems();
+        // Compared without printing when long: a failure would print the whole text.
+        const bool huge =
+            std::any_of(want.begin(), want.end(), [](const std::string& l) { return l.size() > 500; });
+        if (huge) {
+            EXPECT_TRUE(want == there) << "the service differs";
+            EXPECT_TRUE(want == here) << "the file differs";
+        } else {
+            EXPECT_EQ(want, there) << "at the service";
+            EXPECT_EQ(want, here) << "in the file";
         }
-        return out;
-    }
-
-    // The service's event titles, sorted, one per event (a doubled event shows twice).
-    std::vector<std::string> ServiceTitleList() {
-        pugi::xml_document doc;
-        doc.load_string(service.Admin("GET", "/admin/state").c_str());
-        std::vector<std::string> out;
-        for (pugi::xml_node c : doc.document_element().children("calendar"))
-            if (std::string(c.attribute("id").value()) == calendarId)
-                for (pugi::xml_node e : c.children("event")) out.push_back(e.attribute("title").value());
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-
-    // Every event of the service as one line of what it holds (title, times or rule, the instance
-    // it replaces, description, reminders), sorted: a doubled event shows twice, a wrong time differs.
-    std::vector<std::string> ServiceItems() {
-        pugi::xml_document doc;
-        doc.load_string(service.Admin("GET", "/admin/state").c_str());
-        std::vector<std::string> out;
-        for (pugi::xml_node c : doc.document_element().children("calendar")) {
-            if (std::string(c.attribute("id").value()) != calendarId) continue;
-            for (pugi::xml_node e : c.children("event")) {
-                std::string when = std::string(e.attribute("start").value()) + ".." + e.attribute("end").value();
-                const std::string rec = e.child_value("recurrence");
-                if (const size_t r = rec.find("RRULE:"); r != std::string::npos)
-                    when = rec.substr(r, rec.find_first_of("\r\n", r) - r);
-                std::vector<std::string> minutes;
-                for (pugi::xml_node r : e.children("reminder")) minutes.push_back(r.attribute("minutes").value());
-                std::sort(minutes.begin(), minutes.end());
-                std::string line = std::string(e.attribute("title").value()) + " | " + when + " | " +
-                                   e.attribute("originalstart").value() + " | " + e.child_value("content") + " |";
-                for (const auto& m : minutes) line += " " + m;
-                out.push_back(line);
-            }
-        }
-        for (auto& l : out) l = PlainRule(l);
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-
-    // A rule's defaults (INTERVAL=1, WKST=SU) are written by some writers and not by others.
-    static std::string PlainRule(std::string line) {
-        for (const char* d : {";INTERVAL=1", ";WKST=SU"})
-            if (const size_t at = line.find(d); at != std::string::npos && (at + std::strlen(d) == line.size() ||
-                                                                          line[at + std::strlen(d)] == ';' ||
-                                                                          line[at + std::strlen(d)] == ' '))
-                line.erase(at, std::strlen(d));
-        return line;
-    }
-
-    // The local file's events in the form of ServiceItems (to-dos are not events there).
-    std::vector<std::string> LocalItems() {
-        std::vector<std::string> out;
-        auto doc = Local();
-        auto utc = [](const quillet::Date_TimePtr& d) -> std::string {
-            if (!d || !d->IsSet()) return {};
-            const quillet::DateFields f =
-                quillet::SecondsToFields(d->IsDate() ? d->ValueSeconds() : quillet::ToSeconds(d->GetUTC()));
-            char buf[32];
-            if (d->IsDate()) std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", f.year, f.month, f.day);
-            else std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02dZ", f.year, f.month, f.day, f.hour, f.minute, f.second);
-            return buf;
-        };
-        for (const auto& e : doc->Events()) {
-            std::string when = utc(e->DTStart()) + ".." + utc(e->DTEnd());
-            if (e->RRule().Count() > 0) when = "RRULE:" + e->RRule().Item(1)->ToString();
-            std::string instance;
-            if (e->RecurID() && e->RecurID()->IsSet()) {
-                instance = utc(e->RecurID());
-                std::erase(instance, '-');
-                std::erase(instance, ':');
-            }
-            std::vector<std::string> minutes;
-            for (const auto& a : e->Alarms())
-                if (!a->HasAbsoluteTrigger() && !a->TriggerRelatedToEnd())
-                    minutes.push_back(std::to_string(std::llabs(a->Trigger()->AllSeconds()) / 60));
-            std::sort(minutes.begin(), minutes.end());
-            std::string line = e->Summary()->Value() + " | " + when + " | " + instance + " | " +
-                               (e->Description() ? e->Description()->Value() : std::string()) + " |";
-            for (const auto& m : minutes) line += " " + m;
-            out.push_back(PlainRule(line));
-        }
-        std::sort(out.begin(), out.end());
-        return out;
+        EXPECT_TRUE(ServiceItems(testenv::WithUid::Yes) == LocalItems(testenv::WithUid::Yes))
+            << "the sides pair different items";
     }
 
     quillet::iCalendarPtr Local() {
         auto doc = quillet::iCalendar::Create();
         doc->LoadFromFile(file);
         return doc;
-    }
-
-    std::vector<std::string> LocalTitles() {
-        std::vector<std::string> out;
-        auto doc = Local();
-        for (const auto& e : doc->Events()) out.push_back(e->Summary()->Value());
-        std::sort(out.begin(), out.end());
-        return out;
     }
 
     std::string FileText() const {

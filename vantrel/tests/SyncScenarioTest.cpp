@@ -36,11 +36,6 @@ protected:
         cal->Sync(file);
         ASSERT_EQ("", cal->SyncError());
     }
-    // Both sides hold exactly `want`.
-    void ExpectBoth(const std::vector<std::string>& want) {
-        EXPECT_EQ(want, ServiceItems());
-        EXPECT_EQ(want, LocalItems());
-    }
     void Three() {
         AddTimed("A", "2027-03-01T09:00:00.000Z", "2027-03-01T10:00:00.000Z");
         AddTimed("B", "2027-03-02T09:00:00.000Z", "2027-03-02T10:00:00.000Z");
@@ -100,7 +95,7 @@ TEST_F(SyncScenario, AnEditedOccurrenceAndAMovedSeriesStayOneSeries) {
     });
     Run();
     ExpectBoth({"Moved | 2027-03-08T15:00:00Z..2027-03-08T16:00:00Z | 20270308T100000Z |  |",
-                "Weekly | RRULE:FREQ=WEEKLY;COUNT=5 |  |  |"});
+                "Weekly | 2027-03-01T10:00:00Z..2027-03-01T11:00:00Z RRULE:FREQ=WEEKLY;COUNT=5 |  |  |"});
 
     // The series moves an hour later; its changed occurrence's RECURRENCE-ID moves with it.
     EditLocal([&](quillet::iCalendar& doc) {
@@ -113,7 +108,7 @@ TEST_F(SyncScenario, AnEditedOccurrenceAndAMovedSeriesStayOneSeries) {
     });
     Run();
     ExpectBoth({"Moved | 2027-03-08T15:00:00Z..2027-03-08T16:00:00Z | 20270308T110000Z |  |",
-                "Weekly | RRULE:FREQ=WEEKLY;COUNT=5 |  |  |"});
+                "Weekly | 2027-03-01T11:00:00Z..2027-03-01T12:00:00Z RRULE:FREQ=WEEKLY;COUNT=5 |  |  |"});
 }
 
 // What the service does not carry stays in the file when a change comes from the service.

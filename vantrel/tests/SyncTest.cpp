@@ -2,11 +2,13 @@
 
 #include <filesystem>
 #include <regex>
-#include <set>
 
 #include "CalendarFixture.h"
 #include "quillet/Todo.h"
+#include "testsupport/TextEdits.h"
 #include "vantrel/Errors.h"
+
+using testenv::ReplaceFirst;
 
 using vantrel::gCalendar;
 using vantrel::gCalendarCollection;
@@ -15,12 +17,6 @@ using vantrel::LibraryError;
 #ifdef VANTREL_HAVE_STANDIN
 
 namespace {
-
-std::set<std::string> Keys(const std::map<std::string, std::string>& m) {
-    std::set<std::string> out;
-    for (const auto& [k, v] : m) out.insert(k);
-    return out;
-}
 
 quillet::EventPtr NewLocal(quillet::iCalendar& doc, const std::string& title, const std::string& uid,
                            const std::string& day = "20270310") {
@@ -45,10 +41,6 @@ protected:
     void RunSync() {
         cal->Sync(file);
     }
-    std::set<std::string> LocalSet() {
-        auto v = LocalTitles();
-        return {v.begin(), v.end()};
-    }
 };
 
 TEST_F(Sync, AMissingFileIsDownloadedAndAnUnchangedOneOnlyGetsItsTime) {
@@ -57,7 +49,8 @@ TEST_F(Sync, AMissingFileIsDownloadedAndAnUnchangedOneOnlyGetsItsTime) {
     cal->Sync(file);
     EXPECT_EQ("", cal->SyncError());
     EXPECT_TRUE(cal->IsUpdatedByGoogle());
-    EXPECT_EQ((std::vector<std::string>{"One", "Two"}), LocalTitles());
+    ExpectBoth({"One | 2027-03-01T09:00:00Z..2027-03-01T10:00:00Z |  |  |",
+                "Two | 2027-03-02T09:00:00Z..2027-03-02T10:00:00Z |  |  |"});
     auto doc = Local();
     EXPECT_EQ("2", doc->GetXPropValue("X-EVENTCOUNT"));
     EXPECT_TRUE(std::regex_match(doc->GetXPropValue("X-LASTSYNC"), std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")));
@@ -115,10 +108,21 @@ TEST_F(Sync, AFirstSyncInsertsEveryLocalItemAndAToDoComesBackAsAToDo) {
     const auto batches = Batches();
     ASSERT_EQ(1u, batches.size());
     EXPECT_NE(std::string::npos, batches[0].find("startTime=\"1800-01-01\""));
-    // The service's event stays: nothing is older than a sync that never happened.
-    EXPECT_EQ((std::set<std::string>{"", "Local day", "Local one", "Remote"}), Keys(ServiceTitles()));
+    // The service's event stays: nothing is older than a sync that never happened. The to-do
+    // travels as an untitled event of 1800-01-01, which sorts first.
+    const std::vector<std::string> events{"Local day | 2027-03-06..2027-03-07 |  |  |",
+                                          "Local one | 2027-03-05T09:00:00Z..2027-03-05T10:00:00Z |  |  |",
+                                          "Remote | 2027-03-01T09:00:00Z..2027-03-01T10:00:00Z |  |  |"};
+    auto expectSides = [&] {
+        EXPECT_EQ(events, LocalItems());
+        const auto there = ServiceItems();
+        ASSERT_EQ(events.size() + 1, there.size());
+        EXPECT_EQ(0u, there[0].find(" | 1800-01-01..1800-01-02 |  | ")) << there[0];
+        EXPECT_NE(std::string::npos, there[0].find("SUMMARY:Buy milk")) << there[0];
+        EXPECT_EQ(events, std::vector<std::string>(there.begin() + 1, there.end()));
+    };
+    expectSides();
     auto doc = Local();
-    EXPECT_EQ((std::vector<std::string>{"Local day", "Local one", "Remote"}), LocalTitles());
     ASSERT_EQ(1, doc->Todos().Count());
     auto todo = doc->Todos().Item(1);
     EXPECT_EQ("Buy milk", todo->Summary()->Value());
@@ -131,7 +135,7 @@ TEST_F(Sync, AFirstSyncInsertsEveryLocalItemAndAToDoComesBackAsAToDo) {
     cal->Sync(file);
     EXPECT_EQ("", cal->SyncError());
     EXPECT_TRUE(Batches().empty());
-    EXPECT_EQ(4u, ServiceTitles().size());
+    expectSides();
     EXPECT_EQ(1, Local()->Todos().Count());
 }
 
@@ -151,7 +155,9 @@ TEST_F(Sync, ChangesAtTheServiceReachTheFile) {
     EXPECT_TRUE(cal->IsUpdatedByGoogle());
     EXPECT_FALSE(cal->IsUpdatedByLocal());
     EXPECT_TRUE(Batches().empty());
-    EXPECT_EQ((std::vector<std::string>{"Changed", "Keep", "New"}), LocalTitles());
+    ExpectBoth({"Changed | 2027-03-02T11:00:00Z..2027-03-02T12:00:00Z |  |  |",
+                "Keep | 2027-03-01T09:00:00Z..2027-03-01T10:00:00Z |  |  |",
+                "New | 2027-03-04T09:00:00Z..2027-03-04T10:00:00Z |  |  |"});
 }
 
 TEST_F(Sync, LocalChangesAreSentAndAnInvitationTheFileNeverHadSurvives) {
@@ -203,11 +209,52 @@ TEST_F(Sync, LocalChangesAreSentAndAnInvitationTheFileNeverHadSurvives) {
     EXPECT_NE(std::string::npos, b.find("xmlns:gd="));
     EXPECT_NE(std::string::npos, Log().find("delete google event:"));
 
-    const std::set<std::string> expected{"Added here", "Edited", "Invitation", "Make me weekly", "Untouched"};
-    EXPECT_EQ(expected, Keys(ServiceTitles()));
-    EXPECT_EQ(expected, LocalSet());
+    ExpectBoth({"Added here | 2027-03-10T09:00:00Z..2027-03-10T10:00:00Z |  |  |",
+                "Edited | 2027-03-01T09:00:00Z..2027-03-01T10:00:00Z |  |  |",
+                "Invitation | 2027-03-05T09:00:00Z..2027-03-05T10:00:00Z |  |  |",
+                "Make me weekly | 2027-03-03T09:00:00Z..2027-03-03T10:00:00Z RRULE:FREQ=WEEKLY;COUNT=3 |  |  |",
+                "Untouched | 2027-03-04T09:00:00Z..2027-03-04T10:00:00Z |  |  |"});
     EXPECT_EQ(std::string::npos, FileText().find("X-VOD-ISMODIFIED"));
-    EXPECT_EQ(5, Local()->Events().Count());  // nothing doubled
+}
+
+// What an edit changes besides the title arrives whole on the other side: a moved time, a new rule
+// with an exception, a reminder, a place and a state, from here and from there.
+TEST_F(Sync, ChangedTimesRulesRemindersAndPlacesArriveOnTheOtherSide) {
+    const std::string review = AddTimed("Review", "2027-03-01T09:00:00.000Z", "2027-03-01T10:00:00.000Z");
+    AddTimed("Standup", "2027-03-02T09:00:00.000Z", "2027-03-02T10:00:00.000Z");
+    Download();
+    std::string text = FileText();
+    text = ReplaceFirst(text, "DTSTART:20270301T090000Z", "DTSTART:20270301T110000Z");
+    text = ReplaceFirst(text, "DTEND:20270301T100000Z", "DTEND:20270301T123000Z");
+    text = ReplaceFirst(text, "SUMMARY:Review\r\n",
+                        "SUMMARY:Review\r\nX-VOD-ISMODIFIED:1\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:r\r\n"
+                        "TRIGGER:-PT15M\r\nEND:VALARM\r\n");
+    text = ReplaceFirst(text, "LOCATION:\r\n", "");
+    text = ReplaceFirst(text, "SUMMARY:Review\r\n", "SUMMARY:Review\r\nLOCATION:Room 4\r\n");
+    text = ReplaceFirst(text, "STATUS:CONFIRMED\r\n", "STATUS:TENTATIVE\r\n");
+    text = ReplaceFirst(text, "SUMMARY:Standup\r\n",
+                        "SUMMARY:Standup\r\nX-VOD-ISMODIFIED:1\r\nRRULE:FREQ=DAILY;COUNT=5\r\n"
+                        "EXDATE:20270304T090000Z\r\n");
+    WriteFile(text);
+    RunSync();
+    EXPECT_EQ("", cal->SyncError());
+    const std::string standup = "Standup | 2027-03-02T09:00:00Z..2027-03-02T10:00:00Z RRULE:FREQ=DAILY;COUNT=5 "
+                                "EXDATE:2027-03-04T09:00:00Z |  |  |";
+    ExpectBoth({"Review | 2027-03-01T11:00:00Z..2027-03-01T12:30:00Z |  |  | 15 where=Room 4 status=TENTATIVE",
+                standup});
+
+    // The service makes the review a weekly series at another time with another reminder and place.
+    service.Admin("POST", "/admin/clock", {{"advance", "60"}});
+    service.Admin("PUT", "/admin/events", {{"calendar", calendarId}, {"id", review}},
+                  "<entry xmlns='http://www.w3.org/2005/Atom' xmlns:gd='http://schemas.google.com/g/2005'>"
+                  "<title>Review</title><gd:where valueString='Room 5'/>"
+                  "<gd:eventStatus value='http://schemas.google.com/g/2005#event.confirmed'/>"
+                  "<gd:recurrence>DTSTART:20270305T080000Z\r\nDTEND:20270305T083000Z\r\nRRULE:FREQ=WEEKLY;COUNT=2\r\n"
+                  "</gd:recurrence><gd:reminder minutes='30' method='alert'/></entry>");
+    RunSync();
+    EXPECT_EQ("", cal->SyncError());
+    ExpectBoth({"Review | 2027-03-05T08:00:00Z..2027-03-05T08:30:00Z RRULE:FREQ=WEEKLY;COUNT=2 |  |  | 30 where=Room 5",
+                standup});
 }
 
 TEST_F(Sync, RefusedEntriesKeepTheirLocalChangeAndAreSentAgain) {
@@ -226,7 +273,10 @@ TEST_F(Sync, RefusedEntriesKeepTheirLocalChangeAndAreSentAgain) {
     RunSync();
     EXPECT_NE(std::string::npos, cal->SyncError().find("refused")) << cal->SyncError();
     EXPECT_NE(std::string::npos, cal->SyncError().find("New NO")) << cal->SyncError();
-    EXPECT_EQ((std::set<std::string>{"Fine", "Old NO", "Plain"}), Keys(ServiceTitles()));
+    EXPECT_EQ((std::vector<std::string>{"Fine | 2027-03-10T09:00:00Z..2027-03-10T10:00:00Z |  |  |",
+                                        "Old NO | 2027-03-02T09:00:00Z..2027-03-02T10:00:00Z |  |  |",
+                                        "Plain | 2027-03-01T09:00:00Z..2027-03-01T10:00:00Z |  |  |"}),
+              ServiceItems());
     auto doc = Local();
     EXPECT_FALSE(LocalEvent(*doc, "Old NO"));  // the refused delete stays a delete
     EXPECT_EQ("1", LocalEvent(*doc, "Plain NO")->GetXPropValue("X-VOD-ISMODIFIED"));
@@ -237,8 +287,9 @@ TEST_F(Sync, RefusedEntriesKeepTheirLocalChangeAndAreSentAgain) {
     service.Admin("POST", "/admin/options", {{"refusetitle", ""}});
     RunSync();
     EXPECT_EQ("", cal->SyncError());
-    EXPECT_EQ((std::set<std::string>{"Fine", "New NO", "Plain NO"}), Keys(ServiceTitles()));
-    EXPECT_EQ((std::set<std::string>{"Fine", "New NO", "Plain NO"}), LocalSet());
+    ExpectBoth({"Fine | 2027-03-10T09:00:00Z..2027-03-10T10:00:00Z |  |  |",
+                "New NO | 2027-03-10T09:00:00Z..2027-03-10T10:00:00Z |  |  |",
+                "Plain NO | 2027-03-01T09:00:00Z..2027-03-01T10:00:00Z |  |  |"});
     EXPECT_EQ(std::string::npos, FileText().find("X-VOD-ISMODIFIED"));
 }
 
@@ -257,10 +308,7 @@ TEST_F(Sync, ANewerLocalChangeWinsOverOneAtTheServiceWhichIsLogged) {
     });
     RunSync();
     EXPECT_EQ("", cal->SyncError());
-    EXPECT_EQ((std::vector<std::string>{"Meeting (my room) | 2027-03-01T09:00:00Z..2027-03-01T10:00:00Z |  |  |"}),
-              ServiceItems());
-    EXPECT_EQ((std::vector<std::string>{"Meeting (my room) | 2027-03-01T09:00:00Z..2027-03-01T10:00:00Z |  |  |"}),
-              LocalItems());
+    ExpectBoth({"Meeting (my room) | 2027-03-01T09:00:00Z..2027-03-01T10:00:00Z |  |  |"});
     const std::string log = Log();
     EXPECT_NE(std::string::npos, log.find("conflict: Meeting (my room), the local version wins"));
     EXPECT_EQ(std::string::npos, log.find("secret agenda"));
@@ -285,8 +333,8 @@ TEST_F(Sync, AChangedInstanceIsPairedByItsRecurrenceIdAndSentAlone) {
     ASSERT_EQ(1u, batches.size());
     EXPECT_EQ(1, Count(batches[0], "<batch:operation"));
     EXPECT_NE(std::string::npos, batches[0].find(series + "_20270308T100000Z"));
-    EXPECT_EQ((std::set<std::string>{"Moved again", "Weekly"}), Keys(ServiceTitles()));
-    EXPECT_EQ((std::set<std::string>{"Moved again", "Weekly"}), LocalSet());
+    ExpectBoth({"Moved again | 2027-03-08T12:00:00Z..2027-03-08T13:00:00Z | 20270308T100000Z |  |",
+                "Weekly | 2027-03-01T10:00:00Z..2027-03-01T11:00:00Z RRULE:FREQ=WEEKLY;COUNT=5 |  |  |"});
 }
 
 TEST_F(Sync, APublicCalendarIsReadWithoutTheAccountAndNeverUploads) {
@@ -320,15 +368,14 @@ TEST_F(Sync, ARunCutShortIsCompletedByTheNextWithoutLossOrDoubles) {
     RunSync();
     EXPECT_EQ("busy", cal->SyncError());
     EXPECT_EQ(before, FileText());
-    EXPECT_EQ((std::set<std::string>{"Base"}), Keys(ServiceTitles()));
+    EXPECT_EQ((std::vector<std::string>{"Base | 2027-03-01T09:00:00Z..2027-03-01T10:00:00Z |  |  |"}), ServiceItems());
     // The next run, with the service answering, completes it once.
     service.ClearRequests();
     RunSync();
     EXPECT_EQ("", cal->SyncError());
     EXPECT_EQ(1u, Batches().size());
-    EXPECT_EQ((std::set<std::string>{"Added", "Base"}), Keys(ServiceTitles()));
-    EXPECT_EQ((std::set<std::string>{"Added", "Base"}), LocalSet());
-    EXPECT_EQ(2, Local()->Events().Count());
+    ExpectBoth({"Added | 2027-03-10T09:00:00Z..2027-03-10T10:00:00Z |  |  |",
+                "Base | 2027-03-01T09:00:00Z..2027-03-01T10:00:00Z |  |  |"});
 }
 
 // The service carries out a batch of inserts and the connection drops before its reply arrives.
@@ -352,7 +399,11 @@ TEST_F(Sync, InsertsWhoseReplyWasLostAreLinkedByTheNextRunNotSentAgain) {
     EXPECT_NE("", cal->SyncError());
     EXPECT_EQ(before, FileText());
     // The moved occurrence goes out as an instance of its series, once the series has an id there.
-    EXPECT_EQ((std::vector<std::string>{"Added", "Base", "Series"}), ServiceTitleList());
+    EXPECT_EQ((std::vector<std::string>{
+                  "Added | 2027-03-10T09:00:00Z..2027-03-10T10:00:00Z |  |  |",
+                  "Base | 2027-03-01T09:00:00Z..2027-03-01T10:00:00Z |  |  |",
+                  "Series | 2027-03-01T09:00:00Z..2027-03-01T10:00:00Z RRULE:FREQ=WEEKLY;COUNT=4 |  |  |"}),
+              ServiceItems());
 
     // Edited again before the next run: the local version still wins.
     EditLocal([&](quillet::iCalendar& doc) { LocalEvent(doc, "Added")->Summary()->SetValue("Added, edited"); });
@@ -364,24 +415,19 @@ TEST_F(Sync, InsertsWhoseReplyWasLostAreLinkedByTheNextRunNotSentAgain) {
     EXPECT_EQ(1, Count(batches[0], "type=\"insert\""));
     EXPECT_EQ(1, Count(batches[0], "<gd:originalEvent"));
     EXPECT_EQ(2, Count(batches[0], "type=\"update\""));
-    const std::vector<std::string> expected{"Added, edited", "Base", "Moved", "Series"};
-    EXPECT_EQ(expected, ServiceTitleList());
-    EXPECT_EQ(expected, LocalTitles());
     const std::vector<std::string> items{
         "Added, edited | 2027-03-10T09:00:00Z..2027-03-10T10:00:00Z |  |  |",
         "Base | 2027-03-01T09:00:00Z..2027-03-01T10:00:00Z |  |  |",
         "Moved | 2027-03-08T15:00:00Z..2027-03-08T16:00:00Z | 20270308T090000Z |  |",
-        "Series | RRULE:FREQ=WEEKLY;COUNT=4 |  |  |"};
-    EXPECT_EQ(items, ServiceItems());
-    EXPECT_EQ(items, LocalItems());
+        "Series | 2027-03-01T09:00:00Z..2027-03-01T10:00:00Z RRULE:FREQ=WEEKLY;COUNT=4 |  |  |"};
+    ExpectBoth(items);
     EXPECT_EQ(std::string::npos, FileText().find("X-VOD-ISMODIFIED"));
 
     service.ClearRequests();
     RunSync();
     EXPECT_EQ("", cal->SyncError());
     EXPECT_TRUE(Batches().empty());
-    EXPECT_EQ(expected, ServiceTitleList());
-    EXPECT_EQ(expected, LocalTitles());
+    ExpectBoth(items);
 }
 
 // The record of the last download decides what was deleted here; one that cannot be read stops
@@ -410,8 +456,7 @@ TEST_F(Sync, ADamagedSyncRecordStopsTheSyncAndLeavesTheFile) {
             EXPECT_TRUE(service.Requests().empty());
         } else {
             EXPECT_EQ("", cal->SyncError());
-            EXPECT_TRUE(ServiceTitleList().empty());
-            EXPECT_TRUE(LocalTitles().empty());
+            ExpectBoth({});
         }
     }
 }
@@ -431,9 +476,9 @@ TEST_F(Sync, TwoRunsWithChangesOnBothSidesLeaveBothHoldingTheSameEvents) {
     EXPECT_EQ("", cal->SyncError());
     RunSync();
     EXPECT_EQ("", cal->SyncError());
-    const std::set<std::string> expected{"A", "From here", "From there"};
-    EXPECT_EQ(expected, Keys(ServiceTitles()));
-    EXPECT_EQ(expected, LocalSet());
+    ExpectBoth({"A | 2027-03-01T09:00:00Z..2027-03-01T10:00:00Z |  |  |",
+                "From here | 2027-03-10T09:00:00Z..2027-03-10T10:00:00Z |  |  |",
+                "From there | 2027-03-04T09:00:00Z..2027-03-04T10:00:00Z |  |  |"});
 }
 
 TEST_F(Sync, TheCollectionSyncsCalendarsWithAFileAndExportMakesANewCalendar) {
@@ -449,7 +494,8 @@ TEST_F(Sync, TheCollectionSyncsCalendarsWithAFileAndExportMakesANewCalendar) {
     list.Sync();
     EXPECT_TRUE(list.IsUpdatedByGoogle());
     EXPECT_EQ(list.Credential(), list.Item(1)->Credential());
-    EXPECT_EQ((std::vector<std::string>{"Primary event"}), LocalTitles());
+    EXPECT_EQ((std::vector<std::string>{"Primary event | 2027-03-01T09:00:00Z..2027-03-01T10:00:00Z |  |  |"}),
+              LocalItems());
     for (const auto& r : service.Requests()) EXPECT_EQ(std::string::npos, r.Target.find(other->ID())) << r.Target;
 
     // FillAllCalendars keeps each calendar's own account.

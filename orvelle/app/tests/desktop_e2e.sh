@@ -7,7 +7,7 @@ orvelle=$1
 source_dir=$2
 source "$source_dir/scripts/lib/virtual-desktop.sh"
 source "$(dirname "$0")/e2e-lib.sh"
-for tool in Xvfb openbox xcompmgr xdotool xprop xwininfo; do
+for tool in Xvfb openbox xcompmgr xdotool xprop xwininfo python3 convert import tesseract; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup installs it)"; exit 77; }
 done
 
@@ -35,6 +35,7 @@ set_setting() {  # set_setting ELEMENT VALUE
 }
 
 start_virtual_desktop 1024x768 || { echo "SKIP: the virtual display did not start"; exit 77; }
+set_wallpaper  # the colour checks below read the screen
 
 # First start on an empty data folder: provisioned, shown, logged.
 check "the month window is mapped" start_orvelle
@@ -52,34 +53,6 @@ check "the to-do window is mapped" is_viewable '^To-do$'
 check "the event list lies below other windows" states_of '^Events$' _NET_WM_STATE_BELOW _NET_WM_STATE_SKIP_TASKBAR
 check "the to-do window lies below other windows" states_of '^To-do$' _NET_WM_STATE_BELOW _NET_WM_STATE_SKIP_TASKBAR
 
-# The cell of a date in the month window, as its layout places it.
-cell_of() {
-  python3 - "$work/data/skins/Trans(white_small)/skin.xml" "$work/data/Setting.xml" "$1" <<'PY2'
-import datetime, re, sys
-skin = open(sys.argv[1], encoding="utf-8").read()
-cal = skin[skin.index('windowName="CalendarForm"'):]
-day = cal[cal.index("<Day>"):cal.index("</Day>")]
-size = int(re.search(r'size="(\d+)"', day).group(1))
-space = int(re.search(r"<Dayspace>(\d+)</Dayspace>", day).group(1))
-ox, oy = map(int, re.search(r'<Offset X="(-?\d+)" Y="(-?\d+)"', day).groups())
-sunday = "<IsStartFromSunday>True</IsStartFromSunday>" in open(sys.argv[2], encoding="utf-8").read()
-d = datetime.date.fromisoformat(sys.argv[3])
-first = d.replace(day=1)
-lead = first.isoweekday() % 7 if sunday else first.isoweekday() - 1
-index = lead + d.day - 1
-row, col, h = index // 7, index % 7 + 1, size * 150 // 100
-print(col * space + ox + space // 2 - 3, oy + row * h + h // 2)
-PY2
-}
-
-# A click on a day of the month window makes the event list start on that day.
-day=$(date +%Y-%m-15)
-read -r cx cy < <(cell_of "$day")
-win=$(window_of 'Calendar- running')
-eval "$(xdotool getwindowgeometry --shell "$win")"
-xdotool mousemove $((X + cx)) $((Y + cy)) click 1
-sleep 0.7
-check "a click on $day makes the event list start on it" grep -q "Event list from $day" "$work/data/app.log"
 
 # "New event..." from the month window's menu: a summary typed and OK pressed lands in the calendar's file.
 cal=$(grep -o 'LocalPath="[^"]*default.ics"' "$work/data/callist.xml" | sed 's/LocalPath="//; s/"$//')
@@ -107,17 +80,66 @@ second=$?
 check "a second start ends at once with 0" test "$second" -eq 0
 check "a second start opens no window" test "$(xdotool search --name 'Calendar- running' | wc -l)" -eq "$before"
 
-# The next-month button of the shown skin moves the month on.
+# The next-month button moves the month on: next month's day with an event is painted in the
+# skin's event colour, a day without one is not. Every calendar is emptied first but for that one
+# event, so that only it colours a day.
+this_month=$(date +%Y-%m)
+next_month=$(date -d "$this_month-15 +1 month" +%Y-%m)
+today=$(date +%F)
+# A day of this month for the event list, itself and the next day not today; a day of next month
+# whose cell is neither where this month marks today nor where it paints that day.
+for x in 03 04 05 06 07; do [ "$this_month-$x" != "$today" ] && [ "$(date -d "$this_month-$x +1 day" +%F)" != "$today" ] && break; done
+listed=$this_month-$x
+for d in 10 11 12; do
+  [ "$(cell_of "$next_month-$d")" != "$(cell_of "$today")" ] && [ "$(cell_of "$next_month-$d")" != "$(cell_of "$listed")" ] && break
+done
+marked=$next_month-$d
+plain=$(date -d "$marked +7 days" +%F)
+grep -o 'LocalPath="[^"]*\.ics"' "$work/data/callist.xml" | sed 's/LocalPath="//; s/"$//' | while read -r c; do
+  [ -f "$c" ] && printf 'BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//e2e//EN\r\nEND:VCALENDAR\r\n' >"$c"
+done
+event() {  # event UID DAY: one event at 10:00 of DAY (yyyymmdd)
+  printf 'BEGIN:VEVENT\r\nUID:%s\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:%sT100000\r\nDTEND:%sT110000\r\nSUMMARY:%s\r\nEND:VEVENT\r\n' "$1" "$2" "$2" "$1"
+}
+{
+  printf 'BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//e2e//EN\r\n'
+  event listed "${listed//-/}"
+  event marked "${marked//-/}"
+  printf 'END:VCALENDAR\r\n'
+} >"$cal"
+sleep 1.5  # the file watcher reloads the calendars
+
+# A click on a day makes the event list start on it: from the day with an event the list holds
+# it, from the day after it does not, and the window is shorter by that row.
+click_day "$listed"
+with_event=$(window_height '^Events$')
+click_day "$(date -d "$listed +1 day" +%F)"
+without_event=$(window_height '^Events$')
+check "the list from $listed holds a row more than the list from the day after ($with_event > $without_event)" \
+  test "$with_event" -gt "$without_event"
+click_day "$listed"
+check "a click back on $listed brings the row back" test "$(window_height '^Events$')" -eq "$with_event"
+[ -n "${ORVELLE_E2E_SHOTS:-}" ] && import -window root "$ORVELLE_E2E_SHOTS/list.png"
+
 skin="$work/data/skins/Trans(white_small)/skin.xml"
+check "before the change no event colour where next month's $marked will be" no_event_ink "$marked"
 offset=$(awk '/windowName="CalendarForm"/{f=1} f&&/<NextButton>/{n=1} n&&/<Offset/{print; exit}' "$skin")
 bx=$(sed -n 's/.*X="\([0-9]*\)".*/\1/p' <<<"$offset")
 by=$(sed -n 's/.*Y="\([0-9]*\)".*/\1/p' <<<"$offset")
-win=$(window_of 'Calendar- running')
-eval "$(xdotool getwindowgeometry --shell "$win")"
-expected=$(date -d "$(date +%Y-%m-15) +1 month" +%Y-%m)
-xdotool mousemove $((X + bx + 4)) $((Y + by + 4)) click 1
-sleep 0.7
-check "clicking the next-month button shows the next month" grep -q "Month shown: $expected" "$work/data/app.log"
+offset=$(awk '/windowName="CalendarForm"/{f=1} f&&/<PreButton>/{n=1} n&&/<Offset/{print; exit}' "$skin")
+px=$(sed -n 's/.*X="\([0-9]*\)".*/\1/p' <<<"$offset")
+py=$(sed -n 's/.*Y="\([0-9]*\)".*/\1/p' <<<"$offset")
+month_button() {  # month_button X Y: a click on the month window's button there
+  local X Y WIDTH HEIGHT SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$(window_of 'Calendar- running')")"
+  xdotool mousemove $((X + $1 + 4)) $((Y + $2 + 4)) click 1
+  sleep 0.7
+}
+month_button "$bx" "$by"
+check "after the next-month button $marked is painted in the event colour" event_ink "$marked"
+check "and $plain, a day without events, in the plain colour only" no_event_ink "$plain"
+check "$plain is painted at all (the check sees the digits)" white_ink "$plain"
+[ -n "${ORVELLE_E2E_SHOTS:-}" ] && import -window root "$ORVELLE_E2E_SHOTS/next-month.png"
 
 # A move nobody asked for (as some window managers make when they map a window) is undone.
 win=$(window_of '^Events$')
@@ -181,6 +203,15 @@ END:VCALENDAR
 ICS
 start_orvelle
 check "a due reminder pops up an alert titled Alarm" wait_window '^Alarm$' 40
+alert_says() {  # alert_says TEXT: the alert's words, read off the screen, hold TEXT
+  local X Y WIDTH HEIGHT SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$(window_of '^Alarm$')" 2>/dev/null)"
+  [ -n "${WIDTH:-}" ] || return 1
+  import -window root png:- 2>/dev/null |
+    convert - -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -colorspace Gray -resize 400% "$work/alert.png"
+  tesseract "$work/alert.png" - 2>/dev/null | tr '\n' ' ' | grep -qiF -- "$1"
+}
+check "the alert shows the reminder's text" wait_until 30 alert_says "Leave for the dentist"
 stop_orvelle
 
 # The weather window with the stand-in as its source: it appears under the to-do list, fetches the
@@ -194,6 +225,9 @@ if [ -x "$weatherstand" ]; then
   for c in "$cal" "$(grep -o 'LocalPath="[^"]*US Holidays.ics"' "$work/data/callist.xml" | sed 's/LocalPath="//; s/"$//')"; do
     [ -f "$c" ] && printf 'BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//e2e//EN\r\nEND:VCALENDAR\r\n' >"$c"
   done
+  # The month window goes back to its first place: where the drag above left it, the list windows
+  # cover its days.
+  rm -f "$work/data/formpos.ini"
   set_setting DisplayWeather True
   set_setting weatherserver api.open-meteo.com
   set_setting cityname 'Berlin, DE'
@@ -224,22 +258,27 @@ if [ -x "$weatherstand" ]; then
   }
   tomorrow=$(date -d tomorrow +%F)
   later=$(date -d '+9 days' +%F)
-  if [ "${tomorrow:0:7}" = "$(date +%Y-%m)" ] && [ "${later:0:7}" = "$(date +%Y-%m)" ]; then
-    hover "$later"
-    check "no hint over a day past the forecast that has no events" no_tooltip
-    hover "$tomorrow"
-    check "a hint shows over tomorrow, a day without events" tooltip_shown
-    check "tomorrow's hint carries the weather" grep -q "Weather hint for $tomorrow: Weather:" "$work/data/app.log"
-  else
-    echo "skip: tomorrow or the day nine days on falls in the next month; the hint check needs both in this one"
-  fi
+  # Near the end of a month tomorrow or the later day lies in the next one: the month window is
+  # moved to the month of each day before the pointer rests on it.
+  shown=$(date +%Y-%m)
+  show_month_of() {
+    if [[ ${1:0:7} > $shown ]]; then month_button "$bx" "$by"; elif [[ ${1:0:7} < $shown ]]; then month_button "$px" "$py"; fi
+    shown=${1:0:7}
+  }
+  show_month_of "$later"
+  hover "$later"
+  check "no hint over a day past the forecast that has no events" no_tooltip
+  show_month_of "$tomorrow"
+  hover "$tomorrow"
+  check "a hint shows over tomorrow, a day without events" wait_until 30 tooltip_shown
+  check "tomorrow's hint carries the weather" grep -q "Weather hint for $tomorrow: Weather:" "$work/data/app.log"
   import -window root "$work/weather.png" 2>/dev/null && [ -n "${ORVELLE_E2E_SHOTS:-}" ] && cp "$work/weather.png" "$ORVELLE_E2E_SHOTS/"
   stop_orvelle
   kill "$wspid" 2>/dev/null
   wait "$wspid" 2>/dev/null
   unset ORVELLE_WEATHER_URL
 else
-  echo "skip: the weather stand-in is not built ($weatherstand)"
+  check "the weather stand-in is built ($weatherstand)" false
 fi
 
 # A malformed settings file: one clear message, the program ends, the file stays as it was.

@@ -11,7 +11,7 @@ bin=$(dirname "$orvelle")
 gservice=$bin/gservice
 source "$source_dir/scripts/lib/virtual-desktop.sh"
 source "$(dirname "$0")/e2e-lib.sh"
-for tool in Xvfb openbox xcompmgr xdotool xwininfo python3 curl; do
+for tool in Xvfb openbox xcompmgr xdotool xwininfo python3 curl convert import; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup installs it)"; exit 77; }
 done
 [ -x "$bin/pellmor" ] && [ -x "$gservice" ] || { echo "SKIP: pellmor or gservice is not built"; exit 77; }
@@ -46,16 +46,12 @@ add_event() {  # add_event TITLE: an event at the service today, 10:00-11:00 UTC
 <entry xmlns='http://www.w3.org/2005/Atom' xmlns:gd='http://schemas.google.com/g/2005'><title>$1</title><gd:when startTime='${today}T10:00:00.000Z' endTime='${today}T11:00:00.000Z'/></entry>
 XML
 }
-month_shot() {  # month_shot FILE: the month window as it is on screen now
-  local win
-  win=$(window_of '^Calendar- running$')
-  [ -n "$win" ] && import -window "$win" "$1" 2>/dev/null
-}
 set_setting() {  # set_setting ELEMENT VALUE
   sed -i "s|<$1>[^<]*</$1>|<$1>$2</$1>|; s|<$1 */>|<$1>$2</$1>|" "$work/data/Setting.xml"
 }
 
 start_virtual_desktop 1024x768 || { echo "SKIP: the virtual display did not start"; exit 77; }
+set_wallpaper  # the colour checks below read the screen
 
 # The stand-in with Alice's account and her calendar "Work", holding one event today.
 start_service
@@ -77,8 +73,11 @@ entry = ('  <Cal Name="Work" LocalPath="%s" GoogleName="%s" IsActive="True" Acco
          'CalendarType="GooglePrivate"><CalendarColor>3381759</CalendarColor></Cal>\r\n' % (ics, name))
 open(path, "w", encoding="utf-8").write(text.replace("</CalList>", entry + "</CalList>"))
 PY
-# The wizard leaves the calendar's file behind when it adds a calendar.
+# The wizard leaves the calendar's file behind when it adds a calendar. The holidays are emptied:
+# only the synchronised event colours a day.
 printf 'BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//e2e//EN\r\nEND:VCALENDAR\r\n' >"$work/data/work.ics"
+holidays=$(grep -o 'LocalPath="[^"]*US Holidays.ics"' "$work/data/callist.xml" | sed 's/LocalPath="//; s/"$//')
+[ -f "$holidays" ] && cp "$work/data/work.ics" "$holidays"
 mkdir -p "$HOME/.config/Tamblin/Profile"
 chmod 700 "$HOME/.config/Tamblin" "$HOME/.config/Tamblin/Profile"
 python3 - "$HOME/.config/Tamblin/Profile/account.ini" <<'PY'
@@ -104,7 +103,8 @@ set_setting SyncGoogleInterval 0
 admin -d path=/accounts/ClientLogin -d stall=2500 -d times=1 "$base/admin/faults" >/dev/null
 start_orvelle
 sleep 1
-month_shot "$work/before.png"
+today=$(date +%F)
+check "before the sync today's cell is not in the event colour" no_event_ink "$today"
 menu_sync
 check "the menu entry logs Begin to sync" wait_log "Begin to sync" 30
 check "the status window appears" wait_window '^Syncing$' 30
@@ -123,9 +123,7 @@ check "the status window goes when the run is over" wait_no_window '^Syncing$' 1
 check "the tray tip reports success" wait_log "Tray balloon: Sync completed: Work" 50
 grep -a 'Tray' "$work/data/app.log"
 check "the local file holds the stand-in's event" grep -q "SUMMARY:Stand-in meeting" "$work/data/work.ics"
-sleep 1
-month_shot "$work/after.png"
-check "the month window shows the new event" bash -c "! cmp -s '$work/before.png' '$work/after.png'"
+check "the month window paints today, which now has the event, in the event colour" wait_until 30 event_ink "$today"
 [ -n "$shots" ] && import -window root "$shots/sync-done.png" 2>/dev/null
 check "the event list is still shown after the reload" bash -c "xwininfo -id \$(xdotool search --name '^Events$' | head -1) | grep -q IsViewable"
 [ -n "$shots" ] && sleep 3 && import -window root "$shots/sync-later.png" 2>/dev/null

@@ -96,8 +96,9 @@ TEST_F(CalendarEditTest, ASeriesThatMovesTakesItsExclusionAndItsMovedOccurrenceA
                              "BEGIN:VEVENT\nSUMMARY:Standup\nUID:s1\nDTSTART:20260302T100000Z\n"
                              "DTEND:20260302T110000Z\nEXDATE:20260309T100000Z\n"
                              "RRULE:FREQ=WEEKLY;INTERVAL=1;COUNT=5;WKST=SU\nX-VOD-ISMODIFIED:1\nEND:VEVENT\n",
+                             // Its id moved with the series: a changed item, marked for the sync.
                              "BEGIN:VEVENT\nSUMMARY:Standup late\nUID:s1\nRECURRENCE-ID:20260316T100000Z\n"
-                             "DTSTART:20260316T110000Z\nDTEND:20260316T120000Z\nEND:VEVENT\n",
+                             "DTSTART:20260316T110000Z\nDTEND:20260316T120000Z\nX-VOD-ISMODIFIED:1\nEND:VEVENT\n",
                              kTodo}));
     EXPECT_EQ(Cal->Events().Item(1), moved);
     EXPECT_EQ(M.IndexOfEvent(moved), 0);

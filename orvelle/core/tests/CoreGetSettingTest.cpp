@@ -80,6 +80,29 @@ TEST_F(CoreGetSetting, SkinValuesByPathAttributeOrText) {
     EXPECT_EQ(ModeOf(Data("skin.xml")), 0644);  // nothing secret in a skin
 }
 
+TEST_F(CoreGetSetting, SkinWindowChosenByItsName) {
+    std::filesystem::create_directories(Home.Dir / "data");
+    WriteFile(Data("skin.xml"), "<Skin><WindowSetting windowName=\"TaskForm\"><Day><Dayspace>1</Dayspace></Day></WindowSetting>"
+                                "<WindowSetting windowName=\"CalendarForm\"><Day><Dayspace>2</Dayspace></Day></WindowSetting>"
+                                "<WindowSetting windowName=\"CalendarForm\"><Day><Dayspace>3</Dayspace></Day></WindowSetting>"
+                                "</Skin>");
+    TGetSetting s;
+    s.OpenDocument(Data("skin.xml"), true);
+    const struct {
+        const char* step;
+        std::optional<std::string> value;
+    } cases[] = {
+        {"WindowSetting[windowName=CalendarForm]", "2"},  // the first of that name
+        {"WindowSetting[windowName=TaskForm]", "1"},
+        {"WindowSetting[windowName=calendarform]", std::nullopt},  // the name's letter case counts
+        {"WindowSetting[windowName=WeatherForm]", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(s.ReadAt({c.step, "Day", "Dayspace"}, ""), c.value) << c.step;
+    EXPECT_TRUE(s.WriteAt({"WindowSetting[windowName=CalendarForm]", "Day", "Dayspace"}, "", "7"));
+    EXPECT_EQ(s.ReadAt({"WindowSetting[windowName=CalendarForm]", "Day", "Dayspace"}, ""), std::optional<std::string>("7"));
+    EXPECT_EQ(s.ReadAt({"WindowSetting", "Day", "Dayspace"}, ""), std::optional<std::string>("1"));
+}
+
 TEST_F(CoreGetSetting, ShippedControlMapNamesElementsOfTheShippedSettings) {
     orvelle::TFormConfig config;
     config.LoadFromFile(Share("config.xml"));

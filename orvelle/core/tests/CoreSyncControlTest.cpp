@@ -4,6 +4,7 @@
 #include "orvelle/core/QuilletManager.h"
 #include "orvelle/core/SyncControl.h"
 #include "orvelle/core/SyncFlags.h"
+#include "testsupport/SyncItems.h"
 
 #include <algorithm>
 #include <climits>
@@ -290,8 +291,13 @@ TEST_F(SyncControlTest, AReportReloadsEveryGoogleCalendarFileAndNothingIsSavedOv
     Start();
 
     // While the run goes on, no save reaches a Google calendar's file; a local one is not held back.
+    const std::string workBefore = ReadFile(work);
+    M->Calendar(1)->Events().Item(1)->Summary()->SetValue("Held back");
     EXPECT_THROW(M->SaveCalendar(M->Calendar(1)), std::runtime_error);
-    EXPECT_NO_THROW(M->SaveCalendar(M->Calendar(0)));
+    EXPECT_EQ(workBefore, ReadFile(work));
+    M->Calendar(0)->Events().Item(1)->Summary()->SetValue("Saved during the run");
+    M->SaveCalendar(M->Calendar(0));
+    EXPECT_NE(std::string::npos, ReadFile(local).find("SUMMARY:Saved during the run")) << ReadFile(local);
 
     // The runner rewrote one file and created another; the watchers saw neither.
     WriteFile(work, CalText("From the service"));
@@ -301,8 +307,12 @@ TEST_F(SyncControlTest, AReportReloadsEveryGoogleCalendarFileAndNothingIsSavedOv
     std::vector<std::string> seen;
     for (int i = 0; i < M->EventCount(); ++i) seen.push_back(M->EventAt(i)->Summary()->Value());
     std::sort(seen.begin(), seen.end());
-    EXPECT_EQ((std::vector<std::string>{"Downloaded", "From the service", "Local"}), seen);
-    EXPECT_NO_THROW(M->SaveCalendar(M->Calendar(1)));
+    EXPECT_EQ((std::vector<std::string>{"Downloaded", "From the service", "Saved during the run"}), seen);
+    // After the run a save writes the reloaded calendar, not the one held back.
+    M->Calendar(1)->Events().Item(1)->Summary()->SetValue("Edited after the run");
+    M->SaveCalendar(M->Calendar(1));
+    EXPECT_EQ((std::vector<std::string>{"Edited after the run | 2024-12-10T09:00:00Z..2024-12-10T10:00:00Z |  |  |"}),
+              testenv::FileItems(work));
 }
 
 // Saves wait for the runner's lock, not for its report or a time-out: a runner that reported (or
@@ -364,4 +374,18 @@ TEST(SyncControlText, TimerIntervalAndReportLines) {
     EXPECT_EQ((std::vector<std::string>{"a", "", "b", "c"}), SplitReportLines("a\r\n\rb\nc\r\n"));
     EXPECT_TRUE(SplitReportLines("").empty());
     EXPECT_EQ("0vedovide*", TSyncControl::CommandLine(0));
+}
+
+// The preferences' Google page asks for a Google calendar that may be written to: public and
+// read-only ones do not count, nor do local ones.
+TEST_F(SyncControlTest, APersonalGoogleCalendarIsOneThatMayBeWritten) {
+    AddCal("Feasts", "GooglePublic");
+    AddCal("Home", "Local");
+    AddCal("Shared", "GooglePrivate");
+    List.last_child().append_attribute("IsReadOnly") = "True";
+    Control();
+    EXPECT_FALSE(HasPersonalGoogleCalendar(*M));
+    AddCal("Work", "GooglePrivate");
+    M->LoadAll();
+    EXPECT_TRUE(HasPersonalGoogleCalendar(*M));
 }

@@ -3,7 +3,6 @@
 #include "ListWindowFixture.h"
 #include "orvelle/desk/AppointmentForm.h"
 #include "orvelle/desk/AppointmentRows.h"
-#include "orvelle/desk/ListDot.h"
 
 #include <gtest/gtest.h>
 
@@ -93,31 +92,29 @@ TEST_F(DeskEventListTest, EachEventRowHasADotInItsCalendarsColourAndTheWindowFit
     AddCalendar("Home", Cal(Ev("h", ":20260302T180000", ":20260302T190000", "Dinner")), 0xB97455);
     Load();
     auto form = Form();
-    const QFont list = SkinFont(form->WindowSkin.EventList().Font(), 0);
-    const int x = ListDotLeft(form->WindowSkin.Background().Offset().X() + 5, &list);
     const QImage& shown = form->PresentedImage();
     ASSERT_FALSE(shown.isNull());
+    // With the skin and the bundled face of the tests: the list starts 28 down, each line is 18
+    // high, and a dot's middle stands 14 from the left and 7 below its line's top.
+    EXPECT_EQ(Texts(form->List.Rows()),
+              (std::vector<std::string>{"Today  Mar 02", "  09:00 am - Standup", "  06:00 pm - Dinner", ""}));
     const struct {
         const char* text;
+        QPoint middle;
         QRgb rgb;
-    } cases[] = {{"Standup", qRgb(0xD0, 0x34, 0x2C)}, {"Dinner", qRgb(0x55, 0x74, 0xB9)}};
+    } cases[] = {{"Standup", {14, 28 + 18 + 7}, qRgb(0xD0, 0x34, 0x2C)},
+                 {"Dinner", {14, 28 + 2 * 18 + 7}, qRgb(0x55, 0x74, 0xB9)}};
     for (const auto& c : cases) {
-        const int row = RowOf(*form, c.text);
-        ASSERT_GE(row, 0);
-        const QPoint p = RowPoint(*form, row);
-        const int top = p.y() - form->List.Height(row) / 2;
-        const QColor centre = shown.pixelColor(x + 3, top + 4 + 3);
+        const QColor centre = shown.pixelColor(c.middle);
         EXPECT_NEAR(centre.red(), qRed(c.rgb), 1) << c.text;
         EXPECT_NEAR(centre.green(), qGreen(c.rgb), 1) << c.text;
         EXPECT_NEAR(centre.blue(), qBlue(c.rgb), 1) << c.text;
         EXPECT_EQ(centre.alpha(), 255) << c.text;
     }
     // The header row has no dot.
-    EXPECT_NE(shown.pixelColor(x + 3, RowPoint(*form, 0).y()).rgb(), QColor(qRgb(0xD0, 0x34, 0x2C)).rgb());
-    int sum = 0;
-    for (int i = 0; i < form->List.Count(); ++i) sum += form->List.Height(i);
-    TXMLBackgroundType bg = form->WindowSkin.Background();
-    EXPECT_EQ(form->height(), bg.Offset().Y() + sum + bg.Margin().Bottom() + 10);
+    EXPECT_NE(shown.pixelColor(14, 28 + 7).rgb(), QColor(qRgb(0xD0, 0x34, 0x2C)).rgb());
+    // 28 above the list, three lines of 18, the closing empty row of 5, and 10 + 10 below.
+    EXPECT_EQ(form->height(), 28 + 3 * 18 + 5 + 20);
 }
 
 TEST_F(DeskEventListTest, AListTallerThanTheScreenEndsWithTheLastDayThatFits) {
@@ -301,3 +298,28 @@ TEST_F(DeskEventListTest, DeleteIsRefusedWhileSyncingAndOnAReadOnlyCalendar) {
 }
 
 }  // namespace
+
+// "New Event..." starts on the day chosen in the month window, whatever row the menu opened on;
+// a day that cannot be a real choice gives today.
+TEST_F(DeskEventListTest, NewEventStartsOnTheMonthWindowsSelectedDay) {
+    AddCalendar("Work", Cal(Ev("w", ":20260302T090000", ":20260302T100000", "Standup")));
+    Load();
+    std::vector<quillet::DateValue> asked;
+    Context.OpenEventEditor = [&](const TEditRequest& r) {
+        asked.push_back(r.Day);
+        return false;
+    };
+    auto form = Form();
+    const struct {
+        quillet::DateValue Selected;
+        quillet::DateValue Expected;
+    } cases[] = {{At(2026, 3, 12), At(2026, 3, 12)}, {At(2026, 4, 30, 15, 0), At(2026, 4, 30)}, {0, At(2026, 3, 2)},
+                 {At(1978, 12, 31), At(2026, 3, 2)}};
+    for (const auto& c : cases) {
+        form->SelectedDay = [&] { return c.Selected; };
+        form->MenuOpenedAt(RowPoint(*form, 1));
+        form->MenuEntry("New Event...")->trigger();
+    }
+    ASSERT_EQ(asked.size(), std::size(cases));
+    for (std::size_t i = 0; i < asked.size(); ++i) EXPECT_EQ(asked[i], cases[i].Expected) << i;
+}

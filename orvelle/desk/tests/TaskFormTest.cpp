@@ -1,7 +1,6 @@
 // The to-do list: its pages, filters, line styles and height, the sort dialog and the list
 // following it, and "Set as done" and "Delete" with their refusals.
 #include "ListWindowFixture.h"
-#include "orvelle/desk/ListDot.h"
 #include "orvelle/desk/SortForm.h"
 #include "orvelle/desk/TaskForm.h"
 #include "orvelle/desk/TaskPage.h"
@@ -112,8 +111,8 @@ TEST_F(DeskTaskListTest, APagePastTheEndOfAShrunkenListMovesBackToTheLastPage) {
     EXPECT_EQ(form->PageCount, 0);
     EXPECT_EQ(form->Page, 0);
     EXPECT_TRUE(form->List.Rows().empty());
-    TXMLBackgroundType bg = form->WindowSkin.Background();
-    EXPECT_EQ(form->height(), bg.Offset().Y() + bg.Margin().Bottom());
+    // The skin's frame alone: 28 above the list, 10 below it.
+    EXPECT_EQ(form->height(), 38);
 }
 
 TEST_F(DeskTaskListTest, EachFilterListsItsStateAndTheChoiceIsSaved) {
@@ -206,24 +205,16 @@ TEST_F(DeskTaskListTest, TheWindowIsAsTallAsItsLinesAreDrawnAndShowsTheirDots) {
     SetSetting("Task", "ShowTask", "False");
     auto form = Form();
     ASSERT_EQ(form->List.Rows().size(), 2u);
-    int painted = 0;
-    for (int i = 0; i < form->List.Count(); ++i) painted += form->List.Height(i);
-    TXMLBackgroundType bg = form->WindowSkin.Background();
-    EXPECT_EQ(form->height(), bg.Offset().Y() + painted + bg.Margin().Bottom());
+    // With the skin and the bundled face of the tests: 28 above the list, a line of 18 pixels, the
+    // bold one wrapped onto a second line of 13, and 10 below.
+    EXPECT_EQ(std::vector<int>({form->List.Height(0), form->List.Height(1)}), std::vector<int>({18, 31}));
+    EXPECT_EQ(form->height(), 28 + 18 + 31 + 10);
 
-    // The dots: blue before the normal one, orange before the high one.
+    // The dots, 6 pixels below the top of each line: blue before the normal one, orange before the
+    // high one, a pixel further right: the bold face's blanks are wider.
     const QImage& shown = form->PresentedImage();
-    form->Tool->SetCurrentFont(nullptr);
-    QFont list = SkinFont(form->WindowSkin.EventList().Font(), 0);
-    auto tool = TGdiTool::CreateCanvas(10, 10);
-    tool->SetCurrentFont(&list);
-    const int d = (tool->MeasureTextHeight("1", 100) - 5) / 2 - 3;
-    const QFont bold = SkinFont(form->WindowSkin.EventList().Font(), 1);
-    const QColor normal = shown.pixelColor(ListDotLeft(bg.Offset().X() + 5, &list) + 3, bg.Offset().Y() + d + 3);
-    const QColor high =
-        shown.pixelColor(ListDotLeft(bg.Offset().X() + 5, &bold) + 3, bg.Offset().Y() + form->List.Height(0) + d + 3);
-    EXPECT_EQ(normal.rgba(), kNormalPriorityDot);
-    EXPECT_EQ(high.rgba(), kHighPriorityDot);
+    EXPECT_EQ(shown.pixelColor(14, 28 + 6).rgba(), kNormalPriorityDot);
+    EXPECT_EQ(shown.pixelColor(15, 28 + 18 + 6).rgba(), kHighPriorityDot);
 }
 
 TEST_F(DeskTaskListTest, SortDialogWritesCalendarIniAndTheListFollows) {

@@ -55,6 +55,17 @@ std::vector<std::string> Lines(const std::string& text) {
     return out;
 }
 
+// A written calendar with the times of writing and of the last change masked: they differ on
+// every save, while whether a component carries them does not.
+std::string Masked(const std::string& text) {
+    std::string out;
+    for (const auto& l : Lines(text)) {
+        const std::string name = l.substr(0, l.find_first_of(";:"));
+        out += (name == "DTSTAMP" || name == "LAST-MODIFIED" || name == "CREATED" ? name + ":*" : l) + "\n";
+    }
+    return out;
+}
+
 bool Has(const std::string& text, const std::string& line) {
     auto l = Lines(text);
     return std::find(l.begin(), l.end(), line) != l.end();
@@ -315,10 +326,17 @@ TEST_F(EventEntryTest, MovingASeriesMovesItsExceptionsAndOverrides) {
     f.dptDtStart->setDate(QDate(2026, 1, 6));
     f.dptStartTime->setTime(QTime(11, 0));
     ASSERT_TRUE(PressOK());
-    const std::string text = ReadFile(Path());
-    EXPECT_TRUE(Has(text, "EXDATE:20260113T110000Z")) << text;
-    EXPECT_TRUE(Has(text, "RECURRENCE-ID:20260120T110000Z")) << text;
-    EXPECT_TRUE(Has(text, "DTSTART:20260106T110000Z")) << text;
+    // The whole series moves a day and an hour: its end too, the excluded date, and the id of the
+    // changed occurrence, which keeps its own time and is marked for the next sync; nothing doubles.
+    const std::string expected = Unedited(
+        "BEGIN:VEVENT\r\nUID:s\r\nLAST-MODIFIED:20260110T000000Z\r\nDTSTAMP:20260110T000000Z\r\n"
+        "DTSTART:20260106T110000Z\r\nDTEND:20260106T120000Z\r\nSUMMARY:Series\r\nRRULE:FREQ=WEEKLY\r\n"
+        "EXDATE:20260113T110000Z\r\nX-VOD-ISMODIFIED:1\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:s\r\nLAST-MODIFIED:20260110T000000Z\r\nDTSTAMP:20260110T000000Z\r\n"
+        "DTSTART:20260119T150000Z\r\n"
+        "DTEND:20260119T160000Z\r\nSUMMARY:Moved one\r\nRECURRENCE-ID:20260120T110000Z\r\n"
+        "X-VOD-ISMODIFIED:1\r\nEND:VEVENT\r\n");
+    EXPECT_EQ(Masked(expected), Masked(ReadFile(Path())));
 }
 
 TEST_F(EventEntryTest, OneOccurrenceIsChangedAsAnOverride) {
@@ -333,12 +351,13 @@ TEST_F(EventEntryTest, OneOccurrenceIsChangedAsAnOverride) {
     f.edtSummary->setText("Just this once");
     f.dptStartTime->setTime(QTime(14, 0));
     ASSERT_TRUE(PressOK()) << (Shown.empty() ? "" : Shown[0]);
-    const std::string text = ReadFile(Path());
-    EXPECT_TRUE(Has(text, "SUMMARY:Series")) << text;
-    EXPECT_TRUE(Has(text, "SUMMARY:Just this once"));
-    EXPECT_TRUE(Has(text, "RECURRENCE-ID:20260112T100000Z")) << text;
-    EXPECT_TRUE(Has(text, "DTSTART:20260112T140000Z")) << text;
-    EXPECT_EQ(text.find("RRULE", text.find("SUMMARY:Just this once")), std::string::npos);
+    // The series stays as it was; one override joins it, moved with its end, without a rule.
+    const std::string expected = Unedited(
+        desktest::Ev("s", ":20260105T100000Z", ":20260105T110000Z", "Series", "RRULE:FREQ=WEEKLY\r\n") +
+        "BEGIN:VEVENT\r\nUID:s\r\nCREATED:20260110T000000Z\r\nLAST-MODIFIED:20260110T000000Z\r\n"
+        "DTSTAMP:20260110T000000Z\r\nDTSTART:20260112T140000Z\r\nDTEND:20260112T150000Z\r\n"
+        "SUMMARY:Just this once\r\nRECURRENCE-ID:20260112T100000Z\r\nX-VOD-ISMODIFIED:1\r\nEND:VEVENT\r\n");
+    EXPECT_EQ(Masked(expected), Masked(ReadFile(Path())));
 }
 
 TEST_F(EventEntryTest, AFailedSaveLeavesNothingBehind) {
