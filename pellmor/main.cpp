@@ -4,16 +4,20 @@
 #include "platform/SyncReport.h"
 #include "pellmor/StoredCredentials.h"
 #include "pellmor/SyncRun.h"
+#include "orvelle/core/ProxyChoice.h"
 #include "orvelle/core/Setting.h"
 #include "platform/InstanceLock.h"
 #include "platform/ReportChannel.h"
 #include "vantrel/ProxySetting.h"
+#include "vantrel/SyncStage.h"
 #include "vantrel/Util.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <fstream>
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -46,18 +50,23 @@ void GiveProxyChoice() {
     try {
         orvelle::TSettingsDocument settings;
         settings.LoadFromFile(vantrel::GetAppDataFolder() + "Setting.xml");
-        orvelle::TXMLWeatherType weather = settings.Setting().Weather();
-        vantrel::ProxySetting choice;
-        choice.SetUseHttpProxy(weather.Usehttpproxy());
-        choice.SetUseProxy(weather.Useproxy());
-        choice.SetProxyServer(weather.Proxyserver());
-        choice.SetProxyPort(weather.Proxyport());
-        choice.SetProxyUserName(weather.Proxyusername());
-        choice.SetProxyPassword(weather.Proxypassword());
-        vantrel::SetProxyChoice(choice);
+        vantrel::SetProxyChoice(orvelle::ProxyChoiceOf(settings.Setting().Weather()));
     } catch (const std::exception& e) {
         vantrel::WriteLog(std::string("pellmor: the proxy settings could not be read: ") + e.what());
     }
+}
+
+// For the tests of runs killed part-way: PELLMOR_PAUSE_AT names a stage of the sync; the runner
+// stops there for good, after leaving "pellmor-paused-<stage>" in the data folder, and waits to be
+// killed.
+void PauseAtStageForTests() {
+    const char* stage = std::getenv("PELLMOR_PAUSE_AT");
+    if (!stage || !*stage) return;
+    vantrel::SetSyncStageHook([want = std::string(stage)](const std::string& reached) {
+        if (reached != want) return;
+        std::ofstream(vantrel::GetAppDataFolder() + "pellmor-paused-" + reached) << getpid() << "\n";
+        for (;;) pause();
+    });
 }
 
 }  // namespace
@@ -85,6 +94,7 @@ int main(int argc, char** argv) {
                 throw std::runtime_error("cannot make the synchronisation lock");
         }
         GiveProxyChoice();
+        PauseAtStageForTests();
         std::string password = parsed.PasswordFromInput ? ReadStandardInput() : parsed.Password;
         report = platform::BuildReport(pellmor::SyncCalendarList(vantrel::GetAppDataFolder() + "callist.xml", password,
                                                                   pellmor::StoredCredentials()));

@@ -15,6 +15,7 @@ constexpr long kErrNameNotResolved = 0x80072EE7L;
 constexpr long kErrCannotConnect = 0x80072EFDL;
 constexpr long kErrConnectionError = 0x80072EFEL;  // any other transport failure
 constexpr long kErrSecureFailure = 0x80072F8FL;
+constexpr long kErrCancelled = 0x80072EF1L;  // the caller cancelled the exchange (CancelScope)
 
 constexpr long kErrBase64 = 0x80040000L;
 

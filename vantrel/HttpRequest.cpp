@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "vantrel/Cancel.h"
 #include "vantrel/Errors.h"
 
 namespace vantrel {
@@ -102,6 +103,40 @@ long ErrorNumber(CURLcode code) {
         case CURLE_SSL_CACERT_BADFILE: return kErrSecureFailure;
         default: return kErrConnectionError;
     }
+}
+
+// The transfer, driven step by step so that a cancel is seen within a tenth of a second even
+// while the peer sends nothing (a blocking perform looks at most once a second).
+CURLcode Perform(CURL* c, bool& cancelled) {
+    CURLM* multi = curl_multi_init();
+    if (!multi) return CURLE_OUT_OF_MEMORY;
+    CURLcode rc = CURLE_OK;
+    if (curl_multi_add_handle(multi, c) != CURLM_OK) {
+        curl_multi_cleanup(multi);
+        return CURLE_FAILED_INIT;
+    }
+    for (int running = 1;;) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            rc = CURLE_RECV_ERROR;
+            break;
+        }
+        if (!running) {
+            int left = 0;
+            rc = CURLE_RECV_ERROR;
+            while (CURLMsg* m = curl_multi_info_read(multi, &left))
+                if (m->msg == CURLMSG_DONE && m->easy_handle == c) rc = m->data.result;
+            break;
+        }
+        if (CancelScope::Cancelled()) {
+            cancelled = true;
+            rc = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+    }
+    curl_multi_remove_handle(multi, c);
+    curl_multi_cleanup(multi);
+    return rc;
 }
 
 }  // namespace
@@ -221,11 +256,18 @@ HttpReply HttpRequest::Send(const std::string& body) {
             break;  // libcurl reads the proxy variables of the environment by itself
     }
 
-    const CURLcode rc = curl_easy_perform(c);
+    if (CancelScope::Cancelled()) {
+        curl_slist_free_all(headers);
+        FReachedPeer = false;
+        throw LibraryError(kErrCancelled, "HttpRequest", "The operation was cancelled");
+    }
+    bool cancelled = false;
+    const CURLcode rc = Perform(c, cancelled);
     curl_slist_free_all(headers);
     long requestSize = 0;
     curl_easy_getinfo(c, CURLINFO_REQUEST_SIZE, &requestSize);
     FReachedPeer = requestSize > 0;
+    if (cancelled) throw LibraryError(kErrCancelled, "HttpRequest", "The operation was cancelled");
     if (rc == CURLE_ABORTED_BY_CALLBACK && watch.TimedOut)
         throw LibraryError(kErrTimeout, "HttpRequest", "The operation timed out");
     if (rc == CURLE_WRITE_ERROR && collected.TooLarge)

@@ -15,6 +15,11 @@ std::string EventFeedUrl(const std::string& vID, const std::string& vVisibility)
     return ServiceBaseUrl() + "/calendar/feeds/" + vID + "/" + vVisibility + "/full?max-results=10000";
 }
 
+std::string EventFeedPageUrl(const std::string& vID, const std::string& vVisibility, int vStartIndex, int vCount) {
+    return ServiceBaseUrl() + "/calendar/feeds/" + vID + "/" + vVisibility + "/full?max-results=" +
+           std::to_string(vCount) + "&start-index=" + std::to_string(vStartIndex);
+}
+
 std::string ChangedSinceUrl(const std::string& vID, const std::string& vUpdatedMin) {
     return ServiceBaseUrl() + "/calendar/feeds/" + vID + "/private/full?max-results=10000&updated-min=" + vUpdatedMin;
 }

@@ -18,6 +18,9 @@ VANTREL_EXPORT std::string OwnCalendarsUrl();
 VANTREL_EXPORT std::string AllCalendarsUrl();
 VANTREL_EXPORT std::string ExportUrl(const std::string& vID, const std::string& vVisibility);
 VANTREL_EXPORT std::string EventFeedUrl(const std::string& vID, const std::string& vVisibility);
+// One page of the event feed: `vCount` entries from the `vStartIndex`th on (counted from 1).
+VANTREL_EXPORT std::string EventFeedPageUrl(const std::string& vID, const std::string& vVisibility, int vStartIndex,
+                                            int vCount);
 VANTREL_EXPORT std::string LastChangeUrl(const std::string& vID, const std::string& vVisibility);
 // The private event feed of the events changed at or after `vUpdatedMin` ("2009-05-01T10:20:30Z").
 VANTREL_EXPORT std::string ChangedSinceUrl(const std::string& vID, const std::string& vUpdatedMin);

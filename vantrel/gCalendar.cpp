@@ -1,5 +1,6 @@
 #include "vantrel/gCalendar.h"
 
+#include <cstdlib>
 #include <sstream>
 #include <unordered_map>
 
@@ -35,12 +36,19 @@ quillet::DateValue FeedUpdated(const pugi::xml_document& doc) {
     return v;
 }
 
-// Joins the feed's entries to the events of the export they belong to.
-void LinkEntries(gEventCollection* events, const pugi::xml_document& doc) {
-    if (!events) return;
-    // Looked up by key rather than by walking the list for each entry: a calendar holds thousands.
-    std::unordered_map<std::string, gEventPtr> byKey;
-    for (const auto& g : *events) byKey.emplace(EventKey(*g->vEvent()), g);
+// The downloaded events by the key the feed's entries are looked up with: a calendar holds thousands.
+using EventsByKey = std::unordered_map<std::string, gEventPtr>;
+
+EventsByKey IndexEvents(gEventCollection* events) {
+    EventsByKey byKey;
+    if (events)
+        for (const auto& g : *events) byKey.emplace(EventKey(*g->vEvent()), g);
+    return byKey;
+}
+
+// Joins one page of the feed's entries to the events of the export they belong to. Returns how
+// many entries the page held.
+int LinkEntries(const EventsByKey& byKey, const pugi::xml_document& doc) {
     auto find = [&](const std::string& key) -> gEventPtr {
         auto it = byKey.find(key);
         return it == byKey.end() ? nullptr : it->second;
@@ -49,8 +57,10 @@ void LinkEntries(gEventCollection* events, const pugi::xml_document& doc) {
         if (uid.size() >= kUidCompareLength) uid.resize(kUidCompareLength);
         return uid;
     };
+    int entries = 0;
     // Every entry is linked by its id, whatever its title: an untitled event is still an event.
     for (pugi::xml_node entry = doc.document_element().child("entry"); entry; entry = entry.next_sibling("entry")) {
+        ++entries;
         const std::string seg = LastSegment(entry.child("id").text().get());
         gEventPtr g;
         const size_t underscore = seg.find('_');
@@ -70,6 +80,15 @@ void LinkEntries(gEventCollection* events, const pugi::xml_document& doc) {
         entry.print(text, "", pugi::format_raw);
         g->AttachEntry(text.str());
     }
+    return entries;
+}
+
+// Entries per page of the event feed; VANTREL_FEED_PAGE_SIZE sets another (the benchmark
+// compares with one page of the whole calendar).
+int FeedPageSize() {
+    const char* v = std::getenv("VANTREL_FEED_PAGE_SIZE");
+    const int n = v ? std::atoi(v) : 0;
+    return n > 0 ? n : 500;
 }
 
 }  // namespace
@@ -167,14 +186,26 @@ void gCalendar::Query(const std::string& vID) {
 }
 
 void gCalendar::FetchFeed() {
-    std::string feed = Get(EventFeedUrl(FID, FVisibility));
-    WriteLog("event feed: " + std::to_string(feed.size()) + " bytes");
-    // Parsed once, where it lies: the feed of a large calendar is megabytes.
-    pugi::xml_document doc;
-    const pugi::xml_parse_result parsed = doc.load_buffer_inplace(feed.data(), feed.size());
-    if (!parsed) throw LibraryError(kErrRequest, "gCalendar", std::string("Invalid feed: ") + parsed.description());
-    FQuillet->SetXPropValue("X-LASTSYNC", FormatSyncTime(FeedUpdated(doc)));
-    LinkEntries(FEvents.get(), doc);
+    // Read a page at a time, each parsed where it lies and gone before the next: only one page of
+    // the feed is held beside the two calendars, and a calendar of any size is read whole.
+    const int page = FeedPageSize();
+    const EventsByKey byKey = IndexEvents(FEvents.get());
+    std::size_t bytes = 0;
+    int pages = 0;
+    // A service that ignored the paging would send its first page for ever: no more pages are
+    // asked for than the export's events fill, and one more for events added meanwhile.
+    const std::size_t most = byKey.size() / static_cast<std::size_t>(page) + 2;
+    for (int start = 1; static_cast<std::size_t>(pages) < most; start += page) {
+        std::string feed = Get(EventFeedPageUrl(FID, FVisibility, start, page));
+        bytes += feed.size();
+        ++pages;
+        pugi::xml_document doc;
+        const pugi::xml_parse_result parsed = doc.load_buffer_inplace(feed.data(), feed.size());
+        if (!parsed) throw LibraryError(kErrRequest, "gCalendar", std::string("Invalid feed: ") + parsed.description());
+        if (start == 1) FQuillet->SetXPropValue("X-LASTSYNC", FormatSyncTime(FeedUpdated(doc)));
+        if (LinkEntries(byKey, doc) < page) break;
+    }
+    WriteLog("event feed: " + std::to_string(bytes) + " bytes in " + std::to_string(pages) + " pages");
 }
 
 quillet::DateValue gCalendar::QueryLastUpdated() { return ParseFeedUpdated(Get(LastChangeUrl(FID, FVisibility))); }
@@ -184,7 +215,7 @@ void gCalendar::LinkFeedEntries(const std::string& vFeed) {
     const pugi::xml_parse_result parsed = doc.load_string(vFeed.c_str());
     if (!parsed) throw LibraryError(kErrRequest, "gCalendar", std::string("Invalid feed: ") + parsed.description());
     WriteLog("event feed: " + std::to_string(vFeed.size()) + " bytes");
-    LinkEntries(FEvents.get(), doc);
+    LinkEntries(IndexEvents(FEvents.get()), doc);
 }
 
 }  // namespace vantrel

@@ -89,6 +89,8 @@ private:
     std::shared_ptr<vantrel::Credential> FCredential;
     bool FIsUpdatedByGoogle = false, FIsUpdatedByLocal = false, FIsReadOnly = false, FIsPublic = false,
          FIsExport = false;
+    // The last pass merged changes made meanwhile into the file: they still have to be sent.
+    bool FSyncAgain = false;
     std::shared_ptr<gEventCollection> FEvents;
     quillet::iCalendarPtr FQuillet;
 };

@@ -13,6 +13,7 @@
 
 #include <pugixml.hpp>
 
+#include "platform/FileLock.h"
 #include "quillet/Todo.h"
 #include "sync/FieldMerge.h"
 #include "sync/FilePrint.h"
@@ -22,6 +23,7 @@
 #include "vantrel/Errors.h"
 #include "vantrel/Request.h"
 #include "vantrel/ServicePaths.h"
+#include "vantrel/SyncStage.h"
 #include "vantrel/SyncTime.h"
 #include "vantrel/Util.h"
 #include "vantrel/gCalendar.h"
@@ -221,18 +223,120 @@ std::map<std::string, synccore::LocalItem> LocalItems(quillet::iCalendar& doc) {
     return out;
 }
 
+// UIDs the service gave to items of this run: old → new.
+using UidMoves = std::vector<std::pair<std::string, std::string>>;
+
 // The item takes the service's UID; a series takes its changed occurrences with it.
-void MoveUid(quillet::iCalendar& doc, quillet::Event& e, const std::string& uid) {
+void MoveUid(quillet::iCalendar& doc, quillet::Event& e, const std::string& uid, UidMoves& moves) {
     const std::string old = UidOf(e);
     if (old == uid) return;
+    if (!IsOverride(e)) moves.emplace_back(old, uid);
     if (!IsOverride(e))
         for (const auto& x : doc.Events())
             if (x.get() != &e && IsOverride(*x) && UidOf(*x) == old) x->SetUID(std::make_shared<quillet::Text>(uid));
     e.SetUID(std::make_shared<quillet::Text>(uid));
 }
 
-// Thrown when the file changed between its reading and a write of the run.
+// Thrown when the file changed between its reading and a write of the run in a way that cannot
+// be merged (it no longer loads cleanly).
 struct ChangedMeanwhile {};
+
+// How long the run waits for the file's lock when Orvelle is saving into it.
+constexpr int kFileLockWaitMs = 30000;
+
+// One item of a file, event or to-do.
+struct FileItem {
+    quillet::EventPtr Event;
+    quillet::TodoPtr Todo;
+    std::string Text() const { return Event ? Event->ToString() : Todo->ToString(); }
+};
+
+std::map<std::string, FileItem> ItemsByKey(quillet::iCalendar& doc) {
+    std::map<std::string, FileItem> out;
+    for (const auto& e : doc.Events()) out[EventKey(*e)] = {e, nullptr};
+    for (const auto& t : doc.Todos()) out[KeyOfTodo(*t)] = {nullptr, t};
+    return out;
+}
+
+void AddCopy(quillet::iCalendar& doc, const FileItem& item) {
+    if (item.Event) {
+        auto e = quillet::Event::Create();
+        e->TryParse(item.Text());
+        doc.Events().Add(e);
+    } else {
+        auto t = quillet::Todo::Create();
+        t->TryParse(item.Text());
+        doc.Todos().Add(t);
+    }
+}
+
+void Remove(quillet::iCalendar& doc, const FileItem& item) {
+    if (item.Event) doc.Events().RemoveEvent(item.Event);
+    else doc.Todos().RemoveObject(item.Todo.get());
+}
+
+// The UID part of the keys of items with this UID.
+std::string KeyUid(const std::string& uid) {
+    quillet::Event probe;
+    probe.SetUID(std::make_shared<quillet::Text>(uid));
+    return EventKey(probe);
+}
+
+// The run's result folded into the file as it is now, when it changed since the run read it: an
+// item nobody touched meanwhile takes the run's version (or goes, or comes, as the run decided);
+// an item changed, added or deleted meanwhile stays as the file has it, and its record entry
+// makes the next run send that change. When the run also took a change of that item from the
+// service, the item keeps its entry of before the run, so the next run sees both changes and
+// settles them as a conflict, keeping the losing version. Returns the keys changed meanwhile.
+std::set<std::string> MergeMeanwhile(quillet::iCalendar& run, quillet::iCalendar& file, const std::map<std::string, std::string>& read,
+                    const UidMoves& moves, const std::set<std::string>& fromService, const synccore::SyncRecord& before,
+                    synccore::SyncRecord& after) {
+    std::set<std::string> changed;
+    const std::map<std::string, synccore::LocalItem> now = LocalItems(file);
+    for (const auto& [key, item] : now)
+        if (auto r = read.find(key); r == read.end() || r->second != item.Hash) changed.insert(key);
+    for (const auto& [key, hash] : read)
+        if (!now.count(key)) changed.insert(key);
+    for (const auto& [old, uid] : moves) {
+        for (const auto& e : file.Events())
+            if (UidOf(*e) == old) e->SetUID(std::make_shared<quillet::Text>(uid));
+        for (const auto& t : file.Todos())
+            if (UidOf(*t) == old) t->SetUID(std::make_shared<quillet::Text>(uid));
+        const std::string from = KeyUid(old), to = KeyUid(uid);
+        std::set<std::string> renamed;
+        for (const std::string& key : changed)
+            renamed.insert(key.substr(0, key.find('|')) == from ? to + key.substr(from.size()) : key);
+        changed.swap(renamed);
+    }
+    const std::map<std::string, FileItem> ours = ItemsByKey(run), theirs = ItemsByKey(file);
+    std::set<std::string> keys;
+    for (const auto& [key, item] : ours) keys.insert(key);
+    for (const auto& [key, item] : theirs) keys.insert(key);
+    for (const std::string& key : keys) {
+        if (changed.count(key)) {
+            if (!fromService.count(key)) continue;
+            if (const synccore::RecordEntry* old = before.Find(key)) after.Put(key, *old);
+            else after.Erase(key);
+            continue;
+        }
+        auto o = ours.find(key);
+        auto t = theirs.find(key);
+        if (o != ours.end() && t != theirs.end()) {
+            if (static_cast<bool>(o->second.Event) == static_cast<bool>(t->second.Event)) {
+                if (t->second.Event) t->second.Event->TryParse(o->second.Text());
+                else t->second.Todo->TryParse(o->second.Text());
+            } else {
+                Remove(file, t->second);
+                AddCopy(file, o->second);
+            }
+        } else if (o != ours.end()) {
+            AddCopy(file, o->second);
+        } else if (t != theirs.end()) {
+            Remove(file, t->second);
+        }
+    }
+    return changed;
+}
 // How often a run starts again from a file that changes under it.
 constexpr int kPasses = 3;
 
@@ -291,7 +395,11 @@ void gCalendar::Sync(const std::string& vFileName, const std::string& vID) {
     try {
         for (int pass = 1;; ++pass) {
             try {
+                FSyncAgain = false;
                 downloadOnly = RunSync(vID);
+                // Changes saved while the run waited for the service are in the file now; a
+                // further pass sends them, so the service has them when the sync ends.
+                if (FSyncAgain && pass < kPasses && FSyncError.empty()) continue;
                 break;
             } catch (const ChangedMeanwhile&) {
                 WriteLog("the local file " + FFileName + " changed during the sync; its changes are merged");
@@ -374,19 +482,51 @@ bool gCalendar::RunSync(const std::string& vID) {
     if (SlurpFile(FFileName).find("BEGIN:VCALENDAR") == std::string::npos)
         throw LibraryError(kErrRequest, "gCalendar", "The local file " + FFileName + " is not an iCalendar file");
     std::string readPrint = synccore::FilePrint(FFileName);
-    // The file is written only as it was read: a change made meanwhile (by hand, by a program
-    // that does not wait for our lock) makes the run start again from the new file, so that the
-    // change is merged and sent instead of overwritten.
-    auto saveOver = [&](quillet::iCalendar& doc) {
-        if (synccore::FilePrint(FFileName) != readPrint) throw ChangedMeanwhile();
-        doc.SaveToFile(FFileName);
-        readPrint = synccore::FilePrint(FFileName);
-    };
     auto localDoc = quillet::iCalendar::Create();
     localDoc->LoadFromFile(FFileName);
     quillet::iCalendar& local = *localDoc;
     const std::vector<quillet::LoadWarning> warnings = local.LoadWarnings();
     synccore::SyncRecord record = ReadRecord(local, FFileName);
+    std::map<std::string, std::string> readHashes;
+    for (const auto& [key, item] : LocalItems(local)) readHashes[key] = item.Hash;
+    UidMoves moves;
+    bool merged = false;
+    // Every write holds the file's lock, which Orvelle's saves take too, and writes over the file
+    // only as it was read: a change made meanwhile (a save, an edit by hand) is merged with the
+    // run's result instead of overwritten. `written` is the record in `doc`; `fromService` the
+    // keys whose change from the service the write brings in.
+    auto saveOver = [&](quillet::iCalendar& doc, const synccore::SyncRecord& written,
+                        const std::set<std::string>& fromService, bool last) {
+        platform::TFileLock lock;
+        if (!lock.Acquire(FFileName, kFileLockWaitMs))
+            throw LibraryError(kErrRequest, "gCalendar",
+                               "The local file " + FFileName +
+                                   " stayed locked by another program; it is synced again by the next run");
+        if (last) ReachSyncStage(kStageWrite);
+        if (!merged && synccore::FilePrint(FFileName) == readPrint) {
+            doc.SaveToFile(FFileName);
+            readPrint = synccore::FilePrint(FFileName);
+            return;
+        }
+        WriteLog("the local file " + FFileName + " changed during the sync; its changes are merged");
+        auto fileDoc = quillet::iCalendar::Create();
+        fileDoc->LoadFromFile(FFileName);
+        if (!fileDoc->LoadWarnings().empty()) throw ChangedMeanwhile();
+        synccore::SyncRecord next = written;
+        const std::set<std::string> changed =
+            MergeMeanwhile(doc, *fileDoc, readHashes, moves, fromService, record, next);
+        WriteRecord(*fileDoc, next);
+        for (const char* name : {"X-LASTSYNC", "X-EVENTCOUNT"})
+            if (const std::string v = doc.GetXPropValue(name); !v.empty()) fileDoc->SetXPropValue(name, v);
+        fileDoc->SaveToFile(FFileName);
+        // The file now holds more than `doc`: every later write merges again, from what this one
+        // wrote; what changed meanwhile stays marked as changed ("!" matches no fingerprint).
+        merged = true;
+        readHashes.clear();
+        for (const auto& [key, item] : LocalItems(*fileDoc)) readHashes[key] = item.Hash;
+        for (const std::string& key : changed) readHashes[key] = "!";
+        if (last && !changed.empty()) FSyncAgain = true;
+    };
 
     const std::string lastText = local.GetXPropValue("X-LASTSYNC");
     const bool firstSync = lastText.empty() || FIsExport;
@@ -414,7 +554,7 @@ bool gCalendar::RunSync(const std::string& vID) {
 
     if (!localChanged && !serviceChanged) {
         local.SetXPropValue("X-LASTSYNC", FormatSyncTime(googleUpdated));
-        saveOver(local);
+        saveOver(local, record, {}, true);
         return false;
     }
 
@@ -440,7 +580,7 @@ bool gCalendar::RunSync(const std::string& vID) {
                 auto s = sentBefore.find(EventKey(*e));
                 if (s == sentBefore.end() || remoteItems.count(s->first)) continue;
                 WriteLog("already at the service: " + Brief(*e));
-                MoveUid(local, *e, UidOf(*s->second->vEvent()));
+                MoveUid(local, *e, UidOf(*s->second->vEvent()), moves);
                 linked = true;
             }
         if (linked) localItems = LocalItems(local);
@@ -512,6 +652,7 @@ bool gCalendar::RunSync(const std::string& vID) {
         auto r = remoteByKey.find(d.Key);
         waiting.push_back({d.Key, localByKey.at(d.Key), r == remoteByKey.end() ? nullptr : r->second});
     }
+    ReachSyncStage(kStageBeforeBatch);
     while (!waiting.empty()) {
         std::vector<Pending> later;
         std::vector<Sent> items;
@@ -565,7 +706,9 @@ bool gCalendar::RunSync(const std::string& vID) {
         Request req;
         req.SetCredential(FCredential);
         std::map<int, BatchResult> results;
-        const bool readable = ReadBatchReply(req.Execute(METHOD_POST, BatchUrl(FID), batch), results);
+        std::string reply = req.Execute(METHOD_POST, BatchUrl(FID), batch);
+        ReachSyncStage(kStageBatchAnswered);
+        const bool readable = ReadBatchReply(std::move(reply), results);
         sentSomething = true;
         std::string().swap(batch);
         // Whatever the service did with a batch whose reply cannot be read, the download below
@@ -591,7 +734,7 @@ bool gCalendar::RunSync(const std::string& vID) {
             if (!item.Local) continue;
             item.Local->RemoveXPropValue(kModifiedMark);
             sentOk.emplace_back(item.Local, res->second.Tag);
-            if (item.Operation == "insert" && !res->second.Uid.empty()) MoveUid(local, *item.Local, res->second.Uid);
+            if (item.Operation == "insert" && !res->second.Uid.empty()) MoveUid(local, *item.Local, res->second.Uid, moves);
             if (!IsOverride(*item.Local)) seriesAtService.insert(UidOf(*item.Local));
         }
         if (!readable) {
@@ -616,7 +759,8 @@ bool gCalendar::RunSync(const std::string& vID) {
         for (const auto& [key, item] : LocalItems(local))
             if (auto t = sentTags.find(key); t != sentTags.end()) sentRecord.Put(key, {t->second, item.Hash});
         WriteRecord(local, sentRecord);
-        saveOver(local);
+        saveOver(local, sentRecord, {}, false);
+        ReachSyncStage(kStageAfterBatch);
         TodosToEvents(local);
     }
 
@@ -644,12 +788,13 @@ bool gCalendar::RunSync(const std::string& vID) {
             if (downByKey.count(key) || s == sentNow.end()) continue;
             WriteLog("already at the service: " + Brief(*e));
             e->RemoveXPropValue(kModifiedMark);
-            MoveUid(local, *e, UidOf(*s->second->vEvent()));
+            MoveUid(local, *e, UidOf(*s->second->vEvent()), moves);
         }
     }
     localByKey = ByKey(local);
 
     int fetched = 0, deletedHere = 0, sent = 0;
+    std::set<std::string> fromService;
     for (const auto& d : plan.Decisions) {
         if (d.What == Action::Send || d.What == Action::DeleteThere) {
             ++sent;
@@ -659,6 +804,7 @@ bool gCalendar::RunSync(const std::string& vID) {
             if (auto l = localByKey.find(d.Key); l != localByKey.end()) {
                 local.Events().RemoveEvent(l->second);
                 localByKey.erase(l);
+                fromService.insert(d.Key);
                 ++deletedHere;
             }
             continue;
@@ -680,10 +826,11 @@ bool gCalendar::RunSync(const std::string& vID) {
             local.Events().Add(e);
             localByKey[d.Key] = e;
         }
+        fromService.insert(d.Key);
         ++fetched;
     }
-    FIsUpdatedByGoogle = fetched + deletedHere > 0;
-    FIsUpdatedByLocal = sent > 0;
+    FIsUpdatedByGoogle = FIsUpdatedByGoogle || fetched + deletedHere > 0;  // over every pass
+    FIsUpdatedByLocal = FIsUpdatedByLocal || sent > 0;
 
     // The new record: every key on both sides, with the service's version and the local fingerprint.
     std::map<std::string, std::string> tags;
@@ -710,7 +857,7 @@ bool gCalendar::RunSync(const std::string& vID) {
     WriteRecord(local, next);
     local.SetXPropValue("X-EVENTCOUNT", std::to_string(next.Size()));  // the items both sides hold
     local.SetXPropValue("X-LASTSYNC", lastSyncText);
-    saveOver(local);
+    saveOver(local, next, fromService, true);
     if (!errors.empty()) {
         std::string all;
         for (const auto& e : errors) all += (all.empty() ? "" : "; ") + e;

@@ -2,6 +2,7 @@
 
 #include "orvelle/browser/MainCalForm.h"
 #include "orvelle/core/GUITool.h"
+#include "orvelle/core/ProxyChoice.h"
 #include "orvelle/core/SyncControl.h"
 #include "orvelle/core/SyncFlags.h"
 #include "orvelle/core/callist.h"
@@ -74,6 +75,7 @@ TCalendarDialogContext CalendarDialogContext(TQuilletManager* manager, const std
         AccountPassword() = password;
     };
     c.SyncRunning = [] { return Syncing(); };
+    c.ProxyChoice = [settings = &SettingsDocument()] { return ProxyChoiceOf(settings->Setting().Weather()); };
     c.SaveList = [] { SaveCalendarList(); };
     c.Log = &LogLine;
     return c;

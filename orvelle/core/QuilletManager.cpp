@@ -6,6 +6,7 @@
 #include "orvelle/core/GUITool.h"
 #include "orvelle/core/SyncFlags.h"
 #include "orvelle/core/callist.h"
+#include "platform/FileLock.h"
 #include "platform/IniFile.h"
 #include "quillet/HostZone.h"
 
@@ -398,6 +399,9 @@ void TQuilletManager::SaveCalendar(const iCalendarPtr& cal) {
     if (Syncing() && (cal->IsGoogleCalendar() || cal->CalendarType().find("Google") != std::string::npos ||
                       cal->CalendarType() == "CalDAV"))
         throw std::runtime_error(kSyncingMessage);
+    // The runner writes a file only under its lock, and only for the moment of its merge.
+    platform::TFileLock lock;
+    if (!lock.Acquire(cal->filename(), kFileLockWaitMs)) throw std::runtime_error(kFileBusyMessage);
     FFileMonitor.IgnoreNextChange();
     try {
         cal->SaveToFile(cal->filename());

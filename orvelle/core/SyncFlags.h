@@ -18,5 +18,9 @@ ORVELLE_CORE_EXPORT void SetEditorOpen(bool open);
 // What every write to a calendar file says while a run is under way.
 inline constexpr const char* kSyncingMessage =
     "Calendar file can not be modified while syncing with Google calendar, please wait for a few minutes.";
+// A save waits this long for another writer of the same file (the runner merging into it).
+inline constexpr int kFileLockWaitMs = 10000;
+inline constexpr const char* kFileBusyMessage =
+    "The calendar file is being written by another program; your change was not saved, please try again.";
 
 }  // namespace orvelle

@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "vantrel/ProxySetting.h"
+
 namespace orvelle {
 
 class TCalendarListDocument;
@@ -32,6 +34,9 @@ struct TCalendarDialogContext {
     std::function<bool()> SyncRunning;
     // Writes List to callist.xml.
     std::function<void()> SaveList;
+    // The proxy choice of the settings, handed to the service calls; may be empty (the library
+    // then reads the settings file itself).
+    std::function<vantrel::ProxySetting()> ProxyChoice;
     // A line in app.log; may be empty.
     std::function<void(const std::string& line)> Log;
 };

@@ -7,6 +7,7 @@
 #include "orvelle/qt/Guarded.h"
 #include "orvelle/qt/QtText.h"
 #include "quillet/iCalendar.h"
+#include "vantrel/ProxySetting.h"
 #include "vantrel/gCalendarCollection.h"
 
 #include <QApplication>
@@ -162,7 +163,7 @@ TCalWizardForm::TCalWizardForm(TCalendarDialogContext& context, QWidget* parent)
 }
 
 TCalWizardForm::~TCalWizardForm() {
-    if (FAbandon) *FAbandon = true;
+    if (FAbandon) FAbandon->store(true);
 }
 
 TXMLCalListType TCalWizardForm::List() const { return FContext.List->CalList(); }
@@ -401,21 +402,31 @@ void TCalWizardForm::SetBusy(bool busy) {
     UpdateButtons();
 }
 
-void TCalWizardForm::RunLong(std::function<void()> work, std::function<void(std::exception_ptr)> done) {
+void TCalWizardForm::RunLong(std::function<void()> work, std::function<void(std::exception_ptr)> done,
+                             std::function<void()> undo) {
     SetBusy(true);
-    FAbandon = std::make_shared<bool>(false);
+    // The calls go the way the user chose in the settings, as the sync runs do.
+    // Settings that cannot be read leave the library to read the file and report why.
+    if (FContext.ProxyChoice) {
+        try {
+            vantrel::SetProxyChoice(FContext.ProxyChoice());
+        } catch (const std::exception& e) {
+            if (FContext.Log) FContext.Log(std::string("the proxy settings could not be read: ") + e.what());
+        }
+    }
+    FAbandon = vantrel::MakeCancelFlag();
     TCalWizardTask::Start(
         this, std::move(work),
         [this, done = std::move(done)](std::exception_ptr error) {
             SetBusy(false);
             RunGuarded([&] { done(error); });
         },
-        FAbandon);
+        FAbandon, std::move(undo));
 }
 
 void TCalWizardForm::reject() {
-    // Cancel also abandons a service call under way; its outcome is no longer wanted.
-    if (FAbandon) *FAbandon = true;
+    // Cancel also ends a service call under way; its outcome is no longer wanted.
+    if (FAbandon) FAbandon->store(true);
     QDialog::reject();
 }
 

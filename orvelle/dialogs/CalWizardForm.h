@@ -8,6 +8,7 @@
 #include "caldav/Discovery.h"
 #include "orvelle/dialogs/CalWizardContext.h"
 
+#include "vantrel/Cancel.h"
 #include <QDialog>
 #include <array>
 #include <cstdint>
@@ -90,7 +91,10 @@ private:
     void UpdateButtons();
     void SetBusy(bool busy);
     // Runs `work` off the user-interface thread behind the wait panel; `done` back on it.
-    void RunLong(std::function<void()> work, std::function<void(std::exception_ptr)> done);
+    // `undo` removes what a cancelled call left behind (files not in the list); it must not touch
+    // the form, which may be gone by then.
+    void RunLong(std::function<void()> work, std::function<void(std::exception_ptr)> done,
+                 std::function<void()> undo = {});
     std::string Validate(int page) const;
     bool CheckPage(int page);
     std::uint32_t NewColor();
@@ -115,7 +119,7 @@ private:
     std::array<QString, kPageCount> FTitles, FSubtitles;
     bool FBusy = false;
     int FAdded = 0;
-    std::shared_ptr<bool> FAbandon;
+    vantrel::CancelFlag FAbandon;
     std::mt19937 FRandom;
 
     std::shared_ptr<vantrel::gCalendarCollection> FCollection;        // what "Retrieve" listed

@@ -27,6 +27,15 @@ namespace {
 constexpr const char* kAlreadyExists = " (already exists)";
 
 
+// A cancelled download's files: each path was chosen new and unlisted for this call, so what is
+// there now is the call's own.
+void RemoveUnlisted(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        std::error_code ec;
+        fs::remove(path, ec);
+    }
+}
+
 }  // namespace
 
 // --- Personal Google calendars ---
@@ -114,6 +123,8 @@ void TCalWizardForm::FinishPersonal() {
         return;
     }
     auto collection = FCollection;
+    std::vector<std::string> paths;
+    for (const TPlanned& p : planned) paths.push_back(p.Path);
     RunLong([collection] { collection->Sync(); },
             [this, planned](std::exception_ptr error) {
                 std::string failures;
@@ -157,7 +168,8 @@ void TCalWizardForm::FinishPersonal() {
                     return;
                 }
                 Completed(true);
-            });
+            },
+            [paths] { RemoveUnlisted(paths); });
 }
 
 // --- Public calendars ---
@@ -212,6 +224,11 @@ void TCalWizardForm::FinishPublic() {
                 return;
             }
             Completed(true);
+        },
+        [jobs] {
+            std::vector<std::string> paths;
+            for (const auto& job : jobs) paths.push_back(job.first);
+            RemoveUnlisted(paths);
         });
 }
 

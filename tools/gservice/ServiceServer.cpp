@@ -1,5 +1,6 @@
 #include "tools/gservice/ServiceServer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -263,6 +264,9 @@ void ServiceServer::EventFeed(const httplib::Request& req, httplib::Response& re
     if (!c) return;
     int maxResults = 25;
     if (req.has_param("max-results")) maxResults = std::atoi(req.get_param_value("max-results").c_str());
+    // The feed is read in pages: entries before the start-index'th (counted from 1) are left out.
+    int skip = 0;
+    if (req.has_param("start-index")) skip = std::max(0, std::atoi(req.get_param_value("start-index").c_str()) - 1);
     std::int64_t min = 0, max = 0;
     const bool windowed = req.has_param("start-min") || req.has_param("start-max");
     if (windowed) {
@@ -289,6 +293,10 @@ void ServiceServer::EventFeed(const httplib::Request& req, httplib::Response& re
         if (count >= maxResults) break;
         if (windowed && !InWindow(e, min, max)) continue;
         if (e.Updated < updatedMin) continue;
+        if (skip > 0) {
+            --skip;
+            continue;
+        }
         AppendEventEntry(feed, *c, e, visibility);
         ++count;
     }
