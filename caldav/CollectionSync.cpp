@@ -5,6 +5,7 @@
 #include "caldav/DavError.h"
 #include "caldav/ResourceMap.h"
 #include "caldav/ResourceText.h"
+#include "platform/FileLock.h"
 #include "quillet/Event.h"
 #include "quillet/PropertyEntry.h"
 #include "quillet/TimeZone.h"
@@ -33,6 +34,8 @@ using synccore::Action;
 
 // Thrown when the file changed between its reading and a write of the run.
 struct ChangedMeanwhile {};
+// How long a write waits for a save of Orvelle's to finish.
+constexpr int kFileLockWaitMs = 30000;
 constexpr int kPasses = 3;
 
 // One item of the local file.
@@ -172,6 +175,11 @@ void CollectionSync::RunPass(SyncOutcome& out) {
         doc->SetProdID(std::make_shared<quillet::Text>("-//Orvelle//Orvelle//EN"));
     }
     auto saveOver = [&] {
+        // Under the file's lock, which Orvelle's saves take too: no save can land between the
+        // check and the write.
+        platform::TFileLock lock;
+        if (!lock.Acquire(FFile, kFileLockWaitMs))
+            throw DavError("The local file " + FFile + " stayed locked by another program; it is synced again by the next run");
         if (synccore::FilePrint(FFile) != readPrint) throw ChangedMeanwhile();
         doc->SaveToFile(FFile);
         readPrint = synccore::FilePrint(FFile);

@@ -5,7 +5,7 @@
 #include "vantrel/Errors.h"
 #include "vantrel/ServiceAddress.h"
 #include "vantrel/Util.h"
-#include "vantrel/internal/HttpRequest.h"
+#include "vantrel/HttpRequest.h"
 
 #include <strings.h>
 
