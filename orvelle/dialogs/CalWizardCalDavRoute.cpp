@@ -200,6 +200,11 @@ void TCalWizardForm::FinishCalDav() {
                 return;
             }
             Completed(true);
+        },
+        // Cancelled: the files, new under their unique names, are listed nowhere.
+        [planned] {
+            std::error_code ec;
+            for (const TPlanned& p : *planned) std::filesystem::remove(p.Path, ec);
         });
 }
 

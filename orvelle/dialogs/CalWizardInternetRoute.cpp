@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <filesystem>
 #include <memory>
 
 namespace orvelle {
@@ -67,6 +68,11 @@ void TCalWizardForm::FinishInternet() {
             AddInternetEntry(List(), name, address, path, NewColor());
             ++FAdded;
             Completed(true);
+        },
+        // Cancelled: the file, new under its unique name, is listed nowhere.
+        [path] {
+            std::error_code ec;
+            std::filesystem::remove(path, ec);
         });
 }
 
