@@ -21,4 +21,11 @@ PLATFORM_EXPORT StoredAccount ReadAccountFile();
 // False when the file cannot be written; the old file is then unchanged.
 PLATFORM_EXPORT bool WriteAccountFile(const StoredAccount& account);
 
+// Passwords of other accounts kept in the same private file where the desktop has no keyring:
+// section "Secret <service>", one key per account. Empty when absent. Writing empty data removes
+// the entry; false when the file cannot be written.
+PLATFORM_EXPORT std::string ReadAccountSecret(const std::string& service, const std::string& account);
+PLATFORM_EXPORT bool WriteAccountSecret(const std::string& service, const std::string& account,
+                                        const std::string& data);
+
 }  // namespace platform

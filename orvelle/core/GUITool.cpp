@@ -6,6 +6,7 @@
 #include "platform/Autostart.h"
 #include "platform/Desktop.h"
 #include "platform/Folders.h"
+#include "platform/SecretStore.h"
 #include "platform/SystemInfo.h"
 #include "util/Text.h"
 
@@ -173,14 +174,40 @@ void TGUITools::SaveXmlFile(const pugi::xml_node& node, const std::string& path)
     orvelle::SaveXmlFile(node, path);
 }
 
+namespace {
+// The keyring's service name of the account the Google calendars sign in with.
+constexpr const char* kGoogleService = "Google";
+}  // namespace
+
 void TGUITools::ReadAccount(std::string& user, std::string& password) {
     platform::StoredAccount stored = platform::ReadAccountFile();
     user = stored.User;
-    password = DecodeAccountData(stored.Data);
+    if (!stored.Data.empty()) {
+        // Kept in the file (no keyring then, or an earlier version): moved into the keyring when
+        // one answers now, and only then taken out of the file.
+        password = DecodeAccountData(stored.Data);
+        if (!user.empty() && platform::TSecretStore::KeyringStore(kGoogleService, user, password))
+            platform::WriteAccountFile({user, {}});
+        return;
+    }
+    password = user.empty() ? std::string() : platform::TSecretStore::KeyringLookup(kGoogleService, user);
 }
 
 bool TGUITools::WriteAccount(const std::string& user, const std::string& password) {
-    return platform::WriteAccountFile({user, EncodeAccountData(password)});
+    const platform::StoredAccount before = platform::ReadAccountFile();
+    // The user name stays in the file (it is no secret); the password goes to the keyring, or
+    // into the private file where none answers.
+    const bool inKeyring = !user.empty() && platform::TSecretStore::KeyringStore(kGoogleService, user, password);
+    if (!platform::WriteAccountFile({user, inKeyring ? std::string() : EncodeAccountData(password)})) return false;
+    if (!before.User.empty() && before.User != user) platform::TSecretStore::KeyringRemove(kGoogleService, before.User);
+    return true;
+}
+
+std::string TGUITools::AccountPlaceText() {
+    const platform::StoredAccount stored = platform::ReadAccountFile();
+    if (stored.User.empty() && stored.Data.empty()) return platform::TSecretStore::PlaceText(platform::SecretPlace::Nowhere);
+    return platform::TSecretStore::PlaceText(stored.Data.empty() ? platform::SecretPlace::Keyring
+                                                                 : platform::SecretPlace::PrivateFile);
 }
 
 void TGUITools::ShowDesktop() const { platform::ShowDesktop(); }

@@ -59,10 +59,14 @@ public:
     // "hh:mm tt" for a user whose time format shows AM/PM, else "HH:mm".
     std::string PickerTimeFormat() const;
     void SaveXmlFile(const pugi::xml_node& node, const std::string& path) const;
-    // Both empty when no account is stored or it cannot be read.
+    // Both empty when no account is stored or it cannot be read. The password comes from the
+    // desktop's keyring, or from the private account file where none answers; one found in the
+    // file is moved into the keyring as soon as one answers.
     static void ReadAccount(std::string& user, std::string& password);
     // False when it could not be stored (reported by nothing else).
     static bool WriteAccount(const std::string& user, const std::string& password);
+    // The sentence that tells the user where the stored account's password is kept.
+    static std::string AccountPlaceText();
     void ShowDesktop() const;
     // Empties quilletlog.txt when it has grown past 100000 bytes.
     void TrimLibraryLog() const;

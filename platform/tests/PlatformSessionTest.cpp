@@ -1,4 +1,5 @@
 #include "platform/AccountStore.h"
+#include "platform/SecretStore.h"
 #include "platform/Autostart.h"
 #include "platform/Desktop.h"
 #include "platform/InstanceLock.h"
@@ -163,4 +164,26 @@ TEST(PlatformDesktop, ShowDesktopUsesHandlerOrDoesNothing) {
 TEST(PlatformSystemInfo, ReportsASupportedSystem) {
     EXPECT_EQ(platform::OsGeneration(), 7);
     EXPECT_FALSE(platform::SystemDescription().empty());
+}
+
+// Without a keyring (no session bus, or a bus that does not answer) passwords go to the private
+// file, and come back from it.
+TEST(PlatformSecretStore, NoKeyringKeepsPasswordsInThePrivateFile) {
+    const std::optional<std::string> buses[] = {std::nullopt, std::string("unix:path=/nonexistent/orvelle-bus")};
+    for (const auto& bus : buses) {
+        FakeHome home;
+        ScopedEnv address("DBUS_SESSION_BUS_ADDRESS", bus);
+        platform::TSecretStore store([](const std::string& s) { return "<" + s + ">"; },
+                                     [](const std::string& s) { return s.substr(1, s.size() - 2); });
+        EXPECT_FALSE(platform::TSecretStore::KeyringAvailable());
+        EXPECT_EQ(store.Store("CalDAV", "me=you;x", "p=1;2"), platform::SecretPlace::PrivateFile);
+        EXPECT_EQ(store.Store("CalDAV", "other", "second"), platform::SecretPlace::PrivateFile);
+        EXPECT_EQ(Mode(platform::AccountFilePath()), 0600u);
+        EXPECT_NE(ReadFile(platform::AccountFilePath()).find("<p=1;2>"), std::string::npos);
+        EXPECT_EQ(store.Lookup("CalDAV", "me=you;x"), "p=1;2");
+        EXPECT_EQ(store.Lookup("Google", "me=you;x"), "");
+        EXPECT_TRUE(store.Remove("CalDAV", "me=you;x"));
+        EXPECT_EQ(store.Lookup("CalDAV", "me=you;x"), "");
+        EXPECT_EQ(store.Lookup("CalDAV", "other"), "second");
+    }
 }

@@ -38,7 +38,8 @@ public:
     FakeHome()
         : FData("XDG_DATA_HOME", std::nullopt), FConfig("XDG_CONFIG_HOME", std::nullopt),
           FRuntime("XDG_RUNTIME_DIR", Dir / "run"), FDocs("XDG_DOCUMENTS_DIR", std::nullopt),
-          FOrvelle("ORVELLE_DATA_DIR", std::nullopt), FShare("ORVELLE_SHARE_DIR", std::nullopt) {
+          FOrvelle("ORVELLE_DATA_DIR", std::nullopt), FShare("ORVELLE_SHARE_DIR", std::nullopt),
+          FBus("DBUS_SESSION_BUS_ADDRESS", std::nullopt) {
         std::filesystem::create_directories(Dir / "run");
         std::filesystem::permissions(Dir / "run", std::filesystem::perms::owner_all);
     }
@@ -47,7 +48,8 @@ public:
 
 private:
     ScopedEnv FHome{"HOME", Dir.Path()};
-    ScopedEnv FData, FConfig, FRuntime, FDocs, FOrvelle, FShare;
+    // No session bus either: a test never reaches the keyring of whoever runs it.
+    ScopedEnv FData, FConfig, FRuntime, FDocs, FOrvelle, FShare, FBus;
 };
 
 inline std::string ReadFile(const std::string& path) {
