@@ -28,8 +28,19 @@ void GlobalInit() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+struct BodyTarget {
+    std::string* Body = nullptr;
+    std::size_t Max = 0;
+    bool TooLarge = false;
+};
+
 size_t CollectBody(char* data, size_t size, size_t count, void* target) {
-    static_cast<std::string*>(target)->append(data, size * count);
+    auto* t = static_cast<BodyTarget*>(target);
+    if (t->Max > 0 && t->Body->size() + size * count > t->Max) {
+        t->TooLarge = true;
+        return 0;  // ends the transfer
+    }
+    t->Body->append(data, size * count);
     return size * count;
 }
 
@@ -171,7 +182,8 @@ HttpReply HttpRequest::Send(const std::string& body) {
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, WatchIdle);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &watch);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, CollectBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &reply.Body);
+    BodyTarget collected{&reply.Body, FMaxBodyBytes};
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &collected);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, CollectHeader);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &reply.Headers);
 
@@ -216,6 +228,9 @@ HttpReply HttpRequest::Send(const std::string& body) {
     FReachedPeer = requestSize > 0;
     if (rc == CURLE_ABORTED_BY_CALLBACK && watch.TimedOut)
         throw LibraryError(kErrTimeout, "HttpRequest", "The operation timed out");
+    if (rc == CURLE_WRITE_ERROR && collected.TooLarge)
+        throw LibraryError(kErrRequest, "HttpRequest",
+                           "The reply is larger than " + std::to_string(FMaxBodyBytes) + " bytes");
     if (rc != CURLE_OK) {
         std::string text = *error ? error : curl_easy_strerror(rc);
         throw LibraryError(ErrorNumber(rc), "HttpRequest", text);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,6 +39,8 @@ public:
     void Open(const std::string& method, const std::string& url);
     void SetTimeout(long milliseconds);
     void SetRequestHeader(const std::string& name, const std::string& value);
+    // A reply body longer than this ends the transfer with LibraryError kErrRequest; 0: no limit.
+    void SetMaxBodyBytes(std::size_t bytes) { FMaxBodyBytes = bytes; }
 
     // The named proxy, with no bypass list; the credentials, when a user name is given, go to
     // that proxy only (proxy authentication), never to the origin.
@@ -60,6 +63,7 @@ private:
     void* FCurl = nullptr;
     std::string FMethod, FUrl;
     long FTimeoutMs = 300000;
+    std::size_t FMaxBodyBytes = 0;
     std::vector<std::pair<std::string, std::string>> FHeaders;
     enum class ProxyMode { None, Named, System } FProxyMode = ProxyMode::None;
     std::string FProxy, FProxyUser, FProxyPassword;
