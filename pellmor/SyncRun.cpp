@@ -1,6 +1,7 @@
 #include "pellmor/SyncRun.h"
 
 #include "orvelle/core/callist.h"
+#include "pellmor/InternetRun.h"
 #include "vantrel/gCalendarCollection.h"
 
 #include <stdexcept>
@@ -29,11 +30,21 @@ std::vector<platform::TCalendarOutcome> SyncCalendarList(const std::string& list
     // Private calendars share the collection's account (the last entry's), as the list has always
     // meant; public ones are read without any, so no password is sent where none is needed.
     vantrel::gCalendarCollection privateCalendars, publicCalendars;
-    std::vector<vantrel::gCalendarPtr> ordered;
+    // In the list's order: a Google calendar's outcome is read after the collections' sync, an
+    // Internet calendar's is known once it was fetched.
+    struct Slot {
+        vantrel::gCalendarPtr Google;
+        platform::TCalendarOutcome Internet;
+    };
+    std::vector<Slot> ordered;
     const orvelle::TXMLCalListType cals = list.CalList();
     for (int i = 0; i < cals.Count(); ++i) {
         const orvelle::TXMLCalType cal = cals.Cal(i);
         const std::string type = Required(cal, "CalendarType");
+        if (type == "Internet") {
+            ordered.push_back({nullptr, RefreshInternetEntry(Required(cal, "Name"), cal.Link(), Required(cal, "LocalPath"))});
+            continue;
+        }
         if (type != "GooglePrivate" && type != "GooglePublic") continue;
         const std::string id = Required(cal, "GoogleName");
         const std::string account = type == "GooglePrivate" ? Required(cal, "Account") : std::string();
@@ -49,15 +60,16 @@ std::vector<platform::TCalendarOutcome> SyncCalendarList(const std::string& list
         } else {
             publicCalendars.Add(c);
         }
-        ordered.push_back(c);
+        ordered.push_back({c, {}});
     }
     privateCalendars.Sync();
     publicCalendars.FillAllCalendars();
 
     std::vector<platform::TCalendarOutcome> outcomes;
-    for (const auto& c : ordered)
-        outcomes.push_back({c->Title(), c->SyncError(), c->IsUpdatedByGoogle(), c->IsUpdatedByLocal(), c->Attention(),
-                            c->Conflicts()});
+    for (const auto& [c, internet] : ordered)
+        outcomes.push_back(c ? platform::TCalendarOutcome{c->Title(), c->SyncError(), c->IsUpdatedByGoogle(),
+                                                          c->IsUpdatedByLocal(), c->Attention(), c->Conflicts()}
+                             : internet);
     return outcomes;
 }
 

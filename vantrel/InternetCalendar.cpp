@@ -124,7 +124,7 @@ InternetFetchResult RefreshInternetCalendar(const std::string& address, const st
             return Refused("the server sent the request on to an address that is not http or https");
         // Once secure, a calendar is not read in the clear from another machine.
         if (StartsWithNoCase(url, "https://") && StartsWithNoCase(next, "http://") && !IsLoopbackHost(UrlHost(next)))
-            return Refused("the server sent the request on from https to plain http: " + next);
+            return Refused("the server sent the request on from https to plain http");
         url = next;
     }
 

@@ -91,6 +91,11 @@ void TQuilletManager::SetCalendarList(std::function<TXMLCalListType()> list, std
 
 TXMLCalListType TQuilletManager::List() const { return FList ? FList() : TXMLCalListType(pugi::xml_node()); }
 
+namespace {
+// A calendar fetched from an address has no way back to it: read-only whatever the list says.
+bool ListedReadOnly(const TXMLCalType& entry) { return entry.IsReadOnly() || entry.CalendarType() == "Internet"; }
+}  // namespace
+
 void TQuilletManager::LoadAll() {
     ClearLists();
     FFileMonitor.StopAll();
@@ -107,7 +112,7 @@ void TQuilletManager::LoadAll() {
             cal->SetIsActive(entry.IsActive());
             cal->SetName(entry.Name());
             cal->SetCalendarType(entry.CalendarType());
-            cal->SetIsReadOnly(entry.IsReadOnly());
+            cal->SetIsReadOnly(ListedReadOnly(entry));
             cal->SetIsGoogleCalendar(!entry.GoogleName().empty());
             FFileMonitor.Add(cal->filename());
         } catch (const std::exception&) {
@@ -126,6 +131,12 @@ void TQuilletManager::LoadAll() {
             stand->SetIsGoogleCalendar(!entry.GoogleName().empty());
             // A Google calendar not downloaded yet has no file: it must still count for a sync.
             stand->SetCalendarType(entry.CalendarType());
+            // The first download turns the stand-in into the calendar: it must be read-only already.
+            try {
+                stand->SetIsReadOnly(ListedReadOnly(entry));
+            } catch (const std::exception&) {
+                stand->SetIsReadOnly(true);
+            }
             FCalendars.push_back(stand);
             FPlaceholder.resize(FCalendars.size(), false);
             FPlaceholder.back() = true;

@@ -24,6 +24,9 @@ void Log(const std::string& line) {
 
 bool IsGoogle(const quillet::iCalendar& cal) { return cal.CalendarType().find("Google") != std::string::npos; }
 
+// Fetched from its address by the runner, like the Google calendars.
+bool IsInternet(const quillet::iCalendar& cal) { return cal.CalendarType() == "Internet"; }
+
 }  // namespace
 
 TSyncControl::TSyncControl(ISyncHost& host, TQuilletManager& manager, std::function<std::string()> nowText)
@@ -78,7 +81,7 @@ void TSyncControl::StartSync() {
     bool anyGoogle = false, anyPrivate = false;
     for (int i = 0; i < FManager.CalendarCount(); ++i) {
         const quillet::iCalendarPtr cal = FManager.Calendar(i);
-        anyGoogle = anyGoogle || IsGoogle(*cal);
+        anyGoogle = anyGoogle || IsGoogle(*cal) || IsInternet(*cal);
         anyPrivate = anyPrivate || cal->CalendarType() == "GooglePrivate";
     }
     if (!anyGoogle) return;
@@ -153,7 +156,9 @@ void TSyncControl::EndWithoutReport(const std::string& why) {
 void TSyncControl::ReloadGoogleCalendars() {
     std::vector<int> google;
     for (int i = 0; i < FManager.CalendarCount(); ++i)
-        if (IsGoogle(*FManager.Calendar(i)) || FManager.Calendar(i)->IsGoogleCalendar()) google.push_back(i);
+        if (IsGoogle(*FManager.Calendar(i)) || FManager.Calendar(i)->IsGoogleCalendar() ||
+            IsInternet(*FManager.Calendar(i)))
+            google.push_back(i);
     if (!google.empty()) FManager.ReloadCalendars(google);
 }
 

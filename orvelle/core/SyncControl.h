@@ -75,8 +75,8 @@ public:
     std::function<void()> OnStarted;
 
 private:
-    // Every Google calendar of the list is read again: the runner may have written files the file
-    // watchers could not see (a first download creates its file).
+    // Every Google and Internet calendar of the list is read again: the runner may have written
+    // files the file watchers could not see (a first download creates its file).
     void ReloadGoogleCalendars();
     void EndWithoutReport(const std::string& why);
     // Ends Syncing now, or when the runner's lock is free.

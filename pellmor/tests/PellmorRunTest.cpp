@@ -6,6 +6,7 @@
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <algorithm>
 #include <pugixml.hpp>
@@ -323,6 +324,59 @@ TEST_F(PellmorRun, PublicCalendarsNeedNoPasswordAndThePasswordIsNeverOnTheComman
     window.ServeUntilEnded({StartRunner({Argument("secret")}, "")});
     ASSERT_EQ(1u, window.Reports.size());
     EXPECT_EQ("True\r\nMine(local) is updated.", window.Reports[0]);
+}
+
+// Internet calendars go in the same run and the same report, in the list's order; the address,
+// which may carry a private token, stays out of the log.
+TEST_F(PellmorRun, InternetCalendarsAreFetchedInTheSameRun) {
+    httplib::Server web;
+    web.Get("/feed.ics", [](const httplib::Request& req, httplib::Response& res) {
+        if (req.get_header_value("If-None-Match") == "\"7\"") {
+            res.status = 304;
+            return;
+        }
+        res.set_header("ETag", "\"7\"");
+        res.set_content("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:h1\r\nSUMMARY:Bank holiday\r\n"
+                        "DTSTART;VALUE=DATE:20270503\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+                        "text/calendar");
+    });
+    web.Get("/page", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("<html><body>Sign in</body></html>", "text/html");
+    });
+    const int port = web.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { web.listen_after_bind(); });
+    while (!web.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::string base = "http://127.0.0.1:" + std::to_string(port);
+
+    const std::string pub = Calendar("bob@example.com", "Feasts", true);
+    AddEvent(pub, "Feast");
+    WriteFile(File("Broken"), "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nEND:VCALENDAR\r\n");
+    auto entry = [&](const std::string& name, const std::string& type, const std::string& attribute) {
+        return "  <Cal Name=\"" + name + "\" LocalPath=\"" + File(name) + "\" IsActive=\"True\" IsReadOnly=\"True\" " +
+               attribute + " CalendarType=\"" + type + "\"><CalendarColor>255</CalendarColor></Cal>\r\n";
+    };
+    WriteFile(home.Dir / "callist.xml",
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<CalList>\r\n" +
+                  entry("Holidays", "Internet", "Link=\"" + base + "/feed.ics?token=s3cr3t\"") +
+                  entry("Feasts", "GooglePublic", "GoogleName=\"" + pub + "\"") +
+                  entry("Broken", "Internet", "Link=\"" + base + "/page\"") + "</CalList>\r\n");
+
+    auto reports = Run("");
+    ASSERT_EQ(1u, reports.size());
+    EXPECT_EQ("True\r\nHolidays(local) is updated.\r\nFeasts(local) is updated.\r\n"
+              "Broken sync error:the server sent a web page, not a calendar;",
+              reports[0]);
+    EXPECT_NE(std::string::npos, ReadFile(File("Holidays")).find("SUMMARY:Bank holiday"));
+    EXPECT_EQ("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nEND:VCALENDAR\r\n", ReadFile(File("Broken")));
+
+    // Nothing new anywhere: the copy is kept and only the failure is reported.
+    reports = Run("");
+    ASSERT_EQ(1u, reports.size());
+    EXPECT_EQ("False\r\nBroken sync error:the server sent a web page, not a calendar;", reports[0]);
+    EXPECT_NE(std::string::npos, ReadFile(File("Holidays")).find("SUMMARY:Bank holiday"));
+    EXPECT_EQ(std::string::npos, Log().find("s3cr3t"));
+    web.stop();
+    serving.join();
 }
 
 TEST_F(PellmorRun, ARunThatCannotBeMadeReportsExecError) {

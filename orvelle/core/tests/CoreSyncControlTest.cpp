@@ -165,6 +165,26 @@ TEST_F(SyncControlTest, PublicCalendarsStartWithoutAPasswordPrivateOnesNeedOne) 
     EXPECT_EQ("held", H.Input);
 }
 
+TEST_F(SyncControlTest, InternetCalendarsAreSyncedWithoutAPasswordAndStayReadOnly) {
+    AddCal("Local", "Local");
+    // Listed but not fetched yet: a stand-in until the runner's first download.
+    const std::string feed = AddCal("Holidays", "Internet", true, false);
+    Start();
+    EXPECT_EQ(1, H.Starts);
+    EXPECT_EQ("", H.Input);
+    EXPECT_TRUE(M->Calendar(1)->IsReadOnly());
+
+    WriteFile(feed, CalText("Bank holiday"));
+    C->ReportArrived("True\r\nHolidays(local) is updated.");
+    ASSERT_EQ(2, M->EventCount());
+    EXPECT_TRUE(M->Calendar(1)->IsReadOnly());
+    // Also when the list does not say so.
+    List.last_child().append_attribute("IsReadOnly") = "False";
+    M->LoadAll();
+    EXPECT_TRUE(M->Calendar(1)->IsReadOnly());
+    EXPECT_FALSE(M->Calendar(0)->IsReadOnly());
+}
+
 TEST_F(SyncControlTest, AnOpenEditorHoldsTheRunBackUntilTheNextTick) {
     AddCal("Feasts", "GooglePublic");
     SetEditorOpen(true);
