@@ -1,5 +1,9 @@
 #include "orvelle/dialogs/CalWizardEntries.h"
 
+#include "util/Text.h"
+#include "vantrel/InternetCalendar.h"
+#include "vantrel/ServiceAddress.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -140,13 +144,52 @@ TXMLCalType AddExportEntry(TXMLCalListType list, const std::string& path, const 
     return cal;
 }
 
+std::string ValidateInternetAddress(TXMLCalListType list, const std::string& address) {
+    if (util::Trim(address).empty()) return "Address can not be empty";
+    std::string why;
+    const std::string url = vantrel::InternetCalendarUrl(address, &why);
+    if (url.empty()) return "This address cannot be used: " + why + ".";
+    for (int i = 0; i < list.Count(); ++i)
+        if (list.Cal(i).CalendarType() == "Internet" && vantrel::InternetCalendarUrl(list.Cal(i).Link()) == url)
+            return "This calendar is already in the calendar list:\n" + list.Cal(i).Name();
+    return {};
+}
+
+std::string InternetCalendarName(const std::string& address) {
+    const std::string url = vantrel::InternetCalendarUrl(address);
+    if (url.empty()) return "Internet calendar";
+    const std::size_t start = url.find("://") + 3;
+    std::string path = url.substr(start);
+    path = path.substr(0, path.find_first_of("?#"));
+    while (!path.empty() && path.back() == '/') path.pop_back();
+    const std::size_t slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? std::string() : path.substr(slash + 1);
+    if (name.size() > 4 && WithCalendarExtension(name) == name) name.resize(name.size() - 4);
+    return name.empty() ? vantrel::UrlHost(url) : name;
+}
+
+TXMLCalType AddInternetEntry(TXMLCalListType list, const std::string& name, const std::string& address,
+                             const std::string& path, std::uint32_t color) {
+    TXMLCalType cal = list.Add();
+    cal.SetName(name);
+    cal.SetLink(std::string(util::Trim(address)));
+    cal.SetLocalPath(path);
+    cal.SetCalendarColor(color);
+    cal.SetIsActive(true);
+    cal.SetCalendarType("Internet");
+    cal.SetIsReadOnly(true);
+    return cal;
+}
+
 std::string SourceText(const TXMLCalType& cal) {
+    if (cal.CalendarType() == "Internet") return "Calendar on the Internet";
     if (cal.GoogleName().empty()) return "Local calendar";
     if (cal.CalendarType() == "GooglePublic") return "Google public calendar";
     return "Google personal calendar";
 }
 
 std::string LinkText(const TXMLCalType& cal) {
+    if (cal.CalendarType() == "Internet") return "Link:" + (cal.Link().empty() ? std::string("(None)") : cal.Link());
     std::string line = "Link:" + (cal.GoogleName().empty() ? std::string("(None)") : cal.GoogleName());
     for (std::size_t at = line.find("%40"); at != std::string::npos; at = line.find("%40", at + 1))
         line.replace(at, 3, "@");

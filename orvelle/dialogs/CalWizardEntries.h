@@ -51,6 +51,15 @@ TXMLCalType AddPublicEntry(TXMLCalListType list, const std::string& name, const 
 TXMLCalType AddExportEntry(TXMLCalListType list, const std::string& path, const std::string& name,
                            const std::string& id, std::uint32_t color, const std::string& account);
 
+// The wizard's message for an Internet calendar's address: empty when it can be added; why not
+// otherwise (empty, a scheme or form that cannot be read, or listed already).
+std::string ValidateInternetAddress(TXMLCalListType list, const std::string& address);
+// A name for a calendar at `address` when the user gave none: the last part of its path without
+// ".ics", else its server.
+std::string InternetCalendarName(const std::string& address);
+TXMLCalType AddInternetEntry(TXMLCalListType list, const std::string& name, const std::string& address,
+                             const std::string& path, std::uint32_t color);
+
 // What the list dialog shows of an entry.
 std::string SourceText(const TXMLCalType& cal);
 std::string LinkText(const TXMLCalType& cal);

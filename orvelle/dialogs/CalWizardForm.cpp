@@ -64,14 +64,15 @@ TCalWizardForm::TCalWizardForm(TCalendarDialogContext& context, QWidget* parent)
     };
 
     FTitles = {"Add calendar", "Local calendar file", "Add existing calendar file", "Import personal Google Calendar",
-               "Import public Google calendar", "Google Account", "Select Google Calendar"};
+               "Import public Google calendar", "Google Account", "Select Google Calendar", "Calendar on the Internet"};
     FSubtitles = {"Add a calendar to show on the desktop",
                   "create a new calendar file or add an existing calendar file",
                   "Add an existing calendar file on local computer",
                   "Import the calendars owned by your Google account",
                   "Please use your personal Google Calendar to get other popular calendars.",
                   "Sign in Google to export local calendar",
-                  "Select Google calendar as destination"};
+                  "Select Google calendar as destination",
+                  "Add a calendar published at an address; it is read-only and refreshed with every sync"};
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -102,7 +103,7 @@ TCalWizardForm::TCalWizardForm(TCalendarDialogContext& context, QWidget* parent)
 
     FPages = new QStackedWidget;
     for (QWidget* page : {BuildStartPage(), BuildLocalPage(), BuildExportFilePage(), BuildPersonalPage(),
-                          BuildPublicPage(), BuildExportAccountPage(), BuildExportTargetPage()})
+                          BuildPublicPage(), BuildExportAccountPage(), BuildExportTargetPage(), BuildInternetPage()})
         FPages->addWidget(page);
     auto* body = new QVBoxLayout;
     body->setContentsMargins(16, 8, 16, 6);
@@ -200,8 +201,10 @@ QWidget* TCalWizardForm::BuildStartPage() {
     rbPublic->setObjectName("rbPublic");
     rbExport->setObjectName("rbExport");
     rbExport->hide();  // reached from the calendar list dialog only
+    rbInternet = new QRadioButton("Calendar on the Internet");
+    rbInternet->setObjectName("rbInternet");
     rbLocal->setChecked(true);
-    for (QRadioButton* r : {rbLocal, rbPersonal, rbPublic, rbExport}) v->addWidget(r);
+    for (QRadioButton* r : {rbLocal, rbPersonal, rbPublic, rbInternet, rbExport}) v->addWidget(r);
     v->addStretch(1);
     return page;
 }
@@ -352,20 +355,25 @@ void TCalWizardForm::GoTo(int page) {
     // The focus in the page's first field.
     QWidget* first = nullptr;
     switch (page) {
-    case pgStart: first = rbLocal->isChecked() ? rbLocal : rbPersonal->isChecked() ? rbPersonal : rbPublic; break;
+    case pgStart:
+        for (QRadioButton* r : {rbLocal, rbPersonal, rbPublic, rbInternet})
+            if (r->isChecked()) first = r;
+        break;
     case pgLocal: first = edtLocalFile; break;
     case pgExportFile: first = edtExportFile; break;
     case pgPersonal: first = edtAccount; break;
     case pgPublic: first = FPublicFrame->Tree(); break;
     case pgExportAccount: first = edtExportAccount; break;
     case pgExportTarget: first = rbExistingCalendar->isChecked() ? static_cast<QWidget*>(cbCalendars) : edtCalendarName; break;
+    case pgInternet: first = edtAddress; break;
     }
     if (first) first->setFocus();
 }
 
 void TCalWizardForm::UpdateButtons() {
     const int page = ActivePage();
-    const bool finishPage = page == pgLocal || page == pgPersonal || page == pgPublic || page == pgExportTarget;
+    const bool finishPage =
+        page == pgLocal || page == pgPersonal || page == pgPublic || page == pgExportTarget || page == pgInternet;
     btnBack->setVisible(page != pgExportFile);
     btnNext->setVisible(!finishPage);
     btnFinish->setVisible(finishPage);
@@ -439,6 +447,7 @@ std::string TCalWizardForm::Validate(int page) const {
         if (rbExistingCalendar->isChecked() && cbCalendars->currentIndex() < 0)
             message = "Choose the Google calendar to export to.";
         break;
+    case pgInternet: message = ValidateInternetAddress(List(), FromQString(edtAddress->text())); break;
     default: break;
     }
     return message;
@@ -461,6 +470,7 @@ void TCalWizardForm::Next() {
         if (rbPersonal->isChecked()) FEnabled[pgPersonal] = true;
         if (rbPublic->isChecked()) FEnabled[pgPublic] = true;
         if (rbExport->isChecked()) FEnabled[pgExportFile] = FEnabled[pgExportAccount] = FEnabled[pgExportTarget] = true;
+        if (rbInternet->isChecked()) FEnabled[pgInternet] = true;
     }
     if (page == pgExportFile && !CheckPage(page)) return;
     if (page == pgExportAccount) {
@@ -486,6 +496,7 @@ void TCalWizardForm::Finish() {
     case pgPersonal: FinishPersonal(); break;
     case pgPublic: FinishPublic(); break;
     case pgExportTarget: FinishExport(); break;
+    case pgInternet: FinishInternet(); break;
     default: break;
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // "Add Calendar": the wizard through which a calendar enters the calendar list. Routes: a local
 // file (existing or new), the account's own Google calendars, public calendars from
-// PublicCalList.xml, and the export of a local file to a Google calendar (opened by the calendar
+// PublicCalList.xml, a calendar published at an address, and the export of a local file to a Google calendar (opened by the calendar
 // list dialog). Every route appends its entries to the list it was handed; the opener saves and
 // reloads. The service calls run off the user-interface thread behind a wait panel.
 #include "orvelle/dialogs/CalWizardContext.h"
@@ -36,7 +36,9 @@ class TXMLCalListType;
 class TCalWizardForm : public QDialog {
     Q_OBJECT
 public:
-    enum TPage { pgStart, pgLocal, pgExportFile, pgPersonal, pgPublic, pgExportAccount, pgExportTarget, kPageCount };
+    enum TPage {
+        pgStart, pgLocal, pgExportFile, pgPersonal, pgPublic, pgExportAccount, pgExportTarget, pgInternet, kPageCount
+    };
 
     TCalWizardForm(TCalendarDialogContext& context, QWidget* parent = nullptr);
     ~TCalWizardForm() override;
@@ -76,6 +78,7 @@ private:
     QWidget* BuildPublicPage();
     QWidget* BuildExportAccountPage();
     QWidget* BuildExportTargetPage();
+    QWidget* BuildInternetPage();
     QWidget* FileRow(QLineEdit*& edit, const char* editName, const char* browseName, bool mustExist);
 
     TXMLCalListType List() const;
@@ -96,6 +99,7 @@ private:
     void FinishPublic();
     void FinishExport();
     void QueryExportTargets();
+    void FinishInternet();
 
     TCalendarDialogContext& FContext;
     std::array<bool, kPageCount> FEnabled{};
@@ -118,6 +122,9 @@ private:
     QRadioButton* rbPersonal = nullptr;
     QRadioButton* rbPublic = nullptr;
     QRadioButton* rbExport = nullptr;
+    QRadioButton* rbInternet = nullptr;
+    QLineEdit* edtAddress = nullptr;
+    QLineEdit* edtInternetName = nullptr;
     QLineEdit* edtLocalFile = nullptr;
     QLineEdit* edtExportFile = nullptr;
     QLineEdit* edtAccount = nullptr;

@@ -34,7 +34,7 @@ TEST_F(CalWizardTest, EachRouteEnablesItsOwnPagesAndButtons) {
         const char* Option;
         std::vector<int> Pages;
         int First;
-    } routes[] = {{"rbLocal", {0, 1}, 1}, {"rbPersonal", {0, 3}, 3}, {"rbPublic", {0, 4}, 4}};
+    } routes[] = {{"rbLocal", {0, 1}, 1}, {"rbPersonal", {0, 3}, 3}, {"rbPublic", {0, 4}, 4}, {"rbInternet", {0, 7}, 7}};
     for (const auto& r : routes) {
         TCalWizardForm& w = Open();
         EXPECT_EQ(w.windowTitle(), "Add Calendar");
