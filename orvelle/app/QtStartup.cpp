@@ -53,6 +53,7 @@ TCalendarDialogContext CalendarDialogContext(TQuilletManager* manager, const std
     c.DocumentFolder = platform::DocumentsFolder();
     c.ReadAccount = &TGUITools::ReadAccount;
     c.WriteAccount = &TGUITools::WriteAccount;
+    c.PasswordPlaceNote = &TGUITools::AccountPlaceNote;
     c.SignedIn = [](const std::string& user, const std::string& password) {
         AccountUser() = user;
         AccountPassword() = password;
@@ -192,6 +193,7 @@ void TQtStartup::OpenPreferences() {
     };
     services.ReadAccount = &TGUITools::ReadAccount;
     services.WriteAccount = &TGUITools::WriteAccount;
+    services.PasswordPlaceNote = &TGUITools::AccountPlaceNote;
     services.SetRunAtStartup = &TGUITools::SetRunAtStartup;
     TPreferenceForm dialog(FDataFolder, std::move(services));
     dialog.exec();

@@ -203,11 +203,10 @@ bool TGUITools::WriteAccount(const std::string& user, const std::string& passwor
     return true;
 }
 
-std::string TGUITools::AccountPlaceText() {
+std::string TGUITools::AccountPlaceNote() {
     const platform::StoredAccount stored = platform::ReadAccountFile();
-    if (stored.User.empty() && stored.Data.empty()) return platform::TSecretStore::PlaceText(platform::SecretPlace::Nowhere);
-    return platform::TSecretStore::PlaceText(stored.Data.empty() ? platform::SecretPlace::Keyring
-                                                                 : platform::SecretPlace::PrivateFile);
+    if (stored.Data.empty()) return {};
+    return platform::TSecretStore::PlaceText(platform::SecretPlace::PrivateFile);
 }
 
 void TGUITools::ShowDesktop() const { platform::ShowDesktop(); }

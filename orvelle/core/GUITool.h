@@ -65,8 +65,9 @@ public:
     static void ReadAccount(std::string& user, std::string& password);
     // False when it could not be stored (reported by nothing else).
     static bool WriteAccount(const std::string& user, const std::string& password);
-    // The sentence that tells the user where the stored account's password is kept.
-    static std::string AccountPlaceText();
+    // What to tell the user once the account was stored: where the password is kept when that is
+    // not the desktop's keyring (the private file); empty when it is in the keyring or none is kept.
+    static std::string AccountPlaceNote();
     void ShowDesktop() const;
     // Empties quilletlog.txt when it has grown past 100000 bytes.
     void TrimLibraryLog() const;

@@ -19,6 +19,8 @@ struct TCalendarDialogContext {
     std::function<void(std::string& user, std::string& password)> ReadAccount;
     // False when it could not be stored.
     std::function<bool(const std::string& user, const std::string& password)> WriteAccount;
+    // After a stored account: where its password is kept, when the user should be told; may be empty.
+    std::function<std::string()> PasswordPlaceNote;
     // The account of this run, for the sync runs that follow.
     std::function<void(const std::string& user, const std::string& password)> SignedIn;
     // True while a sync run may rewrite the calendar files.

@@ -72,7 +72,7 @@ TCalWizardForm::TCalWizardForm(TCalendarDialogContext& context, QWidget* parent)
                   "Please use your personal Google Calendar to get other popular calendars.",
                   "Sign in Google to export local calendar",
                   "Select Google calendar as destination",
-                  "Add a calendar published at an address; it is read-only and refreshed with every sync"};
+                  "A read-only calendar published at an address"};
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);

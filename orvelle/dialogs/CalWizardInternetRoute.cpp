@@ -24,7 +24,9 @@ QWidget* TCalWizardForm::BuildInternetPage() {
     edtAddress->setObjectName("edtAddress");
     edtAddress->setPlaceholderText("https://example.org/calendar.ics");
     v->addWidget(edtAddress);
-    auto* hint = new QLabel("The address of an iCalendar file, beginning with https:// or webcal://");
+    auto* hint = new QLabel(
+        "The address of an iCalendar file, beginning with https:// or webcal://. The calendar is read-only "
+        "here and is fetched again with every sync.");
     hint->setWordWrap(true);
     v->addWidget(hint);
     v->addSpacing(6);

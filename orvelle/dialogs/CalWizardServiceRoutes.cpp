@@ -148,9 +148,13 @@ void TCalWizardForm::FinishPersonal() {
                     }
                 }
                 if (FContext.SignedIn) FContext.SignedIn(FPersonalUser, FPersonalPassword);
-                if (chkSavePassword->isChecked() && FContext.WriteAccount &&
-                    !FContext.WriteAccount(FPersonalUser, FPersonalPassword))
-                    ShowMessage("The account could not be stored; it is used until Orvelle ends.", true);
+                if (chkSavePassword->isChecked() && FContext.WriteAccount) {
+                    if (!FContext.WriteAccount(FPersonalUser, FPersonalPassword))
+                        ShowMessage("The account could not be stored; it is used until Orvelle ends.", true);
+                    else if (const std::string note = FContext.PasswordPlaceNote ? FContext.PasswordPlaceNote() : "";
+                             !note.empty())
+                        ShowMessage(note, false);
+                }
                 UpdatePersonalFinish();
                 if (!failures.empty()) {
                     ShowMessage(failures, true);

@@ -437,6 +437,9 @@ bool TPreferenceForm::WriteSettings(bool ok) {
         const std::string password = chkSavePwd->isChecked() ? FromQString(edtPassword->text()) : std::string();
         if (!FServices.WriteAccount(FromQString(edtAccount->text()), password))
             FServices.ShowMessage("The account could not be stored.", true);
+        else if (const std::string note = FServices.PasswordPlaceNote ? FServices.PasswordPlaceNote() : "";
+                 !password.empty() && !note.empty())
+            FServices.ShowMessage(note, false);
     }
     if (FBinding.Holds(chkRun) && FServices.SetRunAtStartup) FServices.SetRunAtStartup(chkRun->isChecked());
     return true;

@@ -33,6 +33,8 @@ struct TPreferenceServices {
     std::function<bool(const std::string& cityName, const std::string& serverKey, TWeatherLocation& chosen)> ChangeLocation;
     std::function<void(std::string& user, std::string& password)> ReadAccount;
     std::function<bool(const std::string& user, const std::string& password)> WriteAccount;
+    // After a stored account: where its password is kept, when the user should be told; may be empty.
+    std::function<std::string()> PasswordPlaceNote;
     std::function<void(bool on)> SetRunAtStartup;
     // A sound file for the reminder, empty when none was chosen.
     std::function<std::string(const std::string& current)> ChooseSoundFile;

@@ -152,6 +152,8 @@ TEST_F(CoreGUITools, StoredAccountIsEncodedAndPrivate) {
     EXPECT_NE(text.find("data=TRE_"), std::string::npos);
     EXPECT_EQ(text.find("abc"), std::string::npos);
     EXPECT_EQ(Mode(path), 0600u);
+    // No keyring in this test: the user is told where the password went.
+    EXPECT_NE(t.AccountPlaceNote().find(path), std::string::npos) << t.AccountPlaceNote();
     t.ReadAccount(user, password);
     EXPECT_EQ(user, "someone@example.org");
     EXPECT_EQ(password, "abc");

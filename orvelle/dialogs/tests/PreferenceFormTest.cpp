@@ -290,12 +290,21 @@ TEST_F(PreferenceFormTest, AccountIsStoredByOkWithThePasswordOnlyWhenAsked) {
 
     Written.clear();
     RunAtStartup.clear();
+    Services.PasswordPlaceNote = [] { return std::string(); };  // the keyring took it
     auto second = Open();
     second->edtPassword->setText("changed");
     second->chkRun->setChecked(true);
     second->btnOK->click();
     EXPECT_EQ(Written, std::vector<std::string>{"me@example.com|changed"});
     EXPECT_EQ(RunAtStartup, std::vector<bool>{true});
+    EXPECT_TRUE(Messages.empty());
+
+    // Without a keyring the user is told, once, where the password is kept.
+    Services.PasswordPlaceNote = [] { return std::string("kept in the private file"); };
+    auto third = Open();
+    third->edtPassword->setText("again");
+    third->btnOK->click();
+    EXPECT_EQ(Messages, std::vector<std::string>{"kept in the private file"});
     EXPECT_EQ(Stored("GeneralSetting", "RunAtStartup"), "True");
 }
 

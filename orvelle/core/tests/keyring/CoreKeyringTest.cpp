@@ -98,7 +98,7 @@ TEST_F(Keyring, GoogleAccountMovesOutOfTheOldFile) {
     EXPECT_EQ(platform::ReadAccountFile().Data, "");
     EXPECT_EQ(platform::ReadAccountFile().User, "dave@example.org");
     EXPECT_EQ(TSecretStore::KeyringLookup("Google", "dave@example.org"), "old pass");
-    EXPECT_EQ(orvelle::TGUITools::AccountPlaceText(), TSecretStore::PlaceText(SecretPlace::Keyring));
+    EXPECT_EQ(orvelle::TGUITools::AccountPlaceNote(), "");
 
     // Read again, from the keyring this time; a new account replaces the old one there too.
     orvelle::TGUITools::ReadAccount(user, password);
