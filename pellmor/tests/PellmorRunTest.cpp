@@ -6,7 +6,7 @@
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
+#include "testsupport/LocalWebServer.h"
 
 #include <algorithm>
 #include <pugixml.hpp>
@@ -329,7 +329,8 @@ TEST_F(PellmorRun, PublicCalendarsNeedNoPasswordAndThePasswordIsNeverOnTheComman
 // Internet calendars go in the same run and the same report, in the list's order; the address,
 // which may carry a private token, stays out of the log.
 TEST_F(PellmorRun, InternetCalendarsAreFetchedInTheSameRun) {
-    httplib::Server web;
+    LocalWebServer server;
+    httplib::Server& web = server.Server();
     web.Get("/feed.ics", [](const httplib::Request& req, httplib::Response& res) {
         if (req.get_header_value("If-None-Match") == "\"7\"") {
             res.status = 304;
@@ -343,10 +344,7 @@ TEST_F(PellmorRun, InternetCalendarsAreFetchedInTheSameRun) {
     web.Get("/page", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("<html><body>Sign in</body></html>", "text/html");
     });
-    const int port = web.bind_to_any_port("127.0.0.1");
-    std::thread serving([&] { web.listen_after_bind(); });
-    while (!web.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const std::string base = "http://127.0.0.1:" + std::to_string(port);
+    const std::string base = server.Url("");
 
     const std::string pub = Calendar("bob@example.com", "Feasts", true);
     AddEvent(pub, "Feast");
@@ -375,8 +373,6 @@ TEST_F(PellmorRun, InternetCalendarsAreFetchedInTheSameRun) {
     EXPECT_EQ("False\r\nBroken sync error:the server sent a web page, not a calendar;", reports[0]);
     EXPECT_NE(std::string::npos, ReadFile(File("Holidays")).find("SUMMARY:Bank holiday"));
     EXPECT_EQ(std::string::npos, Log().find("s3cr3t"));
-    web.stop();
-    serving.join();
 }
 
 TEST_F(PellmorRun, ARunThatCannotBeMadeReportsExecError) {

@@ -3,10 +3,10 @@
 #include "vantrel/ProxySetting.h"
 
 #include "quillet/iCalendar.h"
+#include "testsupport/LocalWebServer.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <chrono>
 #include <fstream>
@@ -37,11 +37,10 @@ std::string ReadAll(const std::string& path) {
 class CalendarServer {
 public:
     CalendarServer() {
-        FServer.Get("/cal.ics", [this](const httplib::Request& req, httplib::Response& res) {
+        FWeb.Server().Get("/cal.ics", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard<std::mutex> lock(FMutex);
             FLastIfNoneMatch = req.get_header_value("If-None-Match");
             FLastIfModifiedSince = req.get_header_value("If-Modified-Since");
-            ++FCalendarRequests;
             if (FLastIfNoneMatch == "\"v1\"") {
                 res.status = 304;
                 return;
@@ -50,19 +49,9 @@ public:
             res.set_header("Last-Modified", "Sun, 13 Dec 2026 10:00:00 GMT");
             res.set_content(kCalendar, "text/calendar; charset=utf-8");
         });
-        FPort = FServer.bind_to_any_port("127.0.0.1");
-        FThread = std::thread([this] { FServer.listen_after_bind(); });
-        // Stopped before it runs, the server would never end.
-        while (!FServer.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ~CalendarServer() {
-        FServer.stop();
-        FThread.join();
-    }
-    std::string Base(const char* scheme = "http") const {
-        return std::string(scheme) + "://127.0.0.1:" + std::to_string(FPort);
-    }
-    httplib::Server& Server() { return FServer; }
+    std::string Base(const char* scheme = "http") const { return FWeb.Url("", scheme); }
+    httplib::Server& Server() { return FWeb.Server(); }
     std::string LastIfNoneMatch() {
         std::lock_guard<std::mutex> lock(FMutex);
         return FLastIfNoneMatch;
@@ -73,12 +62,9 @@ public:
     }
 
 private:
-    httplib::Server FServer;
-    int FPort = 0;
-    std::thread FThread;
     std::mutex FMutex;
     std::string FLastIfNoneMatch, FLastIfModifiedSince;
-    int FCalendarRequests = 0;
+    testenv::LocalWebServer FWeb;  // last: it stops before what its handlers use goes
 };
 
 class InternetCalendar : public ::testing::Test {

@@ -5,7 +5,7 @@
 #include "quillet/iCalendar.h"
 
 #include <QLineEdit>
-#include <httplib.h>
+#include "testsupport/LocalWebServer.h"
 
 #include <chrono>
 #include <thread>
@@ -18,26 +18,16 @@ class CalWizardInternet : public caltest::WizardTest {
 protected:
     void SetUp() override {
         WizardTest::SetUp();
-        Web.Get("/school/terms.ics", [](const httplib::Request&, httplib::Response& res) {
+        Web.Server().Get("/school/terms.ics", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nX-WR-CALNAME:School terms\r\nBEGIN:VEVENT\r\nUID:t1\r\n"
                             "SUMMARY:Term starts\r\nDTSTART;VALUE=DATE:20270104\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
                             "text/calendar");
         });
-        Web.Get("/page", [](const httplib::Request&, httplib::Response& res) {
+        Web.Server().Get("/page", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("<html><body>Moved</body></html>", "text/html");
         });
-        Port = Web.bind_to_any_port("127.0.0.1");
-        Serving = std::thread([this] { Web.listen_after_bind(); });
-        while (!Web.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    void TearDown() override {
-        Web.stop();
-        Serving.join();
-        WizardTest::TearDown();
-    }
-    std::string Url(const char* scheme, const char* path) const {
-        return std::string(scheme) + "://127.0.0.1:" + std::to_string(Port) + path;
-    }
+    std::string Url(const char* scheme, const char* path) const { return Web.Url(path, scheme); }
     // Types the address (and name) and presses Finish; waits for the fetch to end.
     void AddAddress(const std::string& address, const std::string& name = {}) {
         Find<QLineEdit>("edtAddress")->setText(QString::fromStdString(address));
@@ -46,9 +36,7 @@ protected:
         ASSERT_TRUE(caltest::WaitFor([this] { return !Wizard->Busy(); }));
     }
 
-    httplib::Server Web;
-    int Port = 0;
-    std::thread Serving;
+    testenv::LocalWebServer Web;
 };
 
 }  // namespace
