@@ -1,5 +1,7 @@
 #include "platform/TimeLocale.h"
 
+#include <cstdio>
+
 #include <vector>
 
 namespace platform {
@@ -106,5 +108,37 @@ bool UsesAmPm(const std::string& timeFormat) {
     }
     return false;
 }
+
+namespace {
+std::optional<bool>& ClockChoice() {
+    static std::optional<bool> choice;
+    return choice;
+}
+}  // namespace
+
+bool TwelveHourClock(const TTimeLocale& locale) {
+    if (ClockChoice()) return *ClockChoice();
+    return UsesAmPm(locale.LongTimeFormat());
+}
+
+bool UserClockTwelveHour() {
+    if (ClockChoice()) return *ClockChoice();
+    // Asked for every time shown; the locale is read once.
+    static const bool fromLocale = TwelveHourClock(TTimeLocale());
+    return fromLocale;
+}
+
+void SetUserClockTwelveHour(std::optional<bool> twelveHour) { ClockChoice() = twelveHour; }
+
+std::string ClockText(int hour, int minute, bool twelveHour) {
+    char text[16];
+    if (twelveHour)
+        std::snprintf(text, sizeof text, "%02d:%02d %s", hour % 12 == 0 ? 12 : hour % 12, minute, hour < 12 ? "am" : "pm");
+    else
+        std::snprintf(text, sizeof text, "%02d:%02d", hour, minute);
+    return text;
+}
+
+std::string ClockText(int hour, int minute) { return ClockText(hour, minute, UserClockTwelveHour()); }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <langinfo.h>
 #include <locale.h>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -40,5 +41,17 @@ PLATFORM_EXPORT std::string WidenYear(const std::string& format);
 
 // True when the time format shows a 12-hour clock with a morning/afternoon marker.
 PLATFORM_EXPORT bool UsesAmPm(const std::string& timeFormat);
+
+// The one rule for a time of day shown to the user (lists, hints, editors, the browser): the
+// 12-hour clock when the user's time format shows a morning/afternoon marker, else the 24-hour one.
+// Decided once from the locale; `SetUserClockTwelveHour` replaces that decision (nullopt goes back
+// to the locale's), for a run that must not depend on the machine's locale.
+PLATFORM_EXPORT bool UserClockTwelveHour();
+// The same rule for a given locale (the replaced decision, when set, wins here too).
+PLATFORM_EXPORT bool TwelveHourClock(const TTimeLocale& locale);
+PLATFORM_EXPORT void SetUserClockTwelveHour(std::optional<bool> twelveHour);
+// "08:05 am" / "12:30 pm" on the 12-hour clock, "08:05" / "12:30" on the 24-hour one.
+PLATFORM_EXPORT std::string ClockText(int hour, int minute, bool twelveHour);
+PLATFORM_EXPORT std::string ClockText(int hour, int minute);  // on the user's clock
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include "orvelle/browser/MainCalForm.h"
 #include "orvelle/core/GUITool.h"
+#include "orvelle/core/SyncControl.h"
 #include "orvelle/core/SyncFlags.h"
 #include "orvelle/core/callist.h"
 #include "orvelle/core/Setting.h"
@@ -161,6 +162,8 @@ TDeskWindow* TQtStartup::CreateAppointmentForm() {
     PlaceUnder(FAppointmentForm, FCalendarForm);
     TAppointmentForm* list = FAppointmentForm;
     FCalendarForm->OnDateSelected = [list](quillet::DateValue day) { list->DateSelected(day); };
+    TCalendarForm* month = FCalendarForm;
+    list->SelectedDay = [month] { return month->SelectedDate; };
     FCalendarForm->SetCompanions(FAppointmentForm, FTaskForm, FWeatherForm);
     return FAppointmentForm;
 }
@@ -190,6 +193,12 @@ void TQtStartup::OpenPreferences() {
         if (dialog.exec() != QDialog::Accepted || !dialog.Selected()) return false;
         chosen = LocationSettings(*dialog.Selected(), server);
         return true;
+    };
+    TQuilletManager* manager = &FApp->Manager();
+    services.HasPersonalGoogleCalendar = [manager] { return HasPersonalGoogleCalendar(*manager); };
+    services.AddGoogleCalendar = [this](std::string& user, std::string& password) {
+        TCalendarDialogContext dialogs = CalendarDialogContext(&FCalendarForm->Manager(), FDataFolder);
+        return OpenAccountWizard(dialogs, user, password, QApplication::activeModalWidget());
     };
     services.ReadAccount = &TGUITools::ReadAccount;
     services.WriteAccount = &TGUITools::WriteAccount;

@@ -1,42 +1,29 @@
 #pragma once
-// The browser's edits of events: new times for a dragged event (the whole series or one occurrence
-// of it), a new event, and the texts that put a series back exactly as it was. Every rule about
-// series, occurrences and the modified mark that the browser uses lives in this one file.
+// What the browser asks of the calendars' one edit path (TCalendarEdit): the event a drag gives
+// (the event itself, one occurrence of a series, or the series' time of day), and why a calendar
+// refuses an edit now. The rules of series, overrides, stamps and saving live in TCalendarEdit.
 #include "orvelle/browser/BrowserTypes.h"
 #include "quillet/iCalendar.h"
 
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace orvelle {
 
 enum class TSeriesChoice { Occurrence, Series, Cancel };
 
-// The events of one UID in one calendar, each with its position among the calendar's events.
-using TSeriesTexts = std::vector<std::pair<int, std::string>>;
-
-// One edit, before and after, as text: undo and redo put either side back exactly.
-struct TBrowserEdit {
-    std::string Caption;  // what "Undo" and "Repeat" name
-    quillet::iCalendarPtr Calendar;
-    std::string Uid;
-    TSeriesTexts Before, After;
-};
-
-TSeriesTexts CaptureSeries(quillet::iCalendar& calendar, const std::string& uid);
-// Replaces every event of the UID with the events the texts hold, at their positions.
-void PutSeries(quillet::iCalendar& calendar, const std::string& uid, const TSeriesTexts& texts);
-
 // Why the item's calendar refuses an edit now; empty when it may be changed.
 std::string EditRefusal(const quillet::iCalendarPtr& calendar, bool syncing);
 
-// Gives the item's event (or, for Occurrence, a new override of the occurrence it shows) the new
-// host-local times. For Series only the time of day moves: the series keeps its dates, and its
-// excluded dates and moved occurrences move along. The change is made in memory only.
-TBrowserEdit ApplyItemTimes(const TCalItem& item, quillet::Secs start, quillet::Secs end, TSeriesChoice choice,
-                            const std::string& caption);
-// A timed "New event" in the calendar, without rules, on the host's zone.
-TBrowserEdit AddNewEvent(const quillet::iCalendarPtr& calendar, quillet::Secs start, quillet::Secs end);
+// Every event of one UID in one calendar (a series with its overrides), as copies.
+std::vector<quillet::EventPtr> CopySeries(quillet::iCalendar& calendar, const std::string& uid);
+
+// A changed copy of the item's event with the new host-local times. For a series (`Series`) only
+// the time of day moves: the series keeps its first date.
+quillet::EventPtr WithItemTimes(const TCalItem& item, quillet::Secs start, quillet::Secs end);
+// A new override of the occurrence the item shows, with the new host-local times.
+quillet::EventPtr OccurrenceWithTimes(const TCalItem& item, quillet::Secs start, quillet::Secs end);
+// A timed "New event" without rules, on the host's zone.
+quillet::EventPtr NewTimedEvent(quillet::Secs start, quillet::Secs end);
 
 }  // namespace orvelle

@@ -236,4 +236,9 @@ std::vector<int> TCalGridLayout::LayoutMonth(std::vector<TCalItem>& items, const
     return more;
 }
 
+TRectLTRB TCalGridLayout::MoreRect(int cell) const {
+    const TRectLTRB& c = FCells[static_cast<std::size_t>(cell)].Rect;
+    return {std::max(c.Left, c.Right - kMoreWidth), c.Top, c.Right, c.Top + kMonthItemsTop};
+}
+
 }  // namespace orvelle

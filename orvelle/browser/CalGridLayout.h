@@ -7,6 +7,7 @@
 #include <QSize>
 #include <array>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace orvelle {
@@ -25,10 +26,15 @@ constexpr int kMinLaneWidth = 24;
 struct TMoreMark {
     int Right = 0, Top = 0;
     int Count = 0;
+    std::string Text() const { return "+" + std::to_string(Count); }
+    // The mark's box for a text this wide: drawn there, and a press in it opens the day.
+    TRectLTRB Box(int textWidth) const { return {Right - textWidth - 7, Top + 1, Right - 1, Top + 17}; }
 };
 
 // Where a month cell's summaries begin: below its day number.
 constexpr int kMonthItemsTop = 22;
+// The width of a month cell's "more" mark, at its top right beside the day number.
+constexpr int kMoreWidth = 44;
 
 class TCalGridLayout {
 public:
@@ -77,6 +83,8 @@ public:
     const std::vector<TCell>& Cells() const { return FCells; }
     int RowCount() const { return FRows; }
     int CellAt(int x, int y) const;  // -1 for none
+    // Where a cell's "more" mark stands and takes clicks.
+    TRectLTRB MoreRect(int cell) const;
     int CellOf(quillet::DateValue day) const;
     // Summaries from the top of each cell down (below the day number) while they fit; returns the
     // cells that could not show every item ("more").

@@ -47,8 +47,9 @@ void TCalHeader::Draw(QPainter& painter, TGdiTool& tool) {
         break;
     }
     case TViewMode::WeekView:
-        picture.Title = FormatBrowserDate(CurrentDate, "yyyy");
-        for (int i = 0; i < 7; ++i) picture.ColumnTexts[i] = FormatBrowserDate(Days[i], "ddd, MM d");
+        // The month in the title; a column has room for the weekday and the day's number only.
+        picture.Title = FormatBrowserDate(CurrentDate, "MMMM yyyy");
+        for (int i = 0; i < 7; ++i) picture.ColumnTexts[i] = FormatBrowserDate(Days[i], "ddd d");
         break;
     case TViewMode::DayView:
         picture.Title = FormatBrowserDate(CurrentDate, "yyyy");

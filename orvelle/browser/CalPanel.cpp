@@ -1,5 +1,7 @@
 #include "orvelle/browser/CalPanel.h"
 
+#include <algorithm>
+
 #include "orvelle/browser/GridPainter.h"
 #include "orvelle/browser/WeekDates.h"
 #include "orvelle/qt/Guarded.h"
@@ -90,8 +92,14 @@ TGridPicture TCalPanel::LaidOut(TGdiTool& tool) {
             tool.SetFont("Tahoma", kSmallFontPx, 0);
             return tool.MeasureTextHeight(text, width);
         });
+        FMoreCells = picture.MoreCells;
     } else {
         picture.MoreMarks = FLayout->LayoutTimed(FItems, SelectedItem);
+        // Where the marks are drawn, for the presses on them (the painter's font measures them).
+        FMoreBoxes.clear();
+        tool.SetFont("Tahoma", kSmallFontPx, 1);
+        for (const TMoreMark& mark : picture.MoreMarks)
+            FMoreBoxes.emplace_back(mark.Box(tool.MeasureTextWidth(mark.Text(), 200)), FLayout->Days()[FLayout->ColumnAt(mark.Right - 1)]);
     }
     picture.Items = &FItems;
     picture.SelectedCalendar = SelectedCalendar;
@@ -135,8 +143,19 @@ void TCalPanel::PressAt(QPoint p, Qt::MouseButton button) {
     FRefusal.clear();
     if (Mode == TViewMode::MonthView) {
         SelectedCell = FLayout->CellAt(p.x(), p.y());
+        const bool crowded = std::find(FMoreCells.begin(), FMoreCells.end(), SelectedCell) != FMoreCells.end();
+        if (button == Qt::LeftButton && crowded && FLayout->MoreRect(SelectedCell).ToQRect().contains(p) && OnMore) {
+            OnMore(FLayout->Cells()[static_cast<std::size_t>(SelectedCell)].Date);
+            return;
+        }
     } else if (Mode == TViewMode::WeekView) {
         SelectedColumn = FLayout->ColumnAt(p.x());
+        // "+3" over a column: the day view shows every event of that day side by side.
+        for (const auto& [box, day] : FMoreBoxes)
+            if (button == Qt::LeftButton && box.ToQRect().contains(p) && OnMore) {
+                OnMore(day);
+                return;
+            }
     }
     TGridHit hit = TGridHit::None;
     SelectedItem = FLayout->ItemAt(FItems, p.x(), p.y(), SelectedItem, hit);

@@ -9,6 +9,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace orvelle {
 
@@ -36,6 +38,8 @@ public:
     std::function<void(int calendar)> OnCalendarClicked;
     // A double click on an item (-1 on empty grid, then `day` says where).
     std::function<void(int item, quillet::DateValue day)> OnOpen;
+    // A click on a month cell's "more" mark or a week column's "+N": the day whose events did not all fit.
+    std::function<void(quillet::DateValue day)> OnMore;
 
     // Queries the items of the shown period again.
     void LoadItems();
@@ -46,6 +50,8 @@ public:
     // The items, with their boxes as last laid out.
     const std::vector<TCalItem>& Items() const { return FItems; }
     const TCalGridLayout& Layout() const { return *FLayout; }
+    // The week view's "+N" marks as last painted, with the day each stands for.
+    const std::vector<std::pair<TRectLTRB, quillet::DateValue>>& MoreMarkBoxes() const { return FMoreBoxes; }
     const TGridDrag& Drag() const { return FDrag; }
     TCalendarHelper& MonthGrid() { return FMonthGrid; }
     // The size the grid takes in a scroll box of the given size.
@@ -77,6 +83,7 @@ private:
     std::function<quillet::DateValue()> FToday;
     std::vector<TCalItem> FItems;
     std::vector<int> FMoreCells;
+    std::vector<std::pair<TRectLTRB, quillet::DateValue>> FMoreBoxes;  // the week view's "+N" marks and their days
     std::unique_ptr<TCalGridLayout> FLayout;
     TGridDrag FDrag;
     std::string FRefusal;  // why the pressed drag may not go on

@@ -22,6 +22,16 @@ void TCustomCalPanel::Redraw() {
     update();
 }
 
+void TCustomCalPanel::PaintOn(QPainter& painter) {
+    painter.save();
+    painter.setClipRect(rect(), Qt::IntersectClip);
+    {
+        auto tool = TGdiTool::CreateForDC(painter);
+        Draw(painter, *tool);
+    }
+    painter.restore();
+}
+
 void TCustomCalPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.drawImage(0, 0, FImage);

@@ -16,6 +16,10 @@ public:
     // Paints the picture anew and schedules it to be shown.
     void Redraw();
     const QImage& Picture() const { return FImage; }
+    // Draws the panel at its own size through `painter`, onto whatever device that paints on (a
+    // printer's page draws the same vectors and text at its own resolution). The painter's area
+    // from (0, 0) to the panel's size should be white.
+    void PaintOn(QPainter& painter);
 
 protected:
     // Draws everything; the painter is active on the picture, which is white at first.

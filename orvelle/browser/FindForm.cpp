@@ -53,7 +53,7 @@ void TFindForm::Search() {
     FList->clear();
     for (const TFoundEvent& f : FResults)
         FList->addItem(ToQString(FormatBrowserDate(f.Date, "ddd, MMM d yyyy") + "   " + f.Summary + "   (" +
-                                 FManager.Calendar(f.Calendar)->Name() + ")"));
+                                 FManager.Calendar(f.Calendar)->Name() + (f.Series ? "; repeating, next occurrence" : "") + ")"));
     if (FResults.empty()) FCount->setText(QStringLiteral("No event holds this text."));
     else if (FResults.size() == 1) FCount->setText(QStringLiteral("1 event found; double-click it to go to it."));
     else FCount->setText(QStringLiteral("%1 events found; double-click one to go to it.").arg(FResults.size()));

@@ -30,9 +30,8 @@ void TGridPainter::Paint(QPainter& painter, TGdiTool& tool, const TGridPicture& 
         PaintTimedItem(painter, tool, picture, items[picture.SelectedItem], ofSelected(items[picture.SelectedItem]));
     tool.SetFont("Tahoma", kSmallFontPx, 1);
     for (const TMoreMark& mark : picture.MoreMarks) {
-        const std::string text = "+" + std::to_string(mark.Count);
-        const int w = tool.MeasureTextWidth(text, 200) + 6;
-        const TRectLTRB box{mark.Right - w - 1, mark.Top + 1, mark.Right - 1, mark.Top + 17};
+        const std::string text = mark.Text();
+        const TRectLTRB box = mark.Box(tool.MeasureTextWidth(text, 200));
         tool.DrawRoundRect(box, 0xE0303030, 30, false, false);
         tool.DrawTextCentred(text, box, Qt::AlignVCenter, 0xFFFFFFFF);
     }
@@ -94,8 +93,8 @@ void TGridPainter::PaintMonthItems(TGdiTool& tool, const TGridPicture& picture) 
         }
     }
     for (int cell : picture.MoreCells) {
-        const TRectLTRB& c = layout.Cells()[cell].Rect;
-        tool.DrawText("more", c.Right - tool.MeasureTextWidth("more", layout.CellWidth()) - 2, c.Top, 0xFF808080);
+        const TRectLTRB m = layout.MoreRect(cell);
+        tool.DrawText("more", m.Right - tool.MeasureTextWidth("more", layout.CellWidth()) - 2, m.Top, 0xFF808080);
     }
 }
 

@@ -9,13 +9,4 @@ std::string HourLabel(int hour, bool twelveHour) {
     return std::to_string(shown) + (hour % 24 < 12 ? ":00 AM" : ":00 PM");
 }
 
-bool IsTwelveHourFormat(const std::string& timeFormat) {
-    bool quoted = false;
-    for (char c : timeFormat) {
-        if (c == '\'') quoted = !quoted;
-        else if (!quoted && (c == 'a' || c == 'A')) return true;
-    }
-    return false;
-}
-
 }  // namespace orvelle

@@ -7,7 +7,4 @@ namespace orvelle {
 
 std::string HourLabel(int hour, bool twelveHour);
 
-// Whether a time format (as a locale gives it) shows a 12-hour clock: it has an AM/PM marker.
-bool IsTwelveHourFormat(const std::string& timeFormat);
-
 }  // namespace orvelle

@@ -1,5 +1,6 @@
 #include "orvelle/browser/MainCalForm.h"
 
+#include "platform/TimeLocale.h"
 #include "orvelle/browser/CalHeader.h"
 #include "orvelle/browser/CalItems.h"
 #include "orvelle/browser/CalPanel.h"
@@ -19,7 +20,6 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPagedPaintDevice>
@@ -51,10 +51,10 @@ QImage LoadPicture(const std::string& folder, const char* name) {
     return QImage(ToQString(folder + "img/" + name));
 }
 
-// Hours and minutes on the clock the user's locale reads.
+// Hours and minutes as the desktop lists show them.
 std::string TimeOfDayText(Secs wall, bool twelveHour) {
     const auto f = quillet::SecondsToFields(wall);
-    return FromQString(QTime(f.hour, f.minute).toString(twelveHour ? QStringLiteral("h:mm AP") : QStringLiteral("HH:mm")));
+    return platform::ClockText(f.hour, f.minute, twelveHour);
 }
 
 DateValue AddMonths(DateValue date, int months) {
@@ -169,8 +169,7 @@ TMainCalForm::TMainCalForm(TBrowserContext context, QWidget* parent)
     };
     FSmall->setMinimumHeight(FSmall->NeededHeight());
 
-    QLocale locale = QLocale::system();
-    FGrid->TwelveHour = IsTwelveHourFormat(FromQString(locale.timeFormat(QLocale::ShortFormat)));
+    FGrid->TwelveHour = platform::UserClockTwelveHour();
     FGrid->TimeText = [twelve = FGrid->TwelveHour](Secs wall) { return TimeOfDayText(wall, twelve); };
     FGrid->Loader = [this](DateValue first, DateValue last) { return LoadCalItems(FManager, FShownCalendars, first, last); };
     FGrid->Refusal = [this](int calendar) { return Refusal(calendar); };
@@ -180,6 +179,12 @@ TMainCalForm::TMainCalForm(TBrowserContext context, QWidget* parent)
     };
     FGrid->OnCalendarClicked = [this](int calendar) { FList->SelectRow(calendar); };
     FGrid->OnOpen = [this](int item, DateValue day) { OpenItem(item, day); };
+    // A day too full for its month cell opens in the day view, where every event of it shows.
+    FGrid->OnMore = [this](DateValue day) {
+        FCurrentDate = quillet::DateOnly(day);
+        SetViewMode(TViewMode::DayView);
+    };
+    FSmall->OnDateClicked = [this](DateValue day) { GoToDate(day); };
 
     if (FManager.CalendarCount() > 0) {
         FGrid->SelectedCalendar = 0;
@@ -359,11 +364,11 @@ std::string TMainCalForm::Refusal(int calendar) const {
 
 void TMainCalForm::DragEnded(int item, int kind, Secs start, Secs end) {
     const auto dragKind = static_cast<TGridDrag::TKind>(kind);
-    std::optional<TBrowserEdit> edit;
+    std::function<void()> edit;
     if (dragKind == TGridDrag::TKind::Create) {
         const int calendar = FGrid->SelectedCalendar;
         const std::string refusal = Refusal(calendar);
-        if (refusal.empty()) edit = AddNewEvent(FManager.Calendar(calendar), start, end);
+        if (refusal.empty()) edit = [this, calendar, start, end] { FHistory.AddEvent(FManager.Calendar(calendar), start, end); };
         else FStatus->showMessage(ToQString(refusal), 10000);
     } else if (item >= 0 && item < static_cast<int>(FGrid->Items().size())) {
         const TCalItem it = FGrid->Items()[item];
@@ -377,13 +382,13 @@ void TMainCalForm::DragEnded(int item, int kind, Secs start, Secs end) {
         } else {
             TSeriesChoice choice = TSeriesChoice::Series;
             if (it.Recurring && !it.Event->RecurID()->IsSet()) choice = AskSeries();
-            if (choice != TSeriesChoice::Cancel)
-                edit = ApplyItemTimes(it, start, end, choice, dragKind == TGridDrag::TKind::Move ? "Move" : "Resize");
+            const std::string caption = dragKind == TGridDrag::TKind::Move ? "Move" : "Resize";
+            if (choice != TSeriesChoice::Cancel) edit = [this, it, start, end, choice, caption] { FHistory.Move(it, start, end, choice, caption); };
         }
     }
     if (edit) {
         try {
-            FHistory.Commit(std::move(*edit));
+            edit();
             FStatus->clearMessage();
         } catch (const std::exception& e) {
             ShowError(std::string("The calendar could not be saved: ") + e.what());
@@ -461,17 +466,24 @@ void TMainCalForm::ShowPrint() {
 }
 
 void TMainCalForm::PrintTo(QPagedPaintDevice& device) {
-    const QImage& header = FHeader->Picture();
-    const QImage& grid = FGrid->Picture();
     QPainter p(&device);
-    const QRect page = p.viewport();
-    const int w = std::max(header.width(), grid.width()), h = header.height() + grid.height();
+    PaintPeriod(p, p.viewport());
+}
+
+void TMainCalForm::PaintPeriod(QPainter& p, const QRect& page) {
+    FGrid->CancelDrag();
+    // The header above the grid, as on screen, scaled to the page: the painters draw their lines and
+    // text onto the device itself, at its resolution.
+    const int w = std::max(FHeader->width(), FGrid->width()), h = FHeader->height() + FGrid->height();
     if (w <= 0 || h <= 0) return;
     const double scale = std::min(page.width() / static_cast<double>(w), page.height() / static_cast<double>(h));
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.save();
+    p.translate(page.topLeft());
     p.scale(scale, scale);
-    p.drawImage(0, 0, header);
-    p.drawImage(0, header.height(), grid);
+    FHeader->PaintOn(p);
+    p.translate(0, FHeader->height());
+    FGrid->PaintOn(p);
+    p.restore();
 }
 
 }  // namespace orvelle

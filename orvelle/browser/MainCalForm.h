@@ -14,6 +14,8 @@
 class QAction;
 class QActionGroup;
 class QPagedPaintDevice;
+class QPainter;
+class QRect;
 class QScrollArea;
 class QStatusBar;
 
@@ -48,6 +50,8 @@ public:
     void PrevPeriod();
     // The shown period onto pages (a printer or a PDF file).
     void PrintTo(QPagedPaintDevice& device);
+    // The shown period drawn into the rectangle of a painter's device.
+    void PaintPeriod(QPainter& painter, const QRect& page);
 
     TCalPanel& Grid() { return *FGrid; }
     TCalHeader& Header() { return *FHeader; }

@@ -20,6 +20,15 @@ inline TRectLTRB SmallDayCell(int y0, int row, int column, int width) {
     const int c = width / 7, top = y0 + 2 * kSideRowHeight + kSideRowHeight * row;
     return {(column - 1) * c, top + 2, (column - 1) * c + c, top + kSideRowHeight - 2};
 }
+// The week row and column (1-7) of a month at y0 with `rows` weeks under the point; false when
+// the point is on no day cell (the caption, the initials, beside or below the weeks).
+inline bool SmallCellAt(int y0, int rows, int x, int y, int width, int& row, int& column) {
+    const int c = width / 7, top = y0 + 2 * kSideRowHeight;
+    if (c <= 0 || x < 0 || x >= 7 * c || y < top || y >= top + rows * kSideRowHeight) return false;
+    row = (y - top) / kSideRowHeight;
+    column = x / c + 1;
+    return true;
+}
 inline TRectLTRB SmallInitialCell(int y0, int column0, int width) {
     const int c = width / 7;
     return {column0 * c, y0 + kSideRowHeight, column0 * c + c, y0 + 2 * kSideRowHeight};

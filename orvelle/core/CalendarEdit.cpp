@@ -209,6 +209,24 @@ void TCalendarEdit::DeleteEvent(const EventPtr& event, TDeleteScope scope, quill
     Commit(calendar, items, std::move(next));
 }
 
+void TCalendarEdit::RestoreSeries(const iCalendarPtr& calendar, const std::string& uid, const std::vector<EventPtr>& events) {
+    std::vector<EventPtr> copies;
+    for (const EventPtr& e : events) {
+        EventPtr copy = e->Clone();
+        copy->SetQuillet(calendar->SelfLink());
+        copies.push_back(std::move(copy));
+    }
+    auto& items = calendar->Events().Items();
+    std::vector<EventPtr> next;
+    std::size_t k = 0;
+    for (const EventPtr& item : items) {
+        if (item->UID()->Value() != uid) next.push_back(item);
+        else if (k < copies.size()) next.push_back(copies[k++]);
+    }
+    next.insert(next.end(), copies.begin() + static_cast<std::ptrdiff_t>(k), copies.end());
+    Commit(calendar, items, std::move(next));
+}
+
 void TCalendarEdit::AddTodo(const iCalendarPtr& calendar, const TodoPtr& todo) {
     AddNew(calendar, calendar->Todos().Items(), todo);
 }

@@ -69,6 +69,12 @@ public:
     void DeleteEvent(const quillet::EventPtr& event, TDeleteScope scope = TDeleteScope::Series,
                      quillet::Secs occurrenceStart = 0);
 
+    // Puts a series back as it stood (undo and repeat): every event with `uid` in `calendar` gives
+    // way to copies of `events`, each taking the place of the one before it in the calendar, the
+    // rest after them. Nothing is stamped: the events are exactly those given.
+    void RestoreSeries(const quillet::iCalendarPtr& calendar, const std::string& uid,
+                       const std::vector<quillet::EventPtr>& events);
+
     void AddTodo(const quillet::iCalendarPtr& calendar, const quillet::TodoPtr& todo);
     void ChangeTodo(const quillet::TodoPtr& target, const quillet::TodoPtr& changed);
     // Finished: 100 percent, completed.

@@ -167,7 +167,7 @@ void TGUITools::SetRunAtStartup(bool on) {
 }
 
 std::string TGUITools::PickerTimeFormat() const {
-    return platform::UsesAmPm(FLocale.LongTimeFormat()) ? "hh:mm tt" : "HH:mm";
+    return platform::TwelveHourClock(FLocale) ? "hh:mm tt" : "HH:mm";
 }
 
 void TGUITools::SaveXmlFile(const pugi::xml_node& node, const std::string& path) const {

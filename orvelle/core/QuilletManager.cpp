@@ -1,5 +1,6 @@
 #include "orvelle/core/QuilletManager.h"
 
+#include "platform/TimeLocale.h"
 #include "util/Text.h"
 
 #include "orvelle/core/GUITool.h"
@@ -298,12 +299,11 @@ void TQuilletManager::FileChanged(const std::string& path) {
 // ---- texts
 
 namespace {
-std::string Clock12(Secs local) {
-    Secs t = ((local % kSecondsPerDay) + kSecondsPerDay) % kSecondsPerDay;
-    int h = static_cast<int>(t / 3600), m = static_cast<int>(t / 60 % 60);
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d:%02d %s", h % 12 == 0 ? 12 : h % 12, m, h < 12 ? "am" : "pm");
-    return buf;
+// The time of day of a host-local time on the user's clock; the log's lines keep one form whatever
+// the user's locale.
+std::string ClockOf(Secs local, bool twelveHour = platform::UserClockTwelveHour()) {
+    const Secs t = ((local % kSecondsPerDay) + kSecondsPerDay) % kSecondsPerDay;
+    return platform::ClockText(static_cast<int>(t / 3600), static_cast<int>(t / 60 % 60), twelveHour);
 }
 }  // namespace
 
@@ -313,7 +313,7 @@ std::string EventLabel(Event& event) {
     Secs start = LocalSecs(event.DTStart()), end = LocalSecs(event.DTEnd());
     auto dayOf = [](Secs s) { return s >= 0 ? s / kSecondsPerDay : (s - kSecondsPerDay + 1) / kSecondsPerDay; };
     if (dayOf(start) != dayOf(end)) return "Multiday - " + summary;
-    return Clock12(start) + " - " + summary;
+    return ClockOf(start) + " - " + summary;
 }
 
 std::string EventLabels(const std::vector<EventPtr>& events) {
@@ -349,7 +349,7 @@ bool AlarmDue(Alarm& alarm, DateValue now) {
     for (const auto& t : alarm.OccurTimes()) {
         Secs local = LocalSecs(t);
         if (local / 60 == minute) {
-            if (TGUITools* tools = GUITools()) tools->LogFmt("alarm time is %s", Clock12(local).c_str());
+            if (TGUITools* tools = GUITools()) tools->LogFmt("alarm time is %s", ClockOf(local, true).c_str());
             due = true;
         }
     }

@@ -29,6 +29,15 @@ bool IsInternet(const quillet::iCalendar& cal) { return cal.CalendarType() == "I
 
 }  // namespace
 
+bool HasPersonalGoogleCalendar(const TQuilletManager& manager) {
+    for (int i = 0; i < manager.CalendarCount(); ++i) {
+        const quillet::iCalendarPtr cal = manager.Calendar(i);
+        // A public calendar is read by address only: nothing of the user's can be written to it.
+        if (IsGoogle(*cal) && cal->CalendarType() != "GooglePublic" && !cal->IsReadOnly()) return true;
+    }
+    return false;
+}
+
 TSyncControl::TSyncControl(ISyncHost& host, TQuilletManager& manager, std::function<std::string()> nowText)
     : RunnerLockHeld([] { return platform::TInstanceLock::HeldElsewhere("pellmor"); }),
       FHost(host),

@@ -12,6 +12,9 @@
 
 namespace orvelle {
 
+// True when one of the manager's calendars is a private Google calendar that may be written to.
+ORVELLE_CORE_EXPORT bool HasPersonalGoogleCalendar(const TQuilletManager& manager);
+
 // What a run needs of the window system; the GUI supplies it.
 class ORVELLE_CORE_EXPORT ISyncHost {
 public:

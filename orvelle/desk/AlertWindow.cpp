@@ -2,6 +2,7 @@
 
 #include "orvelle/qt/QtText.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <algorithm>
 #include <QLinearGradient>
@@ -30,6 +31,7 @@ TAlertPopup::TAlertPopup(const QString& title, const QString& text, QRect finalR
     setObjectName(QStringLiteral("AlertForm"));
     setToolTip(text);
     setFixedSize(kWidth, kHeight);
+    setMouseTracking(true);
     // Slides up from below the work area's edge into its place.
     const QRect area = screen() ? screen()->availableGeometry() : QRect();
     move(FFinal.left(), std::max(FFinal.top(), area.bottom() + 1));
@@ -75,12 +77,32 @@ void TAlertPopup::paintEvent(QPaintEvent*) {
     p.setPen(Qt::black);
     p.drawText(QRect(28, 8, width() - 36, 18), Qt::AlignLeft | Qt::AlignVCenter, FTitle);
 
+    // Under the mouse the text reads as a link: blue and underlined.
     QFont body(QStringLiteral("Tahoma"));
     body.setPixelSize(11);
+    body.setUnderline(FTextHovered);
     p.setFont(body);
-    p.setPen(palette().color(QPalette::WindowText));
-    p.drawText(QRect(8, 32, width() - 16, height() - 40), Qt::AlignCenter | Qt::TextWordWrap, FText);
+    p.setPen(FTextHovered ? QColor(Qt::blue) : palette().color(QPalette::WindowText));
+    p.drawText(TextRect(), Qt::AlignCenter | Qt::TextWordWrap, FText);
 }
+
+QRect TAlertPopup::TextRect() const { return QRect(8, 32, width() - 16, height() - 40); }
+
+void TAlertPopup::SetTextHovered(bool on) {
+    if (on == FTextHovered) return;
+    FTextHovered = on;
+    update();
+}
+
+void TAlertPopup::mouseMoveEvent(QMouseEvent* event) {
+    // The text's own extent, not the whole box below the title.
+    QFont body(QStringLiteral("Tahoma"));
+    body.setPixelSize(11);
+    const QRect ink = QFontMetrics(body).boundingRect(TextRect(), Qt::AlignCenter | Qt::TextWordWrap, FText);
+    SetTextHovered(!FText.isEmpty() && ink.contains(event->position().toPoint()));
+}
+
+void TAlertPopup::leaveEvent(QEvent*) { SetTextHovered(false); }
 
 void TAlertPopup::mousePressEvent(QMouseEvent*) { close(); }
 

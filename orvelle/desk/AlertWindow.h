@@ -20,6 +20,7 @@ public:
     static constexpr int kLifetimeMs = 186400;
     // Where it comes to rest after sliding in.
     QRect FinalRect() const { return FFinal; }
+    bool TextHovered() const { return FTextHovered; }
 
 signals:
     void closed();
@@ -27,10 +28,15 @@ signals:
 protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent*) override;
     void closeEvent(QCloseEvent*) override;
 
 private:
     void Step();
+    QRect TextRect() const;
+    void SetTextHovered(bool on);
+    bool FTextHovered = false;
     QString FTitle, FText;
     QRect FFinal;
     QTimer FSlide;

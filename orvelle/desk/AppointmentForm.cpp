@@ -226,8 +226,12 @@ void TAppointmentForm::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TAppointmentForm::NewEvent() {
+    // On the day chosen in the month window (the editor starts a new event at 08:00); a day that
+    // cannot be a real choice gives today.
+    static const DateValue kEarliest = quillet::FieldsToValue({1979, 1, 1, 0, 0, 0});
+    const DateValue chosen = SelectedDay ? std::floor(SelectedDay()) : StartDate;
     TEditRequest request;
-    request.Day = FMenuTarget.Day > 0 ? FMenuTarget.Day : Today();
+    request.Day = chosen >= kEarliest ? chosen : Today();
     if (Context().OpenEventEditor) Context().OpenEventEditor(request);
     else ShowNotAvailableYet("The event editor", this);
 }

@@ -34,6 +34,8 @@ public:
     QAction* MenuEntry(const QString& caption) const;
 
     quillet::DateValue StartDate = 0;
+    // The day last chosen in the month window, where "New Event..." starts; StartDate when unset.
+    std::function<quillet::DateValue()> SelectedDay;
     // The tallest the window may grow; the screen's available height when 0. Days beyond it are
     // left out: a window taller than the screen shows nothing more, and costs its whole canvas.
     int MaxHeight = 0;

@@ -176,6 +176,9 @@ void TCalendarForm::BuildMenu() {
 }
 
 void TCalendarForm::MenuOpening() {
+    // The tray shows this menu too, with no day under the cursor: its "New event..." is for today.
+    if (!FMenuAtWindow) SelectedDate = Today();
+    FMenuAtWindow = false;
     FLockEntry->setText(Settings().AppearenceSetting().Movable() ? QStringLiteral("Lock all")
                                                                  : QStringLiteral("Unlock all"));
     BuildCalendarMenu(FPopupMenu, FCalendarsEntry);
@@ -419,11 +422,9 @@ void TCalendarForm::mousePressEvent(QMouseEvent* event) {
 void TCalendarForm::mouseReleaseEvent(QMouseEvent* event) {
     RunGuarded([&] {
         if (event->button() == Qt::LeftButton) {
-            const QPoint p = event->position().toPoint();
-            if (!FPrevRect.contains(p) && !FNextRect.contains(p)) {
-                SelectAt(p);
-                if (OnDateSelected) OnDateSelected(SelectedDate);
-            }
+            // A click on a month button is not on a day: the event list goes back to today.
+            SelectAt(event->position().toPoint());
+            if (OnDateSelected) OnDateSelected(SelectedDate);
         }
     });
     TCustomDeskForm::mouseReleaseEvent(event);
@@ -432,6 +433,7 @@ void TCalendarForm::mouseReleaseEvent(QMouseEvent* event) {
 void TCalendarForm::contextMenuEvent(QContextMenuEvent* event) {
     RunGuarded([&] {
         SelectAt(event->pos());
+        FMenuAtWindow = true;
         FPopupMenu->popup(event->globalPos());
     });
 }

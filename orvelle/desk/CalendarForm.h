@@ -90,6 +90,7 @@ private:
     std::vector<TEventDay> FDays;  // the shown month's days, as the last refresh queried them
     std::array<std::optional<std::string>, 32> FDayHints;
     QRect FNextRect, FPrevRect;
+    bool FMenuAtWindow = false;  // the menu opens over the window, not from the tray
     QMenu* FPopupMenu = nullptr;
     QAction* FLockEntry = nullptr;
     QAction* FCalendarsEntry = nullptr;

@@ -72,7 +72,7 @@ QString QtTimeFormat() {
     const TGUITools* tools = GUITools();
     std::string f = tools ? tools->PickerTimeFormat() : "HH:mm";
     QString q = ToQString(f);
-    q.replace("tt", "AP");
+    q.replace("tt", "ap");  // "08:00 am", as the lists show it
     return q;
 }
 

@@ -1,4 +1,5 @@
 #include "orvelle/dialogs/PreferenceForm.h"
+#include "orvelle/qt/Guarded.h"
 
 #include "orvelle/core/GUITool.h"
 #include "orvelle/core/GetSetting.h"
@@ -50,6 +51,25 @@ QSpinBox* Spin(const char* name, int minimum, int maximum, const char* group) {
     s->setRange(minimum, maximum);
     return s;
 }
+
+// Minutes between syncs: 5 and more, or 0 for none on a timer (a stored 0 stays 0 and shows so).
+// The steps jump between 0 and 5; a typed 1 to 4 becomes 5.
+class TSyncIntervalSpin : public QSpinBox {
+public:
+    TSyncIntervalSpin() {
+        setRange(0, 10000);
+        setSpecialValueText(QStringLiteral("0 (off)"));
+        connect(this, &QSpinBox::editingFinished, this, [this] {
+            if (value() > 0 && value() < kLeast) setValue(kLeast);
+        });
+    }
+    void stepBy(int steps) override {
+        if (value() == 0 && steps > 0) setValue(kLeast);
+        else if (value() == kLeast && steps < 0) setValue(0);
+        else QSpinBox::stepBy(steps);
+    }
+    static constexpr int kLeast = 5;
+};
 
 QLineEdit* Edit(const char* name, const char* group) { return Named(new QLineEdit, name, group); }
 
@@ -303,7 +323,7 @@ QWidget* TPreferenceForm::BuildTaskPage() {
 
 QWidget* TPreferenceForm::BuildGooglePage() {
     auto* layout = new QVBoxLayout;
-    seSyncInterval = Spin("seSyncInterval", 5, 10000, "GeneralSetting");
+    seSyncInterval = Named(new TSyncIntervalSpin, "seSyncInterval", "GeneralSetting");
     layout->addLayout(SpinLine("Sync Google calendar every", seSyncInterval, "minutes"));
     auto* account = new QGroupBox(QStringLiteral("Google account"));
     auto* form = new QFormLayout(account);
@@ -400,6 +420,19 @@ void TPreferenceForm::ShowPage(int index) {
     }
     // Walking the list by keyboard stays in the list; otherwise the page's first field takes the keys.
     if (!lbPages->hasFocus()) FocusFirstField();
+    // Once the list has shown the page as chosen: the question is modal.
+    if (index == kGooglePage) QTimer::singleShot(0, this, [this] { RunGuarded([this] { OfferGoogleCalendar(); }); });
+}
+
+void TPreferenceForm::OfferGoogleCalendar() {
+    if (!FServices.HasPersonalGoogleCalendar || FServices.HasPersonalGoogleCalendar()) return;
+    FServices.ShowMessage("Not find any personal Google Calendar, please add your Google Calendar first.", false);
+    if (!FServices.AddGoogleCalendar) return;
+    std::string user, password;
+    if (!FServices.AddGoogleCalendar(user, password)) return;
+    // The account the wizard signed in with; OK stores it.
+    if (!user.empty()) edtAccount->setText(ToQString(user));
+    if (!password.empty()) edtPassword->setText(ToQString(password));
 }
 
 void TPreferenceForm::FocusFirstField() {

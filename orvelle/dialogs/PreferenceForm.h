@@ -38,6 +38,11 @@ struct TPreferenceServices {
     std::function<void(bool on)> SetRunAtStartup;
     // A sound file for the reminder, empty when none was chosen.
     std::function<std::string(const std::string& current)> ChooseSoundFile;
+    // True when a Google calendar that may be written to is open; the Google page offers to add
+    // one when not. AddGoogleCalendar opens the calendar wizard for it: true, with the account it
+    // signed in with, when the user finished it.
+    std::function<bool()> HasPersonalGoogleCalendar;
+    std::function<bool(std::string& user, std::string& password)> AddGoogleCalendar;
     // Message boxes with the application's title; tests replace it to read them.
     std::function<void(const std::string& text, bool error)> ShowMessage;
 };
@@ -110,6 +115,9 @@ private:
     void BuildButtons();
     void LoadControls();
     void FocusFirstField();
+    // Each time the Google page is shown without a Google calendar to write to: offer to add one.
+    void OfferGoogleCalendar();
+    static constexpr int kGooglePage = 5;
     void Changed();
     void UpdateTransLabel();
     void UpdateProxyFields();

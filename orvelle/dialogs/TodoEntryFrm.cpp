@@ -7,6 +7,7 @@
 #include "orvelle/core/SyncFlags.h"
 #include "orvelle/core/callist.h"
 #include "orvelle/desk/FormPlacement.h"
+#include "orvelle/dialogs/NoneDateEdit.h"
 #include "orvelle/core/EventClock.h"
 #include "orvelle/qt/QtText.h"
 #include "quillet/HostZone.h"
@@ -36,7 +37,6 @@ using quillet::kSecondsPerDay;
 
 namespace {
 
-const QDate kNoDate(1900, 1, 1);
 // Status choices in list order and the values they stand for.
 const int kStatusValue[] = {quillet::NEEDS_ACTION, quillet::IN_PROCESS, quillet::eCOMPLETED, quillet::TODO_CANCELLED};
 
@@ -67,8 +67,8 @@ int ChoiceOfPriority(int priority) {
     return -1;
 }
 
-bool TTodoEntryForm::IsNone(const QDateEdit* picker) { return picker->date() == kNoDate; }
-void TTodoEntryForm::SetNone(QDateEdit* picker) { picker->setDate(kNoDate); }
+bool TTodoEntryForm::IsNone(const TNoneDateEdit* picker) { return picker->IsNone(); }
+void TTodoEntryForm::SetNone(TNoneDateEdit* picker) { picker->SetNone(); }
 
 TTodoEntryForm::TTodoEntryForm(TQuilletManager& manager, QWidget* parent)
     : TEditorDialog("TTodoEntryForm", "Todo", parent), FManager(manager) {
@@ -77,16 +77,9 @@ TTodoEntryForm::TTodoEntryForm(TQuilletManager& manager, QWidget* parent)
     edtSummary = new QLineEdit;
     edtSummary->setObjectName("edtSummary");
     form->addRow("Summary", edtSummary);
-    auto picker = [this](const char* name) {
-        auto* p = new QDateEdit;
+    auto picker = [](const char* name) {
+        auto* p = new TNoneDateEdit;
         p->setObjectName(name);
-        p->setDisplayFormat("yyyy-MM-dd");
-        p->setMinimumDate(kNoDate);
-        p->setSpecialValueText("None");
-        p->setCalendarPopup(true);
-        // The picker's parts take the clicks: a click on any of them leaves the no-date state.
-        p->installEventFilter(this);
-        for (QWidget* part : p->findChildren<QWidget*>()) part->installEventFilter(this);
         return p;
     };
     dtpStart = picker("dtpStart");
@@ -138,17 +131,6 @@ TTodoEntryForm::TTodoEntryForm(TQuilletManager& manager, QWidget* parent)
         QSignalBlocker b(cbStatus);
         cbStatus->setCurrentIndex(v == 100 ? 2 : v == 0 ? 0 : 1);
     });
-}
-
-bool TTodoEntryForm::eventFilter(QObject* watched, QEvent* event) {
-    QDateEdit* picker = qobject_cast<QDateEdit*>(watched);
-    for (QObject* o = watched; !picker && o && o != this; o = o->parent()) picker = qobject_cast<QDateEdit*>(o);
-    if (picker && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        SetNone(picker);
-        return true;
-    }
-    if (picker && event->type() == QEvent::MouseButtonPress && IsNone(picker)) picker->setDate(QDate::currentDate());
-    return QDialog::eventFilter(watched, event);
 }
 
 void TTodoEntryForm::Prepare() {
@@ -227,7 +209,7 @@ bool TTodoEntryForm::Validate() {
 }
 
 // A new date keeps the value's kind, zone and time of day: a due time of 17:00 in New York stays one.
-void TTodoEntryForm::WriteDate(quillet::Date_Time& value, const QDateEdit* picker) {
+void TTodoEntryForm::WriteDate(quillet::Date_Time& value, const TNoneDateEdit* picker) {
     if (IsNone(picker)) {
         value.SetValueSeconds(0);
         return;

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include "orvelle/dialogs/EditorDialog.h"
+#include "orvelle/dialogs/NoneDateEdit.h"
 
 #include <QDialog>
 
@@ -12,7 +13,6 @@
 #include <string>
 
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -39,12 +39,12 @@ public:
     bool SaveTodo();
 
     // A date picker in its no-date state shows "None".
-    static bool IsNone(const QDateEdit* picker);
-    static void SetNone(QDateEdit* picker);
+    static bool IsNone(const TNoneDateEdit* picker);
+    static void SetNone(TNoneDateEdit* picker);
 
     QLineEdit* edtSummary = nullptr;
-    QDateEdit* dtpStart = nullptr;
-    QDateEdit* dtpDue = nullptr;
+    TNoneDateEdit* dtpStart = nullptr;
+    TNoneDateEdit* dtpDue = nullptr;
     QComboBox* cbStatus = nullptr;
     QComboBox* cbPrioity = nullptr;
     QSpinBox* edtComplete = nullptr;
@@ -53,13 +53,10 @@ public:
     QComboBox* cbCategory = nullptr;
     QLabel* lblInfo = nullptr;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void UpdateCalendarInfo();
     bool Validate() override;
-    void WriteDate(quillet::Date_Time& value, const QDateEdit* picker);
+    void WriteDate(quillet::Date_Time& value, const TNoneDateEdit* picker);
 
     TQuilletManager& FManager;
     struct TLoaded {

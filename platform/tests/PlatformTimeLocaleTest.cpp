@@ -65,3 +65,28 @@ TEST_F(PlatformTimeLocaleReal, DayMonthYearAndTwelveHourLocales) {
         EXPECT_EQ(fallback.Format(fallback.LongTimeFormat(), tm), "14:05:07");
     }
 }
+
+// Every time of day shown to the user comes from this one rule: two digits each, "am"/"pm" on the
+// 12-hour clock; a replaced decision holds for the user's clock and for any locale alike.
+TEST(PlatformTimeLocale, ClockTextOnEitherClock) {
+    const struct {
+        int Hour, Minute;
+        const char* Twelve;
+        const char* TwentyFour;
+    } cases[] = {{0, 0, "12:00 am", "00:00"}, {9, 5, "09:05 am", "09:05"}, {12, 0, "12:00 pm", "12:00"},
+                 {12, 30, "12:30 pm", "12:30"}, {23, 59, "11:59 pm", "23:59"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::ClockText(c.Hour, c.Minute, true), c.Twelve);
+        EXPECT_EQ(platform::ClockText(c.Hour, c.Minute, false), c.TwentyFour);
+    }
+    const platform::TTimeLocale c("C");
+    EXPECT_FALSE(platform::TwelveHourClock(c));  // "%H:%M:%S"
+    for (bool twelve : {true, false}) {
+        platform::SetUserClockTwelveHour(twelve);
+        EXPECT_EQ(platform::UserClockTwelveHour(), twelve);
+        EXPECT_EQ(platform::TwelveHourClock(c), twelve);
+        EXPECT_EQ(platform::ClockText(14, 5), twelve ? "02:05 pm" : "14:05");
+    }
+    platform::SetUserClockTwelveHour(std::nullopt);
+    EXPECT_FALSE(platform::TwelveHourClock(c));
+}

@@ -5,6 +5,7 @@
 #include "orvelle/browser/CalItems.h"
 #include "orvelle/browser/EditHistory.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace orvelle;
@@ -46,10 +47,10 @@ protected:
             if (ev->UID()->Value() == uid && ev->RecurID()->IsSet() == override) return ev;
         return nullptr;
     }
-    // Commits, then checks that undo gives the original file and repeat the edited one, exactly.
-    void CommitAndRoundTrip(TBrowserEdit edit) {
+    // Makes the edit, then checks that undo gives the original file and repeat the edited one, exactly.
+    void EditAndRoundTrip(const std::function<void(TEditHistory&)>& edit) {
         TEditHistory history(*Manager);
-        history.Commit(std::move(edit));
+        edit(history);
         const std::string edited = ReadFile(Path);
         EXPECT_NE(edited, Original);
         history.Undo();
@@ -70,7 +71,7 @@ TEST_F(BrowserEditsTest, AMovedEventIsInTheFileOnceTheEditIsCommitted) {
     const TCalItem item = ItemOf("Dentist");
     EXPECT_EQ(item.Start, At(3, 3, 9));
     TEditHistory history(*Manager);
-    history.Commit(ApplyItemTimes(item, At(3, 3, 10), At(3, 3, 11), TSeriesChoice::Series, "Move"));
+    history.Move(item, At(3, 3, 10), At(3, 3, 11), TSeriesChoice::Series, "Move");
     auto ev = OnDisk("one");
     ASSERT_TRUE(ev);
     EXPECT_EQ(ev->DTStart()->LocalSeconds(), At(3, 3, 10));
@@ -82,18 +83,22 @@ TEST_F(BrowserEditsTest, AMovedEventIsInTheFileOnceTheEditIsCommitted) {
 }
 
 TEST_F(BrowserEditsTest, EveryKindOfEditUndoesAndRepeatsExactly) {
-    CommitAndRoundTrip(ApplyItemTimes(ItemOf("Dentist"), At(3, 4, 14), At(3, 4, 15), TSeriesChoice::Series, "Move"));
-    CommitAndRoundTrip(ApplyItemTimes(ItemOf("Dentist"), At(3, 3, 9), At(3, 3, 12), TSeriesChoice::Series, "Resize"));
-    CommitAndRoundTrip(AddNewEvent(Manager->Calendar(0), At(3, 6, 14), At(3, 6, 14, 30)));
-    CommitAndRoundTrip(ApplyItemTimes(ItemOf("Standup"), At(3, 2, 11), At(3, 2, 12), TSeriesChoice::Occurrence, "Move"));
-    CommitAndRoundTrip(ApplyItemTimes(ItemOf("Standup"), At(3, 2, 11), At(3, 2, 12), TSeriesChoice::Series, "Move"));
+    EditAndRoundTrip([&](TEditHistory& h) { h.Move(ItemOf("Dentist"), At(3, 4, 14), At(3, 4, 15), TSeriesChoice::Series, "Move"); });
+    EditAndRoundTrip([&](TEditHistory& h) { h.Move(ItemOf("Dentist"), At(3, 3, 9), At(3, 3, 12), TSeriesChoice::Series, "Resize"); });
+    EditAndRoundTrip([&](TEditHistory& h) { h.AddEvent(Manager->Calendar(0), At(3, 6, 14), At(3, 6, 14, 30)); });
+    EditAndRoundTrip([&](TEditHistory& h) { h.Move(ItemOf("Standup"), At(3, 2, 11), At(3, 2, 12), TSeriesChoice::Occurrence, "Move"); });
+    EditAndRoundTrip([&](TEditHistory& h) { h.Move(ItemOf("Standup"), At(3, 2, 11), At(3, 2, 12), TSeriesChoice::Series, "Move"); });
+    // A moved occurrence dragged again is changed where it stands.
+    TCalItem moved;
+    for (const TCalItem& item : LoadCalItems(*Manager, {true, true}, desktest::At(2026, 2, 9), desktest::At(2026, 2, 15)))
+        if (item.Summary == "Standup moved") moved = item;
+    ASSERT_TRUE(moved.Event);
+    EditAndRoundTrip([&](TEditHistory& h) { h.Move(moved, At(2, 11, 8), At(2, 11, 9), TSeriesChoice::Series, "Move"); });
 }
 
 TEST_F(BrowserEditsTest, ANewEventIsMarkedAndHasNoRules) {
     TEditHistory history(*Manager);
-    auto edit = AddNewEvent(Manager->Calendar(0), At(3, 6, 14), At(3, 6, 14, 30));
-    const std::string uid = edit.Uid;
-    history.Commit(std::move(edit));
+    const std::string uid = history.AddEvent(Manager->Calendar(0), At(3, 6, 14), At(3, 6, 14, 30));
     auto ev = OnDisk(uid);
     ASSERT_TRUE(ev);
     EXPECT_EQ(ev->Summary()->Value(), "New event");
@@ -108,7 +113,7 @@ TEST_F(BrowserEditsTest, OnlyThisOccurrenceAddsAnOverrideAndLeavesTheSeries) {
     ASSERT_TRUE(item.Recurring);
     ASSERT_TRUE(item.HasOccurrence);
     TEditHistory history(*Manager);
-    history.Commit(ApplyItemTimes(item, At(3, 2, 11), At(3, 2, 12), TSeriesChoice::Occurrence, "Move"));
+    history.Move(item, At(3, 2, 11), At(3, 2, 12), TSeriesChoice::Occurrence, "Move");
     auto master = OnDisk("series");
     ASSERT_TRUE(master);
     EXPECT_EQ(master->DTStart()->LocalSeconds(), At(2, 2, 9));
@@ -138,7 +143,7 @@ TEST_F(BrowserEditsTest, OnlyThisOccurrenceAddsAnOverrideAndLeavesTheSeries) {
 TEST_F(BrowserEditsTest, AllOccurrencesMovesOnlyTheTimeOfDayAndTakesExceptionsAlong) {
     // Dragged from Monday 2 March 9:00 to Tuesday 11:30: the series stays on its dates.
     TEditHistory history(*Manager);
-    history.Commit(ApplyItemTimes(ItemOf("Standup"), At(3, 3, 11, 30), At(3, 3, 12, 30), TSeriesChoice::Series, "Move"));
+    history.Move(ItemOf("Standup"), At(3, 3, 11, 30), At(3, 3, 12, 30), TSeriesChoice::Series, "Move");
     auto master = OnDisk("series");
     ASSERT_TRUE(master);
     EXPECT_EQ(master->DTStart()->LocalSeconds(), At(2, 2, 11, 30));
@@ -158,7 +163,7 @@ TEST_F(BrowserEditsTest, RefusedOrFailedSavesLeaveCalendarAndFileAsTheyWere) {
     EXPECT_EQ(EditRefusal(Manager->Calendar(0), false), "");
     TEditHistory syncing(*Manager, [] { return true; });
     try {
-        syncing.Commit(ApplyItemTimes(ItemOf("Dentist"), At(3, 3, 10), At(3, 3, 11), TSeriesChoice::Series, "Move"));
+        syncing.Move(ItemOf("Dentist"), At(3, 3, 10), At(3, 3, 11), TSeriesChoice::Series, "Move");
         ADD_FAILURE() << "a commit during a sync went through";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), kSyncingMessage);
@@ -170,7 +175,7 @@ TEST_F(BrowserEditsTest, RefusedOrFailedSavesLeaveCalendarAndFileAsTheyWere) {
     // A file that cannot be written: the event in memory goes back too.
     Manager->Calendar(0)->Setfilename(Data("no-such-folder/Work.ics"));
     TEditHistory history(*Manager);
-    EXPECT_ANY_THROW(history.Commit(ApplyItemTimes(ItemOf("Dentist"), At(3, 3, 10), At(3, 3, 11), TSeriesChoice::Series, "Move")));
+    EXPECT_ANY_THROW(history.Move(ItemOf("Dentist"), At(3, 3, 10), At(3, 3, 11), TSeriesChoice::Series, "Move"));
     EXPECT_EQ(ItemOf("Dentist").Start, At(3, 3, 9));
     EXPECT_FALSE(history.CanUndo());
 }

@@ -203,8 +203,4 @@ TEST(BrowserLayout, HourLabelsOnEitherClock) {
                  {0, true, "12:00 AM"},  {9, true, "9:00 AM"},   {12, true, "Noon"},     {13, true, "1:00 PM"},
                  {23, true, "11:00 PM"}, {24, true, "12:00 AM"}};
     for (const Case& c : cases) EXPECT_EQ(HourLabel(c.hour, c.twelve), c.want) << c.hour;
-    EXPECT_TRUE(IsTwelveHourFormat("h:mm AP"));
-    EXPECT_TRUE(IsTwelveHourFormat("h:mm a"));
-    EXPECT_FALSE(IsTwelveHourFormat("HH:mm"));
-    EXPECT_FALSE(IsTwelveHourFormat("HH'h'mm 'at'"));  // quoted letters are text
 }

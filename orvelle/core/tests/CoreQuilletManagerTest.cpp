@@ -6,6 +6,7 @@
 #include "orvelle/core/QuilletManager.h"
 #include "orvelle/core/ReminderClock.h"
 
+#include "platform/TimeLocale.h"
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -226,11 +227,21 @@ TEST_F(ManagerTest, Texts) {
            true);
     auto& m = Manager();
     m.LoadAll();
-    std::vector<std::string> labels;
-    for (int i = 0; i < m.EventCount(); ++i) labels.push_back(EventLabel(*m.EventAt(i)));
-    EXPECT_EQ(labels, (std::vector<std::string>{"09:05 am - Morning", "12:00 am - Midnight", "12:30 pm - Lunch",
-                                                "Multiday - Late", "All day - Off"}));
+    // The times on the user's clock: 12-hour where the locale shows am/pm, else 24-hour.
+    const struct {
+        bool TwelveHour;
+        std::vector<std::string> Labels;
+    } clocks[] = {{true, {"09:05 am - Morning", "12:00 am - Midnight", "12:30 pm - Lunch", "Multiday - Late", "All day - Off"}},
+                  {false, {"09:05 - Morning", "00:00 - Midnight", "12:30 - Lunch", "Multiday - Late", "All day - Off"}}};
+    for (const auto& clock : clocks) {
+        platform::SetUserClockTwelveHour(clock.TwelveHour);
+        std::vector<std::string> labels;
+        for (int i = 0; i < m.EventCount(); ++i) labels.push_back(EventLabel(*m.EventAt(i)));
+        EXPECT_EQ(labels, clock.Labels);
+    }
+    platform::SetUserClockTwelveHour(true);
     EXPECT_EQ(EventLabels({m.EventAt(0), m.EventAt(4)}), "09:05 am - Morning\r\nAll day - Off\r\n");
+    platform::SetUserClockTwelveHour(std::nullopt);
 
     const DateValue today = At(2026, 3, 2, 15, 0);
     struct Case { DateValue date; bool relative; const char* caption; };

@@ -385,3 +385,17 @@ TEST(SyncControlText, TimerIntervalAndReportLines) {
     EXPECT_TRUE(SplitReportLines("").empty());
     EXPECT_EQ("0vedovide*", TSyncControl::CommandLine(0));
 }
+
+// The preferences' Google page asks for a Google calendar that may be written to: public and
+// read-only ones do not count, nor do local ones.
+TEST_F(SyncControlTest, APersonalGoogleCalendarIsOneThatMayBeWritten) {
+    AddCal("Feasts", "GooglePublic");
+    AddCal("Home", "Local");
+    AddCal("Shared", "GooglePrivate");
+    List.last_child().append_attribute("IsReadOnly") = "True";
+    Control();
+    EXPECT_FALSE(HasPersonalGoogleCalendar(*M));
+    AddCal("Work", "GooglePrivate");
+    M->LoadAll();
+    EXPECT_TRUE(HasPersonalGoogleCalendar(*M));
+}

@@ -301,3 +301,28 @@ TEST_F(DeskEventListTest, DeleteIsRefusedWhileSyncingAndOnAReadOnlyCalendar) {
 }
 
 }  // namespace
+
+// "New Event..." starts on the day chosen in the month window, whatever row the menu opened on;
+// a day that cannot be a real choice gives today.
+TEST_F(DeskEventListTest, NewEventStartsOnTheMonthWindowsSelectedDay) {
+    AddCalendar("Work", Cal(Ev("w", ":20260302T090000", ":20260302T100000", "Standup")));
+    Load();
+    std::vector<quillet::DateValue> asked;
+    Context.OpenEventEditor = [&](const TEditRequest& r) {
+        asked.push_back(r.Day);
+        return false;
+    };
+    auto form = Form();
+    const struct {
+        quillet::DateValue Selected;
+        quillet::DateValue Expected;
+    } cases[] = {{At(2026, 3, 12), At(2026, 3, 12)}, {At(2026, 4, 30, 15, 0), At(2026, 4, 30)}, {0, At(2026, 3, 2)},
+                 {At(1978, 12, 31), At(2026, 3, 2)}};
+    for (const auto& c : cases) {
+        form->SelectedDay = [&] { return c.Selected; };
+        form->MenuOpenedAt(RowPoint(*form, 1));
+        form->MenuEntry("New Event...")->trigger();
+    }
+    ASSERT_EQ(asked.size(), std::size(cases));
+    for (std::size_t i = 0; i < asked.size(); ++i) EXPECT_EQ(asked[i], cases[i].Expected) << i;
+}

@@ -332,3 +332,51 @@ TEST_F(CalendarFormTest, AppliedSettingsTakeEffectAtOnce) {
     EXPECT_FALSE(form.MonthGrid().StartFromSunday());
     form.SetCompanions(nullptr, nullptr, nullptr);
 }
+
+// Paging with the month buttons is a click on no day: the event list goes back to today. The tray
+// shows the same menu with no day under the cursor: its "New event..." is for today, whatever day
+// the window's last right click chose.
+TEST_F(CalendarFormTest, MonthButtonsAndTheTrayMenuGoBackToToday) {
+    platform::WriteFileAtomic(Data("skins/Test/next.png"), "");
+    QImage arrow(12, 12, QImage::Format_ARGB32);
+    arrow.fill(0xFFFFFFFF);
+    arrow.save(ToQString(Data("skins/Test/next.png")));
+    std::string skin = kSkin;
+    skin.replace(skin.find("<NextButton><Offset X=\"200\" Y=\"20\" /><Img />"), 44,
+                 "<NextButton><Offset X=\"200\" Y=\"20\" /><Img>next.png</Img>");
+    platform::WriteFileAtomic(Data("skins/Test/skin.xml"), skin);
+    std::vector<DateValue> editorDays;
+    Context.OpenEventEditor = [&](const TEditRequest& r) {
+        editorDays.push_back(r.Day);
+        return false;
+    };
+    TCalendarForm& form = Open();
+    std::vector<DateValue> selected;
+    form.OnDateSelected = [&](DateValue d) { selected.push_back(d); };
+    auto click = [&](QPoint p) {
+        QMouseEvent down(QEvent::MouseButtonPress, p, form.mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&form, &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, p, form.mapToGlobal(p), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&form, &up);
+    };
+    const DateValue today = FieldsToValue({2026, 3, 12, 0, 0, 0});
+    click(CellOf(20).ToQRect().center());
+    click({205, 25});
+    EXPECT_EQ(form.MonthGrid().Month(), 4);
+    EXPECT_EQ(selected, (std::vector<DateValue>{FieldsToValue({2026, 3, 20, 0, 0, 0}), today}));
+    EXPECT_EQ(form.SelectedDate, today);
+
+    QAction* newEvent = nullptr;
+    for (QAction* a : form.PopupMenu()->actions())
+        if (a->text() == "New event...") newEvent = a;
+    ASSERT_TRUE(newEvent);
+    // A right click on a day, then the menu from the tray.
+    const QPoint day = CellOf(20).ToQRect().center();
+    QContextMenuEvent right(QContextMenuEvent::Mouse, day, form.mapToGlobal(day));
+    QApplication::sendEvent(&form, &right);
+    form.PopupMenu()->hide();
+    newEvent->trigger();
+    emit form.PopupMenu()->aboutToShow();
+    newEvent->trigger();
+    EXPECT_EQ(editorDays, (std::vector<DateValue>{FieldsToValue({2026, 4, 20, 0, 0, 0}), today}));
+}

@@ -1,6 +1,7 @@
 #pragma once
 // A private user with the shipped settings and skins, calendars written by the test, a calendar
 // manager on a fixed clock, and the desk context the list windows share.
+#include "platform/TimeLocale.h"
 #include "CoreTestSupport.h"
 #include "orvelle/core/QuilletManager.h"
 #include "orvelle/core/Setting.h"
@@ -39,8 +40,11 @@ protected:
         std::filesystem::copy(Share("img"), Data("img"), std::filesystem::copy_options::recursive);
         Tools();
         orvelle::LoadSettings();
+        // The texts checked here are those of a 12-hour clock, whatever the machine's locale.
+        platform::SetUserClockTwelveHour(true);
     }
     void TearDown() override {
+        platform::SetUserClockTwelveHour(std::nullopt);
         Context.Manager = nullptr;
         Manager.reset();
         CoreUser::TearDown();

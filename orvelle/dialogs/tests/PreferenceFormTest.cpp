@@ -359,3 +359,58 @@ TEST_F(PreferenceFormTest, PagesFollowTheListAndTheFirstFieldTakesTheFocus) {
     EXPECT_EQ(form->Pages->currentIndex(), 3);
     EXPECT_EQ(QApplication::focusWidget(), form->lbPages);
 }
+
+// A stored interval of 0 (no sync on a timer) shows as 0, is written back as 0, and the steps go
+// between 0 and the least real interval, 5.
+TEST_F(PreferenceFormTest, ASyncIntervalOfZeroShowsAsOffAndRoundTrips) {
+    SetStored("SyncGoogleInterval", "0");
+    auto form = Open();
+    auto* spin = form->findChild<QSpinBox*>("seSyncInterval");
+    ASSERT_TRUE(spin);
+    EXPECT_EQ(spin->value(), 0);
+    EXPECT_TRUE(form->LoadMessage().empty()) << form->LoadMessage();
+    ASSERT_TRUE(form->WriteSettings(true));
+    EXPECT_EQ(Stored("GeneralSetting", "SyncGoogleInterval"), "0");
+    const struct {
+        int From, Steps, To;
+    } steps[] = {{0, 1, 5}, {5, -1, 0}, {5, 1, 6}, {30, -1, 29}, {0, -1, 0}};
+    for (const auto& s : steps) {
+        spin->setValue(s.From);
+        spin->stepBy(s.Steps);
+        EXPECT_EQ(spin->value(), s.To) << s.From << " by " << s.Steps;
+    }
+}
+
+// The Google page, each time it is shown without a Google calendar that may be written to, says so
+// and offers the wizard; the account the wizard signed in with fills the page and OK stores it.
+TEST_F(PreferenceFormTest, TheGooglePageOffersToAddAPersonalCalendar) {
+    bool hasOne = false;
+    int wizards = 0;
+    Services.HasPersonalGoogleCalendar = [&] { return hasOne; };
+    Services.AddGoogleCalendar = [&](std::string& user, std::string& password) {
+        ++wizards;
+        user = "new@example.com";
+        password = "secret";
+        return wizards == 2;  // the first time the user cancels
+    };
+    auto form = Open();
+    const std::string notice = "Not find any personal Google Calendar, please add your Google Calendar first.";
+    form->ShowPage(5);
+    QApplication::processEvents();
+    EXPECT_EQ(Messages, std::vector<std::string>{notice});
+    EXPECT_EQ(form->findChild<QLineEdit*>("edtAccount")->text(), "me@example.com");
+    form->ShowPage(0);
+    form->ShowPage(5);
+    QApplication::processEvents();
+    EXPECT_EQ(wizards, 2);
+    EXPECT_EQ(form->findChild<QLineEdit*>("edtAccount")->text(), "new@example.com");
+    ASSERT_TRUE(form->WriteSettings(true));
+    EXPECT_EQ(Written, std::vector<std::string>{"new@example.com|secret"});
+    // With a personal calendar open the page says nothing.
+    hasOne = true;
+    form->ShowPage(0);
+    form->ShowPage(5);
+    QApplication::processEvents();
+    EXPECT_EQ(wizards, 2);
+    EXPECT_EQ(Messages.size(), 2u);
+}

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QWheelEvent>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace orvelle;
@@ -127,6 +129,41 @@ TEST_F(TodoEntryTest, DeleteEmptiesAPickerAndAClickFillsItWithToday) {
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(f.dtpDue->findChild<QLineEdit*>(), &press);  // a click on its text
     EXPECT_EQ(f.dtpDue->date(), QDate::currentDate());
+}
+
+// Keys, the wheel and the steps of the context menu leave "None" as a click does: at today, never
+// at a day next to the marker date that would then be saved.
+TEST_F(TodoEntryTest, EveryWayOutOfNoneGivesToday) {
+    LoadWith(desktest::Todo("t", "Report"));
+    const QDate today = QDate::currentDate();
+    const std::vector<std::pair<const char*, std::function<void(QDateEdit&)>>> ways = {
+        {"up", [](QDateEdit& p) { QKeyEvent k(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier); QApplication::sendEvent(&p, &k); }},
+        {"down", [](QDateEdit& p) { QKeyEvent k(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier); QApplication::sendEvent(&p, &k); }},
+        {"page up", [](QDateEdit& p) { QKeyEvent k(QEvent::KeyPress, Qt::Key_PageUp, Qt::NoModifier); QApplication::sendEvent(&p, &k); }},
+        {"a digit", [](QDateEdit& p) { QKeyEvent k(QEvent::KeyPress, Qt::Key_2, Qt::NoModifier, "2"); QApplication::sendEvent(&p, &k); }},
+        {"wheel up", [](QDateEdit& p) {
+             QWheelEvent w(QPointF(5, 5), p.mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                           Qt::NoModifier, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(&p, &w);
+         }},
+        {"step (context menu)", [](QDateEdit& p) { p.stepBy(1); }},
+    };
+    for (const auto& [name, act] : ways) {
+        TTodoEntryForm& f = Open("t");
+        ASSERT_TRUE(TTodoEntryForm::IsNone(f.dtpDue)) << name;
+        act(*f.dtpDue);
+        EXPECT_EQ(f.dtpDue->date(), today) << name;
+        EXPECT_FALSE(TTodoEntryForm::IsNone(f.dtpDue)) << name;
+    }
+    // Tab moves on and leaves the picker empty; once out, the keys step the date as usual.
+    TTodoEntryForm& f = Open("t");
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(f.dtpDue, &tab);
+    EXPECT_TRUE(TTodoEntryForm::IsNone(f.dtpDue));
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QApplication::sendEvent(f.dtpDue, &up);
+    ASSERT_TRUE(PressOK());
+    EXPECT_TRUE(Has(ReadFile(Path()), "DUE;VALUE=DATE:" + today.toString("yyyyMMdd").toStdString())) << ReadFile(Path());
 }
 
 TEST_F(TodoEntryTest, ReadOnlyWhileSyncing) {
