@@ -3,6 +3,7 @@
 #include "platform/InstanceLock.h"
 #include "quillet/iCalendar.h"
 #include "platform/ReportChannel.h"
+#include "RunnerFixture.h"
 #include "TestEnv.h"
 #include "testsupport/SyncItems.h"
 
@@ -106,23 +107,11 @@ std::string Argument(const std::string& password = {}) { return std::to_string(k
 
 }  // namespace
 
-class PellmorRun : public ::testing::Test {
+class PellmorRun : public RunnerFixture {
 protected:
     void SetUp() override {
-        setenv("ORVELLE_DATA_DIR", home.Dir.Slash().c_str(), 1);
-        setenv("VANTREL_SERVICE_URL", service.BaseUrl().c_str(), 1);
-        setenv("VANTREL_LOGIN_URL", service.BaseUrl().c_str(), 1);
-        setenv("VANTREL_TIMEOUT_MS", "5000", 1);
-        setenv("VANTREL_RETRY_TIMEOUT_MS", "5000", 1);
-        // The settings the library reads its proxy choice from, as an installation provides them.
-        WriteFile(home.Dir / "Setting.xml", ReadFile(ORVELLE_DATA_SOURCE "/Setting.xml"));
-        service.AddAccount("alice@example.com", "secret");
+        RunnerFixture::SetUp();
         service.AddAccount("bob@example.com", "bobpw");
-    }
-    void TearDown() override {
-        for (const char* name : {"ORVELLE_DATA_DIR", "VANTREL_SERVICE_URL", "VANTREL_LOGIN_URL", "VANTREL_TIMEOUT_MS",
-                                 "VANTREL_RETRY_TIMEOUT_MS"})
-            unsetenv(name);
     }
 
     struct Entry {
@@ -180,8 +169,6 @@ protected:
         EXPECT_EQ(ServiceEvents(encodedId, testenv::WithUid::Yes), FileEvents(name, testenv::WithUid::Yes));
     }
 
-    FakeHome home;
-    gservice::StandIn service;
 };
 
 TEST_F(PellmorRun, ReportsEveryCombinationOfChangesInListOrder) {

@@ -2,6 +2,7 @@
 // for the service: both sides are compared item by item, keyed by UID, with their counts.
 #include "platform/FileLock.h"
 #include "quillet/iCalendar.h"
+#include "RunnerFixture.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -25,23 +26,8 @@ namespace {
 // UID → "title start..end"; a UID held twice shows as "2×" in front of its line.
 using Items = std::map<std::string, std::string>;
 
-class RunnerSafety : public ::testing::Test {
+class RunnerSafety : public RunnerFixture {
 protected:
-    void SetUp() override {
-        setenv("ORVELLE_DATA_DIR", home.Dir.Slash().c_str(), 1);
-        setenv("VANTREL_SERVICE_URL", service.BaseUrl().c_str(), 1);
-        setenv("VANTREL_LOGIN_URL", service.BaseUrl().c_str(), 1);
-        setenv("VANTREL_TIMEOUT_MS", "5000", 1);
-        setenv("VANTREL_RETRY_TIMEOUT_MS", "5000", 1);
-        WriteFile(home.Dir / "Setting.xml", ReadFile(ORVELLE_DATA_SOURCE "/Setting.xml"));
-        service.AddAccount("alice@example.com", "secret");
-    }
-    void TearDown() override {
-        for (const char* name : {"ORVELLE_DATA_DIR", "VANTREL_SERVICE_URL", "VANTREL_LOGIN_URL", "VANTREL_TIMEOUT_MS",
-                                 "VANTREL_RETRY_TIMEOUT_MS"})
-            unsetenv(name);
-    }
-
     // A fresh calendar at the service, alone in the list, with its file not yet made.
     void NewCalendar(const std::string& title) {
         calendarId = service.AddCalendar("alice@example.com", title);
@@ -156,8 +142,6 @@ protected:
         EXPECT_EQ(std::string::npos, ReadFile(file).find("X-VOD-ISMODIFIED"));
     }
 
-    FakeHome home;
-    gservice::StandIn service;
     std::string calendarId, file;
 };
 

@@ -10,9 +10,7 @@ source_dir=$2
 shots=${3:-}
 source "$source_dir/scripts/lib/virtual-desktop.sh"
 source "$(dirname "$0")/e2e-lib.sh"
-for tool in Xvfb openbox xcompmgr xdotool xwininfo import md5sum curl python3; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup installs it)"; exit 77; }
-done
+require_tools Xvfb openbox xcompmgr xdotool xwininfo import md5sum curl python3 || exit 77
 if ! command -v radicale >/dev/null; then
   [ -n "${CI:-}" ] && { echo "FAILED: radicale is not installed (scripts/setup installs it)"; exit 1; }
   echo "SKIP: radicale is not installed (scripts/setup installs it)"

@@ -10,9 +10,7 @@ source_dir=$2
 shots=${3:-}
 source "$source_dir/scripts/lib/virtual-desktop.sh"
 source "$(dirname "$0")/e2e-lib.sh"
-for tool in Xvfb openbox xcompmgr xdotool xwininfo import md5sum; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup installs it)"; exit 77; }
-done
+require_tools Xvfb openbox xcompmgr xdotool xwininfo import md5sum || exit 77
 
 scratch_user orvelle-cal-e2e
 mkdir -p "$work/cal"

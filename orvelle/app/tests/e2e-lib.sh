@@ -26,6 +26,12 @@ wait_until() {  # wait_until TENTHS CONDITION...
 }
 has_window() { [ -n "$(window_of "$1")" ]; }
 lacks_window() { [ -z "$(window_of "$1")" ]; }
+require_tools() {  # require_tools TOOL...: says which one is missing, and fails (the caller exits 77)
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup installs it)"; return 1; }
+  done
+}
 wait_window() { wait_until "${2:-100}" has_window "$1"; }      # wait_window TITLE-REGEX [tenths]
 wait_no_window() { wait_until "${2:-100}" lacks_window "$1"; }  # wait_no_window TITLE-REGEX [tenths]
 start_orvelle() {

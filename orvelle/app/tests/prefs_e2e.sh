@@ -7,9 +7,7 @@ orvelle=$1
 source_dir=$2
 source "$source_dir/scripts/lib/virtual-desktop.sh"
 source "$(dirname "$0")/e2e-lib.sh"
-for tool in Xvfb openbox xcompmgr xdotool xprop import convert; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup installs it)"; exit 77; }
-done
+require_tools Xvfb openbox xcompmgr xdotool xprop import convert || exit 77
 
 scratch_user orvelle-prefs-e2e
 trap end_scratch_user EXIT

@@ -11,9 +11,7 @@ bin=$(dirname "$orvelle")
 gservice=$bin/gservice
 source "$source_dir/scripts/lib/virtual-desktop.sh"
 source "$(dirname "$0")/e2e-lib.sh"
-for tool in Xvfb openbox xcompmgr xdotool xwininfo python3 curl convert import; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup installs it)"; exit 77; }
-done
+require_tools Xvfb openbox xcompmgr xdotool xwininfo python3 curl convert import || exit 77
 [ -x "$bin/pellmor" ] && [ -x "$gservice" ] || { echo "SKIP: pellmor or gservice is not built"; exit 77; }
 
 scratch_user orvelle-sync-e2e
