@@ -50,7 +50,7 @@ struct TPreferenceServices {
 class TPreferenceForm : public QDialog {
     Q_OBJECT
 public:
-    static constexpr const char* kPageNames[] = {"General", "Appearence", "Weather", "Event", "To-do", "Google Calendar"};
+    static constexpr const char* kPageNames[] = {"General", "Appearance", "Weather", "Event", "To-do", "Google Calendar"};
 
     // dataFolder ends in '/': Setting.xml, config.xml and skins/ are there.
     TPreferenceForm(std::string dataFolder, TPreferenceServices services, QWidget* parent = nullptr);

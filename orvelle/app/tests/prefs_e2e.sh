@@ -50,7 +50,7 @@ check "after Escape Setting.xml is byte for byte unchanged" test "$(md5sum <"$se
 
 # Another skin and another window mode, chosen by keyboard, then OK.
 check "Setting... opens the dialog again" open_settings
-xdotool key shift+Tab Down   # to the page list, then "Appearence"
+xdotool key shift+Tab Down   # to the page list, then "Appearance"
 sleep 0.3
 xdotool key Tab Down space   # into the window modes at "Normal", down to "Always at the top", chosen
 sleep 0.2
